@@ -1,0 +1,1 @@
+// The fake host: stands in for src/host in tests.
