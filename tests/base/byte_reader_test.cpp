@@ -10,7 +10,7 @@ TEST(ByteReader, ReadsBothByteOrdersAndFailsPastTheEnd) {
     EXPECT_EQ(r.be16(), 0x1234);
     EXPECT_EQ(r.le32(), 0xbc9a7856u);
     EXPECT_TRUE(r.ok());
-    EXPECT_EQ(r.be16(), 0);  // one byte left: refused whole
+    EXPECT_EQ(r.be16(), 0); // one byte left: refused whole
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.at_end());
 }

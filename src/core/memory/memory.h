@@ -15,8 +15,8 @@ enum : u32 {
     HANDLER_UNMAPPED = 31,
 };
 
-// 8-bit buses pass byte offsets; 16- and 32-bit buses pass unit offsets and a keep mask whose set bits are the
-// bits of the unit that the access leaves alone (0 for a whole-unit access).
+// 8-bit buses pass byte offsets; 16- and 32-bit buses pass unit offsets and a keep mask whose set bits are
+// the bits of the unit that the access leaves alone (0 for a whole-unit access).
 using read8_handler = u32 (*)(u32 offset);
 using write8_handler = void (*)(u32 offset, u32 data);
 using read16_handler = u32 (*)(u32 offset, u32 keep_mask);
@@ -26,9 +26,9 @@ using write32_handler = void (*)(u32 offset, u32 data, u32 keep_mask);
 
 // The selected CPU's fetch bases. Opcodes are read at opcode_fetch_base + pc and operands at
 // operand_fetch_base + address, but only for addresses inside [start, start + size): the extent of the host
-// memory that backs the current range. A handler or unmapped range publishes size 0. A core tests a fetch of n
-// bytes with fetch_in_window and otherwise calls its layout's setter, and when the window is still empty reads
-// through the bus accessor.
+// memory that backs the current range. A handler or unmapped range publishes size 0. A core tests a fetch of
+// n bytes with fetch_in_window and otherwise calls its layout's setter, and when the window is still empty
+// reads through the bus accessor.
 struct OpcodeWindow {
     const u8* opcode_fetch_base = nullptr;
     const u8* operand_fetch_base = nullptr;
