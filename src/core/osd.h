@@ -1,0 +1,69 @@
+// What the machine core and the cores below the host need of the host: display, frame hand-over, the file
+// layer, input devices and the console progress line. Defined by src/host, and by the fake host in tests.
+#pragma once
+
+#include "base/types.h"
+
+struct PixelBitmap;
+struct FakeFileHandle; // opaque outside the file layer
+
+enum OsdFileType : int {
+    OSDF_ROM = 1,
+    OSDF_SAMPLE = 2,
+    OSDF_NVRAM = 3,
+    OSDF_HISCORE = 4,
+    OSDF_HISCORE_LIST = 5,
+    OSDF_CONFIG = 6,
+    OSDF_INPUT_LOG = 7,
+    OSDF_STATE = 8,
+    OSDF_ARTWORK = 9,
+    OSDF_MEMCARD = 10,
+    OSDF_SNAPSHOT = 11,
+    OSDF_INFO_DB = 12,
+    OSDF_CHEAT = 13,
+    OSDF_LANGUAGE = 14,
+};
+
+constexpr u32 CODE_UNASSIGNED = 0x8001;
+
+struct HostCodeInfo {
+    const char* name; // null ends a list
+    u32 host_code;
+    u32 standard_code;
+};
+
+// Host start and stop of a run.
+int osd_host_init();
+void osd_host_exit();
+
+// Display.
+int osd_display_open(int width, int height, int depth, int fps, int video_flags, int orientation);
+void osd_display_close();
+void osd_visible_area_changed(int min_x, int max_x, int min_y, int max_y);
+int osd_frame_skipped();
+void osd_frame_done(PixelBitmap* bitmap, PixelBitmap* debug_bitmap, int leds);
+void osd_dirty_rect(int x1, int y1, int x2, int y2);
+
+// File layer.
+FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int write);
+int osd_file_read(FakeFileHandle* file, void* buffer, int length);
+int osd_file_write(FakeFileHandle* file, const void* buffer, int length);
+int osd_file_read_swapped(FakeFileHandle* file, void* buffer, int length);
+int osd_file_write_swapped(FakeFileHandle* file, void* buffer, int length);
+int osd_file_read_strided(FakeFileHandle* file, void* buffer, int count, int step);
+int osd_file_seek(FakeFileHandle* file, int offset, int origin);
+void osd_file_close(FakeFileHandle* file);
+int osd_file_size(FakeFileHandle* file);
+u32 osd_file_crc(FakeFileHandle* file);
+int osd_loading_progress(const char* name);
+int osd_locate_set(const char* name, int type);
+
+// Input devices.
+const HostCodeInfo* osd_keyboard_codes();
+const HostCodeInfo* osd_joystick_codes();
+int osd_key_down(u32 host_code);
+int osd_joy_down(u32 host_code);
+void osd_analog_joy_read(int player, int* x, int* y);
+void osd_mouse_delta(int player, int* dx, int* dy);
+struct InputDefaultEntry;
+void osd_input_defaults_adjust(InputDefaultEntry* defaults);
