@@ -68,8 +68,10 @@ double current_time() {
 }
 
 void unlink(TimerRecord* t) {
-    if (t->prev) t->prev->next = t->next;
-    else ts.active = t->next;
+    if (t->prev)
+        t->prev->next = t->next;
+    else
+        ts.active = t->next;
     if (t->next) t->next->prev = t->prev;
     t->next = t->prev = nullptr;
 }
@@ -84,8 +86,10 @@ void insert(TimerRecord* t) {
     }
     t->prev = before;
     t->next = after;
-    if (before) before->next = t;
-    else ts.active = t;
+    if (before)
+        before->next = t;
+    else
+        ts.active = t;
     if (after) after->prev = t;
 }
 
@@ -98,8 +102,10 @@ void release(TimerRecord* t) {
 // Ends the running CPU's slice at the current time.
 void give_up_slice(CpuTiming& c) {
     if (*c.icount <= 0) return;
-    if (c.burn) c.burn(*c.icount);
-    else *c.icount = 0;
+    if (c.burn)
+        c.burn(*c.icount);
+    else
+        *c.icount = 0;
 }
 
 // A timer due inside the running slice shortens it, so the CPU stops where the timer fires.
@@ -110,8 +116,10 @@ void cut_running_slice(double expire, double now, double delay) {
     double excess = *r->icount - left;
     if (excess <= 0) return;
     r->lost += int(excess);
-    if (r->burn) r->burn(int(excess));
-    else *r->icount = int(left);
+    if (r->burn)
+        r->burn(int(excess));
+    else
+        *r->icount = int(left);
 }
 
 TimerRecord* start_timer(double delay, double period, int param, TimerCallback callback) {
@@ -199,7 +207,7 @@ void timer_system_start() {
     for (int i = 0; i < ts.cpu_count; ++i) {
         CpuTiming& c = ts.cpus[i];
         const CpuSpec& spec = Machine->machine_spec->cpu[i];
-        const CpuCoreEntry& row = cpu_core_row(cpu_type_of(spec.cpu_type));
+        const CpuCoreEntry& row = *cpunum_core_row(i);
         c.index = i;
         c.suspend = SUSPEND_BY_RESET_LINE;
         c.icount = row.icount ? row.icount : &c.spare_icount;
