@@ -132,7 +132,8 @@ void vblank_first_tick(int param) {
 void timeslice_tick(int) { timer_fire_trigger(WAKE_SLICE_END); }
 
 void timed_interrupt_tick(int cpu) {
-    if (cpu_spec(cpu).periodic_interrupt && cpu_is_active(cpu)) deliver(cpu, cpu_spec(cpu).periodic_interrupt);
+    if (cpu_spec(cpu).periodic_interrupt && cpu_is_active(cpu))
+        deliver(cpu, cpu_spec(cpu).periodic_interrupt);
 }
 
 // The smallest multiple of the largest frame-interrupt count that every count divides.
@@ -257,8 +258,10 @@ void reset_machine() {
     sched.watchdog_counter = -1;
     reset_sound_chips();
     for (int i = 0; i < sched.cpu_count; ++i) {
-        if (kept_off_by_sound(i)) timer_cpu_suspend(i, 1, SUSPEND_BY_SOUND_OFF);
-        else timer_cpu_suspend(i, 0, SUSPEND_ALL_REASONS);
+        if (kept_off_by_sound(i))
+            timer_cpu_suspend(i, 1, SUSPEND_BY_SOUND_OFF);
+        else
+            timer_cpu_suspend(i, 0, SUSPEND_ALL_REASONS);
         interrupts_reset_cpu(i);
         sched.cpu[i].total_cycles = 0;
     }
@@ -268,14 +271,15 @@ void reset_machine() {
     begin_first_frame();
     sched.frame_number = 0;
     state_save_machine_reset();
+    sched.reset_requested = 0;
 }
 
 void run_emulation_loop() {
     sched.quit_requested = 0;
     do {
         reset_machine();
-        sched.reset_requested = 0;
-        while (run_next_slice()) {}
+        while (run_next_slice()) {
+        }
         hiscore_save();
         tracking_pop();
     } while (!sched.quit_requested);

@@ -120,7 +120,8 @@ int allocate_sprite_buffers() {
     }
     run.buffered_spriteram.reset(new (std::nothrow) u8[common.spriteram_size]());
     if (!run.buffered_spriteram) return 1;
-    state_register("generic_video", 0, "buffered_spriteram", run.buffered_spriteram.get(), common.spriteram_size);
+    state_register("generic_video", 0, "buffered_spriteram", run.buffered_spriteram.get(),
+                   common.spriteram_size);
     if (common.spriteram_2_size != 0) {
         run.buffered_spriteram_2.reset(new (std::nothrow) u8[common.spriteram_2_size]());
         if (!run.buffered_spriteram_2) return 1;
@@ -182,7 +183,8 @@ int open_video() {
     if (!Machine->screen_bitmap) return 1;
     if (run.debug) {
         ui_orientation_push();
-        Machine->debug_bitmap = osd_alloc_bitmap(run_options.debug_width, run_options.debug_height, Machine->depth);
+        Machine->debug_bitmap =
+            osd_alloc_bitmap(run_options.debug_width, run_options.debug_height, Machine->depth);
         ui_orientation_pop();
         if (!Machine->debug_bitmap) return 1;
     }
@@ -200,7 +202,10 @@ void open_nvram_and(int write) {
     FakeFileHandle* file = osd_fopen(Machine->game_entry->short_name, nullptr, OSDF_NVRAM, write);
     // The board starts from its defaults when there is no file to read; nothing is written without a file.
     if (file || !write) spec().nvram_io(file, write);
-    if (file) osd_file_close(file);
+    if (file)
+        osd_file_close(file);
+    else if (write)
+        LOG("could not open the NVRAM file of %s for writing\n", Machine->game_entry->short_name);
 }
 
 // Every region that served only the start (decoded graphics, say) is scrubbed and freed.
@@ -302,6 +307,7 @@ int prepare_machine() {
         Machine->input_ports = run.input_ports.data();
         Machine->input_ports_default = run.input_ports_default.data();
     }
+    input_port_reset_state();
     if (readroms() != 0) {
         LOG("readroms failed\n");
         undo_preparation(Prepared::roms);
@@ -408,7 +414,7 @@ void render_screen() {
     if (run.full_refresh_pending)
         osd_dirty_rect(Machine->ui_x, Machine->ui_y, Machine->ui_x + Machine->ui_width - 1,
                        Machine->ui_y + Machine->ui_height - 1);
-    spec().video_update(Machine->screen_bitmap.get(), run.full_refresh_pending);
+    if (spec().video_update) spec().video_update(Machine->screen_bitmap.get(), run.full_refresh_pending);
     if (artwork_loaded()) artwork_render_frame(artwork_bitmap(), Machine->screen_bitmap.get());
     run.full_refresh_pending = 0;
 }
@@ -421,6 +427,8 @@ int hiscore_file_allowed() { return !run.record && !run.playback && !common_stat
 
 void led_bit_set(int n, int on) {
     u32 bit = 1u << (unsigned(n) % 32);
-    if (on) run.led_bits |= bit;
-    else run.led_bits &= ~bit;
+    if (on)
+        run.led_bits |= bit;
+    else
+        run.led_bits &= ~bit;
 }
