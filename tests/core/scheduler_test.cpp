@@ -5,6 +5,7 @@
 
 #include "core/interrupts.h"
 #include "core/log_capture.h"
+#include "core/osd.h"
 #include "core/scripted_machine.h"
 
 namespace {
@@ -179,6 +180,28 @@ TEST_F(Scheduler, ScaleByFramePositionSaturatesPastTheFrame) {
     while (timer_now() < 1.5 / 60) ASSERT_TRUE(run_next_slice());
     EXPECT_EQ(cpu_scale_by_frame_position(100), 100);
     EXPECT_EQ(cpu_scale_by_frame_position(-100), -100);
+}
+
+struct AtSave {
+    size_t sound_lines = 99;
+    size_t main_slices = 99;
+};
+AtSave at_save;
+
+TEST_F(Scheduler, StateRequestIsServedAfterTheDueTimersAndBeforeAnyCpuRuns) {
+    neo_pair();
+    start_and_reset();
+    at_save = AtSave{};
+    state_register_presave([] {
+        at_save = {ScriptedCpu<CPU_Z80>::record.lines.size(), ScriptedCpu<CPU_M68000>::record.budgets.size()};
+    });
+    cpu_set_irq_line(1, 0, IRQ_LINE_ASSERT);
+    request_state_io(STATE_OP_SAVE, 'a');
+    run_next_slice();
+    EXPECT_FALSE(state_io_pending());
+    EXPECT_EQ(at_save.sound_lines, 1u) << "the queued line change is in the saved state";
+    EXPECT_EQ(at_save.main_slices, 0u);
+    EXPECT_NE(fake_host::find_file(OSDF_STATE, "scripted", "a"), nullptr);
 }
 
 } // namespace
