@@ -14,7 +14,7 @@ bool memory_table_fill_range(int cpu, Space space, Direction d, u32 start, u32 e
 constexpr u32 FIRST_PROGRAM_REGION = 129;
 
 int memory_address_bits_for_type(int type, int cpu) {
-    const auto reader = cpu_core_row(type).read_byte;
+    const auto reader = cputype_row(type).read_byte;
     for (const ReadmemToBits& row : readmem_to_bits)
         if (row.read_byte == reader) return row.address_bits;
     std::printf("CPU #%d memory handlers don't have a table entry in readmem_to_bits!\n", cpu);
