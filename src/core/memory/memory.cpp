@@ -71,7 +71,8 @@ bool cpu_tables_init() {
 template <typename Entry>
 bool verify_head(int cpu, const Entry* map, u32 space, u32 direction, const char* wrong_space,
                  const char* wrong_direction, const char* wrong_width, int data_bits) {
-    if (!map || !map->is_marker()) return true;
+    // An address-bits marker at the head states no direction, space or width.
+    if (!map || !map->is_marker() || (map->marker_flags() & MARKER_ADDRESS_BITS)) return true;
     const u32 f = map->marker_flags();
     if (marker_space(f) != space) return memory_error_print(wrong_space, cpu);
     if (marker_direction(f) != direction) return memory_error_print(wrong_direction, cpu);

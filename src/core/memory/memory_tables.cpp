@@ -227,6 +227,13 @@ bool valid_static_id(int cpu, u32 id, u32 start, bool port) {
     return memory_error_print("cpu #%d: handler id %u in the map at %08x is not valid\n", cpu, id, start);
 }
 
+bool fits_space(int cpu, Space space, u32 start, u32 end) {
+    const AddressSpaceTables& sp = memory_system().cpu[cpu].space(space);
+    if (start > end || end <= sp.space_mask()) return true;
+    return memory_error_print("cpu #%d: range %08x-%08x lies beyond its %d-bit address space\n", cpu, start,
+                              end, sp.address_bits);
+}
+
 } // namespace
 
 bool memory_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHandler* read,
@@ -237,6 +244,7 @@ bool memory_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHa
     u32 slot = read ? read->id : write->id;
     if (start > end) return true;
     if (!is_fn && !valid_static_id(cpu, slot, start, false)) return false;
+    if (!fits_space(cpu, Space::memory, start, end)) return false;
 
     if (is_fn) {
         if (!dynamic_slot(cpu, Space::memory, start, read, write, slot)) return false;
@@ -270,6 +278,7 @@ bool port_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHand
     u32 slot = read ? read->id : write->id;
     if (start > end) return true;
     if (!is_fn && !valid_static_id(cpu, slot, start, true)) return false;
+    if (!fits_space(cpu, Space::port, start, end)) return false;
     if (is_fn && !dynamic_slot(cpu, Space::port, start, read, write, slot)) return false;
     // Ports take no ROM-to-RAM rule, so a ROM or RAM+ROM read range would reach a slot without a function.
     if (!is_fn && d == Direction::read && (slot == HANDLER_ROM || slot == HANDLER_RAMROM))
