@@ -76,3 +76,6 @@ void mem32be_a24_write_byte(u32 address, u32 data);
 void mem32be_a24_write_word(u32 address, u32 data);
 void mem32be_a24_write_dword(u32 address, u32 data);
 void mem32be_a24_set_opbase(u32 pc);
+
+// Makes a CPU's lookup tables and fetch bases the current ones; the CPU interface calls it on every switch.
+void memory_select_cpu(int cpu);
