@@ -61,6 +61,9 @@ char* osd_file_gets(char* buffer, int size, FakeFileHandle* file);
 int osd_file_eof(FakeFileHandle* file);
 int osd_file_tell(FakeFileHandle* file);
 int osd_loading_progress(const char* name);
+// Waits for a key on the console after the ROM report; returns at once when standard input is no terminal.
+// 1 when the user gave up the run there.
+int osd_console_key_wait();
 int osd_locate_set(const char* name, int type);
 
 // Input devices.

@@ -40,7 +40,8 @@ FileLayer& layer() {
 
 bool equal_nocase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -66,8 +67,8 @@ std::string resolve_now(const std::string& path, PathStat* out) {
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (!equal_nocase(it->path().filename().string(), leaf)) continue;
-        const std::string found = p.has_parent_path() ? (dir / it->path().filename()).string()
-                                                      : it->path().filename().string();
+        const std::string found =
+            p.has_parent_path() ? (dir / it->path().filename()).string() : it->path().filename().string();
         if (stat_now(found, out) == 0) return found;
     }
     return {};
@@ -77,7 +78,8 @@ std::string resolve_now(const std::string& path, PathStat* out) {
 std::string resolve_cached(const std::string& path, PathStat* out) {
     auto& cache = layer().cache;
     if (cache.empty()) return resolve_now(path, out);
-    auto hit = std::find_if(cache.begin(), cache.end(), [&](const StatCacheEntry& e) { return e.path == path; });
+    auto hit =
+        std::find_if(cache.begin(), cache.end(), [&](const StatCacheEntry& e) { return e.path == path; });
     if (hit == cache.end()) {
         hit = cache.end() - 1;
         hit->path = path;
@@ -186,7 +188,8 @@ std::unique_ptr<FakeFileHandle> open_set_file(const std::vector<std::string>& pa
             if (!st.directory) continue;
             if (stream) {
                 const std::string path = resolve_now(join(set, name), nullptr);
-                if (FILE* f = path.empty() ? nullptr : open_regular(path, "rb")) return stream_handle(f, path);
+                if (FILE* f = path.empty() ? nullptr : open_regular(path, "rb"))
+                    return stream_handle(f, path);
             } else if (auto h = load_whole(set, name)) {
                 return h;
             }
@@ -222,7 +225,7 @@ std::unique_ptr<FakeFileHandle> open_artwork(const char* game, const char* name)
     const size_t dot = archive.rfind('.');
     const size_t sep = archive.find_last_of("/\\:");
     archive = (dot != std::string::npos && (sep == std::string::npos || dot > sep) ? archive.substr(0, dot)
-                                                                                    : archive) +
+                                                                                   : archive) +
               ".zip";
     if (auto h = load_member(archive, name, false)) return h;
     return game ? load_member(join(dir, std::string(game) + ".zip"), name, false) : nullptr;
@@ -230,7 +233,11 @@ std::unique_ptr<FakeFileHandle> open_artwork(const char* game, const char* name)
 
 bool write_refused(int type) {
     switch (type) {
-    case OSDF_ROM: case OSDF_SAMPLE: case OSDF_HISCORE_LIST: case OSDF_ARTWORK: case OSDF_INFO_DB:
+    case OSDF_ROM:
+    case OSDF_SAMPLE:
+    case OSDF_HISCORE_LIST:
+    case OSDF_ARTWORK:
+    case OSDF_INFO_DB:
     case OSDF_LANGUAGE: return true;
     default: return false;
     }
@@ -451,7 +458,9 @@ char* osd_file_gets(char* buffer, int size, FakeFileHandle* h) {
     return h && h->file ? std::fgets(buffer, size, h->file.get()) : nullptr;
 }
 int osd_file_eof(FakeFileHandle* h) { return h && h->file ? std::feof(h->file.get()) : 1; }
-int osd_file_tell(FakeFileHandle* h) { return h && h->file ? static_cast<int>(std::ftell(h->file.get())) : -1; }
+int osd_file_tell(FakeFileHandle* h) {
+    return h && h->file ? static_cast<int>(std::ftell(h->file.get())) : -1;
+}
 
 int osd_locate_set(const char* name, int type) {
     split_paths();
@@ -545,5 +554,17 @@ int osd_loading_progress(const char* name) {
     else
         std::printf("                    \r");
     std::fflush(stdout);
+    return 0;
+}
+
+int osd_console_key_wait() {
+    // A terminal is a character device; a pipe or a file means nobody is there to press a key.
+    std::error_code ec;
+    if (!fs::is_character_file("/dev/stdin", ec)) return 0;
+    // Control-C at the terminal ends the process, which is how the user gives up the run here.
+    int c;
+    do {
+        c = std::fgetc(stdin);
+    } while (c != '\n' && c != EOF);
     return 0;
 }

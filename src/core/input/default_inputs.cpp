@@ -20,8 +20,8 @@ struct PlayerLayout {
 
 constexpr PlayerLayout PLAYERS[4] = {
     {{KEYCODE_UP, KEYCODE_DOWN, KEYCODE_LEFT, KEYCODE_RIGHT},
-     {KEYCODE_LCONTROL, KEYCODE_LALT, KEYCODE_SPACE, KEYCODE_LSHIFT, KEYCODE_Z, KEYCODE_X, KEYCODE_C, KEYCODE_V,
-      KEYCODE_B, KEYCODE_N},
+     {KEYCODE_LCONTROL, KEYCODE_LALT, KEYCODE_SPACE, KEYCODE_LSHIFT, KEYCODE_Z, KEYCODE_X, KEYCODE_C,
+      KEYCODE_V, KEYCODE_B, KEYCODE_N},
      0,
      6},
     {{KEYCODE_R, KEYCODE_F, KEYCODE_D, KEYCODE_G},
@@ -92,9 +92,14 @@ struct AnalogRow {
     bool vertical;
 };
 constexpr AnalogRow ANALOG_ROWS[] = {
-    {IPT_PADDLE, "Paddle", false},        {IPT_PADDLE_V, "Paddle V", true},   {IPT_DIAL, "Dial", false},
-    {IPT_DIAL_V, "Dial V", true},         {IPT_TRACKBALL_X, "Track X", false}, {IPT_TRACKBALL_Y, "Track Y", true},
-    {IPT_AD_STICK_X, "AD Stick X", false}, {IPT_AD_STICK_Y, "AD Stick Y", true},
+    {IPT_PADDLE, "Paddle", false},
+    {IPT_PADDLE_V, "Paddle V", true},
+    {IPT_DIAL, "Dial", false},
+    {IPT_DIAL_V, "Dial V", true},
+    {IPT_TRACKBALL_X, "Track X", false},
+    {IPT_TRACKBALL_Y, "Track Y", true},
+    {IPT_AD_STICK_X, "AD Stick X", false},
+    {IPT_AD_STICK_Y, "AD Stick Y", true},
 };
 
 struct Tables {
@@ -124,7 +129,8 @@ struct Tables {
 
     Tables() {
         for (const UiRow& r : UI_ROWS) add(r.type, r.name, r.codes);
-        for (u32 i = 0; i < 4; ++i) add(IPT_START1 + i, name(i ? "%u Players Start" : "%u Player Start", i + 1), seq(KEYCODE_1 + i));
+        for (u32 i = 0; i < 4; ++i)
+            add(IPT_START1 + i, name(i ? "%u Players Start" : "%u Player Start", i + 1), seq(KEYCODE_1 + i));
         for (u32 i = 0; i < 4; ++i) add(IPT_COIN1 + i, name("Coin %u", i + 1), seq(KEYCODE_5 + i));
         constexpr u32 service_keys[4] = {KEYCODE_9, KEYCODE_0, KEYCODE_MINUS, KEYCODE_EQUALS};
         for (u32 i = 0; i < 4; ++i) add(IPT_SERVICE1 + i, name("Service %u", i + 1), seq(service_keys[i]));
@@ -132,7 +138,8 @@ struct Tables {
         for (int p = 0; p < 4; ++p) {
             const u32 player = static_cast<u32>(p) << 16;
             for (int d = 0; d < 4; ++d)
-                add((IPT_JOYSTICK_UP + d) | player, name("P%d %s", p + 1, DIRECTION_NAMES[d]), direction(p, d));
+                add((IPT_JOYSTICK_UP + d) | player, name("P%d %s", p + 1, DIRECTION_NAMES[d]),
+                    direction(p, d));
             const int buttons = p < 2 ? 10 : 4;
             for (int b = 0; b < buttons; ++b)
                 add((IPT_BUTTON1 + b) | player, name("P%d Button %d", p + 1, b + 1), button(p, b));
@@ -147,8 +154,7 @@ struct Tables {
         for (int p = 0; p < 4; ++p) {
             const u32 player = static_cast<u32>(p) << 16;
             add(IPT_PEDAL | player, name("Pedal %d", p + 1), button(p, 0));
-            add(IPT_PEDAL_AUTO_RELEASE | player, name("P%d Auto Release <Y/N>", p + 1),
-                seq(KEYCODE_Y));
+            add(IPT_PEDAL_AUTO_RELEASE | player, name("P%d Auto Release <Y/N>", p + 1), seq(KEYCODE_Y));
         }
         // Analog controls: a decrement record, then its increment record (type + IPT_EXTENSION).
         for (const AnalogRow& r : ANALOG_ROWS) {

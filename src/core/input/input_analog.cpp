@@ -34,10 +34,14 @@ void update_analog_port(int port) {
     const u32 type = in->type & IPT_TYPE_MASK;
     bool vertical = false, absolute = false, limited = false;
     switch (type) {
-    case IPT_PADDLE: case IPT_AD_STICK_X: absolute = limited = true; break;
-    case IPT_PADDLE_V: case IPT_AD_STICK_Y: absolute = limited = vertical = true; break;
-    case IPT_DIAL: case IPT_TRACKBALL_X: break;
-    case IPT_DIAL_V: case IPT_TRACKBALL_Y: vertical = true; break;
+    case IPT_PADDLE:
+    case IPT_AD_STICK_X: absolute = limited = true; break;
+    case IPT_PADDLE_V:
+    case IPT_AD_STICK_Y: absolute = limited = vertical = true; break;
+    case IPT_DIAL:
+    case IPT_TRACKBALL_X: break;
+    case IPT_DIAL_V:
+    case IPT_TRACKBALL_Y: vertical = true; break;
     case IPT_PEDAL: vertical = limited = true; break;
     default: LOG("Oops, polling non analog device in update_analog_port()????\n"); break;
     }
@@ -71,7 +75,8 @@ void update_analog_port(int port) {
             const double power = 100.0 / static_cast<double>(S);
             const double limit = static_cast<double>(j > 0 ? maximum - D : minimum - D);
             const double magnitude = std::pow(std::abs(j) * c, power);
-            current = static_cast<s64>((magnitude * limit + static_cast<double>(D)) * 100.0 / static_cast<double>(S));
+            current = static_cast<s64>((magnitude * limit + static_cast<double>(D)) * 100.0 /
+                                       static_cast<double>(S));
             delta = 0;
         }
     }

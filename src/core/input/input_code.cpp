@@ -44,7 +44,9 @@ u64 clock_ms() {
 }
 
 const HostCodeInfo* host_list(u32 kind) {
-    return kind == CODE_KIND_KEY ? osd_keyboard_codes() : kind == CODE_KIND_JOY ? osd_joystick_codes() : nullptr;
+    return kind == CODE_KIND_KEY   ? osd_keyboard_codes()
+           : kind == CODE_KIND_JOY ? osd_joystick_codes()
+                                   : nullptr;
 }
 
 // The first row of a host list that holds this standard code, or this host code with CODE_UNASSIGNED.
@@ -54,8 +56,9 @@ const HostCodeInfo* row_for(u32 code) {
     const CodeEntry& e = s.table[code];
     const HostCodeInfo* row = host_list(e.kind);
     for (; row && row->name; ++row) {
-        if (code < STANDARD_CODE_COUNT ? row->standard_code == code
-                                       : row->standard_code == CODE_UNASSIGNED && row->host_code == e.host_code)
+        if (code < STANDARD_CODE_COUNT
+                ? row->standard_code == code
+                : row->standard_code == CODE_UNASSIGNED && row->host_code == e.host_code)
             return row;
     }
     return nullptr;
@@ -116,7 +119,8 @@ int code_init() {
     CodeState& s = state();
     s = CodeState{};
     s.table.resize(STANDARD_CODE_COUNT);
-    for (u32 i = 0; i < STANDARD_CODE_COUNT; ++i) s.table[i].kind = i < STANDARD_KEY_CODES ? CODE_KIND_KEY : CODE_KIND_JOY;
+    for (u32 i = 0; i < STANDARD_CODE_COUNT; ++i)
+        s.table[i].kind = i < STANDARD_KEY_CODES ? CODE_KIND_KEY : CODE_KIND_JOY;
     return 0;
 }
 
@@ -129,7 +133,8 @@ u32 code_lookup_host(u32 host_code, u32 kind) {
     for (size_t i = STANDARD_CODE_COUNT; i < table.size(); ++i)
         if (table[i].kind == kind && table[i].host_code == host_code) return static_cast<u32>(i);
     for (const HostCodeInfo* row = host_list(kind); row && row->name; ++row)
-        if (row->host_code == host_code) return row->standard_code == CODE_UNASSIGNED ? CODE_EMPTY : row->standard_code;
+        if (row->host_code == host_code)
+            return row->standard_code == CODE_UNASSIGNED ? CODE_EMPTY : row->standard_code;
     return CODE_EMPTY;
 }
 

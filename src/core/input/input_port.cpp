@@ -19,7 +19,9 @@ PortState& port_state() {
 namespace {
 
 constexpr u32 type_of(u32 type) { return type & IPT_TYPE_MASK; }
-constexpr bool is_analog(u32 type) { return type_of(type) >= IPT_ANALOG_START && type_of(type) <= IPT_ANALOG_END; }
+constexpr bool is_analog(u32 type) {
+    return type_of(type) >= IPT_ANALOG_START && type_of(type) <= IPT_ANALOG_END;
+}
 constexpr bool is_joystick(u32 type) {
     return type_of(type) >= IPT_JOYSTICK_UP && type_of(type) <= IPT_JOYSTICKLEFT_RIGHT;
 }
@@ -67,8 +69,9 @@ InputPort* expand_port_list(const InputPortDef* defs) {
         }
         const u32 t = type_of(d->type);
         const u32 placeholder =
-            t == IPT_END || t == IPT_PORT || t == IPT_DIPSWITCH_NAME || t == IPT_DIPSWITCH_SETTING ? CODE_EMPTY
-                                                                                                  : CODE_USE_DEFAULT;
+            t == IPT_END || t == IPT_PORT || t == IPT_DIPSWITCH_NAME || t == IPT_DIPSWITCH_SETTING
+                ? CODE_EMPTY
+                : CODE_USE_DEFAULT;
         const int group = is_analog(d->type) ? 2 : 1;
         const InputPortDef* member[2] = {d, d + 1};
         const InputPortDef* next = d + group;
@@ -169,7 +172,8 @@ void compute_entry(PortState& s, int port, InputPort* e, int index) {
         s.analog[port] = e;
         if (s.analog_start[port]) {
             s.analog_start[port] = false;
-            s.analog_current[port] = s.analog_previous[port] = s64{e->default_value} * 100 / analog_sensitivity(e);
+            s.analog_current[port] = s.analog_previous[port] =
+                s64{e->default_value} * 100 / analog_sensitivity(e);
         }
         return;
     }
@@ -178,7 +182,8 @@ void compute_entry(PortState& s, int port, InputPort* e, int index) {
     const bool slot = index < MAX_INPUT_ENTRIES;
     if (sequence_is_down(port_sequence_resolve(e))) {
         const bool pressed_now = slot && !s.held[index];
-        if ((e->type & IPF_RESETCPU) && pressed_now && !run_options.playback) cpu_drive_reset_line(0, IRQ_LINE_PULSE);
+        if ((e->type & IPF_RESETCPU) && pressed_now && !run_options.playback)
+            cpu_drive_reset_line(0, IRQ_LINE_PULSE);
         if (e->type & IPF_IMPULSE) {
             const u32 length = (e->type >> 8) & 0xff;
             if (length == 0)
@@ -243,7 +248,8 @@ void recompute_port_values() {
             if (t != IPT_DIPSWITCH_SETTING && t != IPT_EXTENSION)
                 value = static_cast<u16>((value & ~x->mask) | (x->default_value & x->mask));
         }
-        for (; e->type != IPT_END && type_of(e->type) != IPT_PORT; ++e, ++index) compute_entry(s, port, e, index);
+        for (; e->type != IPT_END && type_of(e->type) != IPT_PORT; ++e, ++index)
+            compute_entry(s, port, e, index);
     }
 
     if (FakeFileHandle* f = run_options.playback) {

@@ -6,8 +6,8 @@
 #include "core/input/input_port.h"
 
 struct PlayerAnalog {
-    int mouse_x = 0, mouse_y = 0;     // movement since the last frame
-    int joy_x = 0, joy_y = 0;         // analog joystick, -128..128
+    int mouse_x = 0, mouse_y = 0; // movement since the last frame
+    int joy_x = 0, joy_y = 0;     // analog joystick, -128..128
     int previous_x = 0, previous_y = 0;
 };
 

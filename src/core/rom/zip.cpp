@@ -2,8 +2,8 @@
 #include "core/rom/zip.h"
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <zlib.h>
@@ -39,7 +39,8 @@ bool seek_to(std::FILE* f, u64 pos) {
 
 bool equal_nocase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
     return *a == *b;
 }
 
@@ -140,7 +141,8 @@ std::unique_ptr<ZipArchive> zip_archive_open(const char* path) {
     z->directory_size = r.le32();
     z->directory_offset = r.le32();
     z->comment_length = r.le16();
-    if (z->this_disk != z->directory_disk || z->entries_on_disk != z->total_entries || z->total_entries == 0) {
+    if (z->this_disk != z->directory_disk || z->entries_on_disk != z->total_entries ||
+        z->total_entries == 0) {
         zip_report_error("Cannot span disks", TEXT_UNSUPPORTED, path);
         return nullptr;
     }
@@ -217,7 +219,8 @@ int zip_seek_member_data(ZipArchive& z, const ZipEntry& e) {
         zip_report_error("Reading header", TEXT_CORRUPT, path);
         return -1;
     }
-    const u64 data = u64{e.local_header_offset} + LOCAL_HEADER_SIZE + load_le16(&header[26]) + load_le16(&header[28]);
+    const u64 data =
+        u64{e.local_header_offset} + LOCAL_HEADER_SIZE + load_le16(&header[26]) + load_le16(&header[28]);
     if (data + e.compressed_size > z.file_length || !seek_to(z.file.get(), data)) {
         zip_report_error("Seeking to compressed data", TEXT_CORRUPT, path);
         return -1;
@@ -298,7 +301,8 @@ int zip_read_member(ZipArchive& z, const ZipEntry& e, std::vector<u8>& out) {
             return ZIP_CORRUPT;
         }
         if (zip_seek_member_data(z, e) != 0) return ZIP_READ_ERROR;
-        if (!make_room(out, e.uncompressed_size) || !read_exact(z.file.get(), out.data(), e.uncompressed_size)) {
+        if (!make_room(out, e.uncompressed_size) ||
+            !read_exact(z.file.get(), out.data(), e.uncompressed_size)) {
             zip_report_error("Reading compressed data", TEXT_CORRUPT, path);
             return ZIP_READ_ERROR;
         }
