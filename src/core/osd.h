@@ -52,7 +52,7 @@ int osd_file_read_swapped(FakeFileHandle* file, void* buffer, int length);
 int osd_file_write_swapped(FakeFileHandle* file, void* buffer, int length);
 int osd_file_read_strided(FakeFileHandle* file, void* buffer, int count, int step);
 int osd_file_seek(FakeFileHandle* file, int offset, int origin);
-void osd_file_close(FakeFileHandle* file);
+int osd_file_close(FakeFileHandle* file); // -1 when a file being written could not be completed
 int osd_file_size(FakeFileHandle* file);
 u32 osd_file_crc(FakeFileHandle* file);
 int osd_file_getc(FakeFileHandle* file);
@@ -61,6 +61,9 @@ char* osd_file_gets(char* buffer, int size, FakeFileHandle* file);
 int osd_file_eof(FakeFileHandle* file);
 int osd_file_tell(FakeFileHandle* file);
 int osd_loading_progress(const char* name);
+// Waits for a key on the console after the ROM report; returns at once when standard input is no terminal.
+// 1 when the user gave up the run there.
+int osd_console_key_wait();
 int osd_locate_set(const char* name, int type);
 
 // Input devices.
