@@ -55,6 +55,11 @@ int osd_file_seek(FakeFileHandle* file, int offset, int origin);
 void osd_file_close(FakeFileHandle* file);
 int osd_file_size(FakeFileHandle* file);
 u32 osd_file_crc(FakeFileHandle* file);
+int osd_file_getc(FakeFileHandle* file);
+int osd_file_ungetc(int c, FakeFileHandle* file);
+char* osd_file_gets(char* buffer, int size, FakeFileHandle* file);
+int osd_file_eof(FakeFileHandle* file);
+int osd_file_tell(FakeFileHandle* file);
 int osd_loading_progress(const char* name);
 int osd_locate_set(const char* name, int type);
 
@@ -65,5 +70,14 @@ int osd_key_down(u32 host_code);
 int osd_joy_down(u32 host_code);
 void osd_analog_joy_read(int player, int* x, int* y);
 void osd_mouse_delta(int player, int* dx, int* dy);
-struct InputDefaultEntry;
-void osd_input_defaults_adjust(InputDefaultEntry* defaults);
+struct DefaultInputRecord;
+void osd_input_defaults_adjust(DefaultInputRecord* defaults);
+
+// Host audio: the mixer hands over one frame of 16-bit samples (interleaved, left first, when stereo) and is
+// told how many samples the next frame must hold.
+int osd_audio_start(int stereo);
+int osd_audio_frame(const s16* samples);
+void osd_audio_stop();
+void osd_volume_set(int attenuation_db);
+int osd_volume_get();
+void osd_audio_enable(int enable);
