@@ -17,17 +17,13 @@ constexpr const char* register_names[] = {"AF", "BC", "DE", "HL", "AF'", "BC'", 
                                           "IY", "SP", "PC", "I",  "R",   "IFF1", "IFF2", "IM"};
 constexpr size_t af_index = 0;
 
-bool setup() {
-    z80_core_entry.init();
-    return true;
-}
+bool setup() { return z80_flat::reset(); }
 
 bool run(const CpuCase& c, std::string& report) {
     const CpuCoreEntry& row = z80_core_entry;
     z80_flat::reset();
     u8* ram = z80_flat::flat().ram;
     for (const CaseByte& b : c.memory_before) ram[b.address & 0xFFFF] = b.value;
-    row.reset(nullptr);
     for (size_t i = 0; i < std::size(register_numbers); i++)
         row.set_reg(register_numbers[i], c.registers_before[i]);
     row.set_reg(REG_PC, row.get_reg(Z80_PC));

@@ -1,7 +1,8 @@
-// A Z80 whose address space is RAM, for the core's tests, the case runner and the benchmark. Port reads
-// answer with the high byte of the port number and every port write is recorded. A test can split the space
-// into a lower half of RAM, an upper half backed by a separate bank and a top range served by a handler with
-// no direct memory, to see which memory an instruction fetch comes from.
+// A machine of one Z80 built through the real memory system, for the core's tests, the case runner and the
+// benchmark. Its program region is RAM over the whole address space; port reads answer with the high byte
+// of the port number and every port write is recorded. A test can split the space into RAM below
+// BANK_START, bank 1 (a separate block) up to HANDLER_START and a handler range with no direct memory
+// above, to see which memory each instruction byte comes from.
 #pragma once
 
 #include <utility>
@@ -16,17 +17,20 @@ constexpr u32 BANK_START = 0x8000;
 constexpr u32 HANDLER_START = 0xF000;
 
 struct FlatRam {
-    u8 ram[SPACE] = {};
-    // Backs BANK_START up to HANDLER_START when the space is split, at the same addresses.
-    u8 bank[SPACE] = {};
+    u8* ram = nullptr; // the program region, SPACE bytes
+    // Bank 1 when the space is split: bank[a - BANK_START] is address a.
+    u8 bank[HANDLER_START - BANK_START] = {};
     bool split = false;
-    int set_opbase_calls = 0;
     std::vector<std::pair<u16, u8>> port_writes;
 };
 
 FlatRam& flat();
 
-// Clears memory and ports, makes the space whole RAM again and resets the Z80 without a daisy chain.
-void reset(bool split = false);
+// Builds the machine when it is not built with this layout (false when the memory system refuses it), then
+// clears memory and ports and resets the Z80 without a daisy chain. The Z80 is left as the active CPU.
+bool reset(bool split = false);
+
+// The byte that the Z80 sees at an address.
+u8& at(u32 address);
 
 } // namespace z80_flat
