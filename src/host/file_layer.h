@@ -1,0 +1,75 @@
+// The host file layer: every file the system reads or writes, other than its ini files and the log, is opened
+// here with a file type that selects directory, name pattern and access. It hides the forms of a game's ROM
+// and sample sets (a directory, a ".zip" archive, a directory named like an archive) behind one handle.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/types.h"
+#include "core/osd.h"
+#include "core/rom/zip.h"
+
+enum FakeFileKind : int { FILE_KIND_STREAM = 0, FILE_KIND_LOADED = 1, FILE_KIND_MEMBER = 2 };
+
+struct FakeFileHandle {
+    FilePtr file;         // a plain stream; null for loaded kinds
+    std::vector<u8> data; // the whole file or member, for loaded kinds
+    u32 offset = 0;       // read position in data
+    FakeFileKind kind = FILE_KIND_STREAM;
+    u32 crc = 0; // CRC-32 of data, for loaded ROM and sample files
+    bool write_failed = false;
+    std::string path; // for the log
+};
+
+// Where files are looked for; filled from the path options, defaults as the options give them.
+struct FileLayerSettings {
+    std::string rompath = "roms"; // ";" separated
+    std::string samplepath = "samples";
+    std::string cfg_directory = "cfg";
+    std::string nvram_directory = "nvram";
+    std::string memcard_directory = "memcard";
+    std::string input_directory = "inp";
+    std::string hiscore_directory = "hi";
+    std::string state_directory = "sta";
+    std::string artwork_directory = "artwork";
+    std::string snapshot_directory = "snap";
+    std::string cheat_file = "cheat.dat";
+    std::string history_file = "history.dat";
+    std::string vorninfo_file = "vorninfo.dat";
+    std::string game_directory; // the directory part of the game named on the command line, or empty
+};
+
+// The settings the layer uses. After a change of rompath or samplepath, call the matching *_changed function
+// so that the list is split again at the next search.
+FileLayerSettings& file_layer_settings();
+void rompath_option_changed();
+void samplepath_option_changed();
+// Forgets the split paths, the existence cache and the search state (a new run, or a test).
+void file_layer_reset();
+
+void decompose_rom_path();
+void decompose_sample_path();
+const std::vector<std::string>& rom_path_entries();
+const std::vector<std::string>& sample_path_entries();
+
+// What an existence test found.
+struct PathStat {
+    bool directory = false;
+    bool regular = false;
+    u64 size = 0;
+};
+// A cached existence test: 0 when the path exists (out filled), -1 when not. Results are kept for the run.
+int osd_stat_cached(const char* path, PathStat* out);
+// Reads a whole regular file and its CRC-32; data may be null when only length and CRC are wanted.
+int load_file_crc(const char* path, std::vector<u8>* data, u32& length, u32& crc);
+// Length and CRC of a ROM file of a set, without keeping its data; crc on entry is the CRC to look for in
+// archives when no member has the name. 0 found, -1 not.
+int osd_rom_crc_lookup(const char* game, const char* name, u32& length, u32& crc);
+
+// Path helpers; "/", "\" and ":" are separators.
+const char* osd_leafname(const char* path);
+std::string osd_dirname(const char* path);
+std::string osd_newname(const char* name);
