@@ -8,6 +8,16 @@
 
 constexpr u32 TRACKED_GUARD = 0xBAADF00D;
 
+// The header in front of every tracked block; the caller's bytes follow at TRACKED_HEADER_SIZE.
+struct TrackedBlock {
+    TrackedBlock* next; // the block allocated before this one
+    int level;
+    u32 guard;
+};
+
+constexpr size_t TRACKED_HEADER_SIZE =
+    (sizeof(TrackedBlock) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+
 // Null when the allocation fails.
 void* tracked_malloc(size_t length);
 void tracking_push();

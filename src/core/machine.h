@@ -7,6 +7,7 @@
 
 #include "base/types.h"
 #include "core/bitmap.h"
+#include "core/samples.h"
 
 struct FakeFileHandle;
 struct TileGraphics;
@@ -18,7 +19,6 @@ struct MemoryReadEntry;
 struct MemoryWriteEntry;
 struct PortReadEntry;
 struct PortWriteEntry;
-struct SampleSet;
 
 // Screen orientation, three bits everywhere; the swap is applied first.
 constexpr int ORIENT_FLIP_X = 1;

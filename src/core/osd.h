@@ -72,3 +72,12 @@ void osd_analog_joy_read(int player, int* x, int* y);
 void osd_mouse_delta(int player, int* dx, int* dy);
 struct DefaultInputRecord;
 void osd_input_defaults_adjust(DefaultInputRecord* defaults);
+
+// Host audio: the mixer hands over one frame of 16-bit samples (interleaved, left first, when stereo) and is
+// told how many samples the next frame must hold.
+int osd_audio_start(int stereo);
+int osd_audio_frame(const s16* samples);
+void osd_audio_stop();
+void osd_volume_set(int attenuation_db);
+int osd_volume_get();
+void osd_audio_enable(int enable);

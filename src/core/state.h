@@ -74,11 +74,12 @@ void state_register_postload(void (*function)());
 // 0 for machine-wide state, cpu + 1 for the state of one CPU.
 void state_save_set_tag(int tag);
 
-// Save steps.
-void state_save_save_begin(FakeFileHandle* file);
+// Save steps: lay out the entries and allocate the image (false when it cannot be), copy each tag's entries
+// into it, then fill the header and write it whole (false when the file took less than all of it). The file
+// is opened only once the image is complete, so a failed save never leaves a half-written file behind.
+bool state_save_save_begin();
 void state_save_copy_tag();
-// Fills the header and writes the image; false when the file took less than all of it.
-bool state_file_write_out();
+bool state_file_write_out(FakeFileHandle* file);
 
 // Load steps. The whole image is read and checked before anything changes: 0 accepted, 1 refused.
 int state_file_open_check(FakeFileHandle* file);

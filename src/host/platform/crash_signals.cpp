@@ -1,0 +1,79 @@
+// Catches fatal signals on a stack of their own, prints the crash report, and lets the signal end the
+// process.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <ucontext.h>
+
+#include "host/crash_report.h"
+
+namespace {
+
+struct CrashState {
+    std::string map_path;
+    volatile sig_atomic_t reporting = 0;
+    alignas(16) char stack[64 * 1024];
+};
+
+CrashState crash;
+
+u32 code_of(int signal, const siginfo_t* info) {
+    switch (signal) {
+    case SIGSEGV: return CRASH_ACCESS_VIOLATION;
+    case SIGBUS: return CRASH_MISALIGNMENT;
+    case SIGTRAP: return CRASH_BREAKPOINT;
+    case SIGILL:
+        return info->si_code == ILL_PRVOPC ? CRASH_PRIVILEGED_INSTRUCTION : CRASH_ILLEGAL_INSTRUCTION;
+    case SIGFPE:
+        switch (info->si_code) {
+        case FPE_INTDIV: return CRASH_INTEGER_DIVIDE_BY_ZERO;
+        case FPE_INTOVF: return CRASH_INTEGER_OVERFLOW;
+        case FPE_FLTDIV: return CRASH_FLOAT_DIVIDE_BY_ZERO;
+        case FPE_FLTOVF: return CRASH_FLOAT_OVERFLOW;
+        case FPE_FLTUND: return CRASH_FLOAT_UNDERFLOW;
+        case FPE_FLTRES: return CRASH_FLOAT_INEXACT;
+        default: return CRASH_FLOAT_INVALID;
+        }
+    default: return 0;
+    }
+}
+
+void on_fatal_signal(int signal, siginfo_t* info, void* context) {
+    if (!crash.reporting) {
+        crash.reporting = 1;
+        const auto* uc = static_cast<const ucontext_t*>(context);
+        CrashInfo report{};
+        report.code = code_of(signal, info);
+#if defined(__x86_64__)
+        report.address = static_cast<u64>(uc->uc_mcontext.gregs[REG_RIP]);
+        // Bit 1 of the page-fault error code tells a write from a read.
+        report.access_write = (uc->uc_mcontext.gregs[REG_ERR] & 2) != 0;
+#else
+        (void)uc;
+        report.address = reinterpret_cast<u64>(info->si_addr);
+#endif
+        report.access_address = reinterpret_cast<u64>(info->si_addr);
+        crash_print_report(stderr, crash.map_path.c_str(), report);
+    }
+    // The handler was installed to run once; returning re-raises the fault with the default action.
+}
+
+} // namespace
+
+void crash_report_install(const char* program_path) {
+#if !defined(VORN_SANITIZED)
+    crash.map_path = crash_map_name(program_path);
+    stack_t alt{};
+    alt.ss_sp = crash.stack;
+    alt.ss_size = sizeof crash.stack;
+    sigaltstack(&alt, nullptr);
+    struct sigaction action {};
+    action.sa_sigaction = on_fatal_signal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP}) sigaction(s, &action, nullptr);
+#else
+    (void)program_path;
+#endif
+}

@@ -1,0 +1,52 @@
+#include "host/crash_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string report(const char* map, const CrashInfo& info) {
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* f = open_memstream(&text, &size);
+    crash_print_report(f, map, info);
+    std::fclose(f);
+    std::string s(text, size);
+    std::free(text);
+    return s;
+}
+
+} // namespace
+
+TEST(CrashReport, MapNamesReplaceOnlyTheLastExtension) {
+    EXPECT_EQ(crash_map_name("vorn.exe"), "vorn.map");
+    EXPECT_EQ(crash_map_name("./vorn"), "./vorn.map");
+    EXPECT_EQ(crash_map_name("/opt/emu.dir/vorn"), "/opt/emu.dir/vorn.map");
+}
+
+TEST(CrashReport, NamesTheFaultAndTheNearestSymbol) {
+    const std::string map = testing::TempDir() + "crash_test.map";
+    std::FILE* f = std::fopen(map.c_str(), "w");
+    std::fputs(" .text          0x0000000000401000     0x2000 main.o\n"
+               "                0x0000000000401000                main\n"
+               "                0x0000000000402000                run_frame\n"
+               "                0x0000000000401800                helper\n",
+               f);
+    std::fclose(f);
+
+    EXPECT_EQ(crash_symbol_lookup(map.c_str(), 0x402010), " (run_frame+0x0010)");
+    EXPECT_EQ(crash_symbol_lookup(map.c_str(), 0x401900), " (helper+0x0100)");
+    EXPECT_EQ(crash_symbol_lookup(map.c_str(), 0x412000), " (run_frame+0x10000)");
+    EXPECT_EQ(crash_symbol_lookup(map.c_str(), 0x412001), "");
+    EXPECT_EQ(crash_symbol_lookup("/nonexistent.map", 0x402010), "");
+
+    EXPECT_EQ(report(map.c_str(), {CRASH_ACCESS_VIOLATION, 0x402010, true, 0x1c}),
+              "\n-----------------------------------------------------\n"
+              "Exception at EIP=00402010 (run_frame+0x0010): ACCESS VIOLATION\n"
+              "While attempting to write memory at 0000001C\n");
+    EXPECT_EQ(report("/nonexistent.map", {0x12345678, 0x402010, false, 0}),
+              "\n-----------------------------------------------------\n"
+              "Exception at EIP=00402010: UNKNOWN EXCEPTION\n");
+}

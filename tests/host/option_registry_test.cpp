@@ -1,0 +1,135 @@
+#include "host/option_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    int window = 0, sound = 0, samplerate = 0, frameskip = 0;
+    OptionText rompath, language;
+    std::vector<std::string> words;
+};
+
+Options* current = nullptr;
+
+int collect_word(const char* word) {
+    current->words.emplace_back(word);
+    return 0;
+}
+
+class OptionRegistry : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        current = &o;
+        registry = rc_struct_alloc();
+        ASSERT_EQ(rc_register_option(registry.get(), table), 0);
+    }
+    void TearDown() override { rc_struct_free(std::move(registry)); }
+
+    int parse(std::vector<const char*> args) {
+        args.insert(args.begin(), "vorn");
+        return rc_parse_commadline(registry.get(), static_cast<int>(args.size()),
+                                   const_cast<char**>(args.data()), RC_PRIORITY_COMMAND_LINE, collect_word);
+    }
+    int ini(const std::string& text, bool keep_going = true) {
+        std::FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+        const int r = rc_read_ini_stream(registry.get(), f, "test.ini", RC_PRIORITY_INI, keep_going);
+        std::fclose(f);
+        return r;
+    }
+    std::string dump() {
+        char* text = nullptr;
+        size_t size = 0;
+        std::FILE* f = open_memstream(&text, &size);
+        rc_dump_to_stream(registry.get(), f, nullptr);
+        std::fclose(f);
+        std::string s(text, size);
+        std::free(text);
+        return s;
+    }
+
+    Options o;
+    rc_entry table[8] = {
+        {"Video", nullptr, RC_SECTION},
+        {"window", "w", RC_BOOL, &o.window, "1", 0, 0, nullptr, "run in a window"},
+        {"sound", nullptr, RC_BOOL, &o.sound, "1", 0, 0, nullptr, "enable sound"},
+        {"samplerate", "sr", RC_INT, &o.samplerate, "44100", 5000, 50000, nullptr, "sample rate"},
+        {"frameskip", "fs", RC_INT, &o.frameskip, "0", 0, 12, nullptr, "frames to skip"},
+        {"rompath", "rp", RC_STRING, &o.rompath, "roms", 0, 0, nullptr, "path to romsets"},
+        {"language", nullptr, RC_STRING, &o.language, nullptr, 0, 0, nullptr, nullptr},
+        {},
+    };
+    std::unique_ptr<rc_struct> registry;
+};
+
+} // namespace
+
+TEST_F(OptionRegistry, DefaultsThenCommandLineForms) {
+    EXPECT_EQ(o.samplerate, 44100);
+    EXPECT_EQ(*o.rompath, "roms");
+    EXPECT_EQ(parse({"--nowindow", "-nosound", "-sr", "22050", "mslug"}), 0);
+    EXPECT_EQ(o.window, 0);
+    EXPECT_EQ(o.sound, 0);
+    EXPECT_EQ(o.samplerate, 22050);
+    EXPECT_EQ(parse({"-w", "0"}), 0); // a boolean takes no value on the command line
+    EXPECT_EQ(o.window, 1);
+    EXPECT_EQ(o.words, (std::vector<std::string>{"mslug", "0"}));
+    EXPECT_EQ(parse({"-nosamplerate"}), -1);
+    EXPECT_EQ(parse({"-rompath"}), -1);
+    EXPECT_EQ(parse({"-samplerate", ""}), -1); // an empty text is no number
+    EXPECT_EQ(parse({"-samplerate", "99999999999"}), -1);
+    EXPECT_EQ(o.samplerate, 22050);
+}
+
+TEST_F(OptionRegistry, IniLinesAndPriorities) {
+    ASSERT_EQ(parse({"-frameskip", "3"}), 0);
+    EXPECT_EQ(ini("frameskip 5\nrompath \"c:/my roms\" # comment\nsamplerate 0x5622\n"), 0);
+    EXPECT_EQ(o.frameskip, 3); // the command line stays stronger
+    EXPECT_EQ(*o.rompath, "c:/my roms");
+    EXPECT_EQ(o.samplerate, 22050);
+    EXPECT_EQ(ini("rompath a\nrompath b\n"), 0);
+    EXPECT_EQ(*o.rompath, "b");
+
+    const struct {
+        const char* line;
+        int strict;
+    } refused[] = {{"window yes\n", -1},
+                   {"samplerate 80000\n", -1},
+                   {"rompath\n", -1},
+                   {"bogus 1\n", -1},
+                   {"sound 1 extra\n", -1}};
+    for (const auto& c : refused) EXPECT_EQ(ini(c.line, false), c.strict) << c.line;
+    EXPECT_EQ(ini("window yes\nsound 0\n", true), 0);
+    EXPECT_EQ(o.sound, 0);
+    EXPECT_EQ(ini("frameskip 12\n"), 0);
+    EXPECT_EQ(rc_priority_of(registry.get(), "frameskip"), RC_PRIORITY_COMMAND_LINE);
+}
+
+TEST_F(OptionRegistry, DumpReadsBackWithBlanksAndUnsetTexts) {
+    o.rompath = "/home/me/my roms";
+    const std::string text = dump();
+    EXPECT_NE(text.find("# language              <NULL> (not set)\n"), std::string::npos);
+    EXPECT_NE(text.find("rompath                 \"/home/me/my roms\"\n"), std::string::npos);
+    o.rompath = "elsewhere";
+    EXPECT_EQ(ini(text, false), 0);
+    EXPECT_EQ(*o.rompath, "/home/me/my roms");
+}
+
+TEST_F(OptionRegistry, UsageRows) {
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* f = open_memstream(&text, &size);
+    setenv("COLUMNS", "80", 1);
+    rc_usage(registry.get(), f);
+    unsetenv("COLUMNS");
+    std::fclose(f);
+    const std::string s(text, size);
+    std::free(text);
+    EXPECT_NE(s.find("\n*** Video ***\n-[no]window / -[no]w"), std::string::npos);
+    EXPECT_NE(s.find("-rompath / -rp <string>"), std::string::npos);
+    EXPECT_NE(s.find("no help available"), std::string::npos);
+}
