@@ -24,10 +24,10 @@ void mark_channel(FmChannel& ch) { ch.SLOT[0].Incr = -1; }
 
 // Operator connections by algorithm: where operators 1, 2, 3 and 4 send their output.
 constexpr u8 algorithm_connections[8][4] = {
-    {ACC_A, ACC_B, ACC_C, ACC_OUT},         {ACC_B, ACC_B, ACC_C, ACC_OUT},
-    {ACC_C, ACC_B, ACC_C, ACC_OUT},         {ACC_A, ACC_C, ACC_C, ACC_OUT},
-    {ACC_A, ACC_OUT, ACC_C, ACC_OUT},       {ACC_ALL_THREE, ACC_OUT, ACC_OUT, ACC_OUT},
-    {ACC_A, ACC_OUT, ACC_OUT, ACC_OUT},     {ACC_OUT, ACC_OUT, ACC_OUT, ACC_OUT},
+    {ACC_A, ACC_B, ACC_C, ACC_OUT},     {ACC_B, ACC_B, ACC_C, ACC_OUT},
+    {ACC_C, ACC_B, ACC_C, ACC_OUT},     {ACC_A, ACC_C, ACC_C, ACC_OUT},
+    {ACC_A, ACC_OUT, ACC_C, ACC_OUT},   {ACC_ALL_THREE, ACC_OUT, ACC_OUT, ACC_OUT},
+    {ACC_A, ACC_OUT, ACC_OUT, ACC_OUT}, {ACC_OUT, ACC_OUT, ACC_OUT, ACC_OUT},
 };
 
 void set_connections(FmChannel& ch, int channel) {
@@ -351,6 +351,7 @@ void ym2610_register_state() {
         state_register_int(MODULE, i, "TIMER Acnt", &opn.TAC);
         state_register(MODULE, i, "TIMER B", &opn.TB, 1);
         state_register_int(MODULE, i, "TIMER Bcnt", &opn.TBC);
+        state_register(MODULE, i, "TIMER left", opn.timer_left, 2);
         constexpr int slot_numbers[4] = {1, 3, 2, 4};
         for (int c = 0; c < 6; ++c) {
             FmChannel& ch = chip.CH[c];
@@ -376,7 +377,8 @@ void ym2610_register_state() {
         state_register_int(MODULE, i, "address1", &chip.address1);
         state_register(MODULE, i, "arrivedFlag", &chip.arrived_end, 1);
         state_register(MODULE, i, "lfo_cnt", &chip.lfo_cnt, 1);
-        if (int* latch = psg_register_latch(chip.ssg_chip)) state_register_int(MODULE, i, "ssg address", latch);
+        if (int* latch = psg_register_latch(chip.ssg_chip))
+            state_register_int(MODULE, i, "ssg address", latch);
         adpcma_register_state(chip, i);
         deltat_register_state(MODULE, i, chip.deltaT);
     }
@@ -410,5 +412,6 @@ void ym2610_after_state_load() {
         for (int r = 0x08; r <= 0x0d; ++r) adpcma_write_register(chip, r, chip.regs[0x100 + r]);
         deltat_after_state_load(chip.deltaT, &chip.regs[0x10]);
     }
+    ym2610_rearm_timers_after_load();
     fm_forget_cached_chip();
 }

@@ -3,13 +3,12 @@
 #include "soundchips/mixer.h"
 
 #include <algorithm>
-#include <cstring>
-#include <string>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "base/log.h"
 #include "core/machine.h"
@@ -93,8 +92,9 @@ unsigned output_rate() { return static_cast<unsigned>(std::max(Machine->sample_r
 // Level 100 at volume 100 gives 256, which passes a sample at full size.
 unsigned channel_volume(const MixerChannel& ch, int volume) {
     if (!mixer.output_enabled) return 0;
-    const u64 v = (static_cast<u64>(static_cast<unsigned>(ch.mixing_level)) * static_cast<unsigned>(volume) * 256)
-                  << ch.gain;
+    const u64 v =
+        (static_cast<u64>(static_cast<unsigned>(ch.mixing_level)) * static_cast<unsigned>(volume) * 256)
+        << ch.gain;
     return static_cast<unsigned>(v / 10000);
 }
 
@@ -217,7 +217,8 @@ int mix_channel(MixerChannel& ch, const Sample* src, int length, int& cursor, in
     const u32 frac = ch.frac;
     const int pivot = ch.pivot;
     int right_cursor = cursor;
-    const int written = resample_mix(ch, ch.left_history, left_v, mixer.left_ring, limit, cursor, length, src);
+    const int written =
+        resample_mix(ch, ch.left_history, left_v, mixer.left_ring, limit, cursor, length, src);
     ch.frac = frac;
     ch.pivot = pivot;
     resample_mix(ch, ch.right_history, right_v, mixer.right_ring, limit, right_cursor, length, src);
@@ -298,9 +299,7 @@ void advance_channel_sample(MixerChannel& ch, int target) {
         advance_sample<s8>(ch, target);
 }
 
-void catch_up(int channel) {
-    mixer_catch_up_channel(channel, scale_to_frame_position(mixer.frame_samples));
-}
+void catch_up(int channel) { mixer_catch_up_channel(channel, scale_to_frame_position(mixer.frame_samples)); }
 
 template <typename Sample>
 void start_sample(int channel, const Sample* data, int length_bytes, int source_rate, int loop) {
@@ -335,7 +334,8 @@ FirDesign design_fir_lowpass(double f) {
     double sum = 2 * f;
     d.coef[0] = static_cast<int>(2 * f * 32768);
     for (int j = 1; j <= m; ++j) {
-        h[j] = std::sin(two_pi * f * j) / (pi * j) * (0.54 - 0.46 * std::cos(two_pi * (m + j) / (FIR_ORDER - 1)));
+        h[j] = std::sin(two_pi * f * j) / (pi * j) *
+               (0.54 - 0.46 * std::cos(two_pi * (m + j) / (FIR_ORDER - 1)));
         d.coef[j] = static_cast<int>(h[j] * 32768);
         sum += 2 * h[j];
     }
@@ -486,7 +486,9 @@ void mixer_set_channel_level(int channel, int level) {
     mixer.channels[channel].mixing_level = level;
 }
 
-int mixer_channel_level(int channel) { return valid_channel(channel) ? mixer.channels[channel].mixing_level : 0; }
+int mixer_channel_level(int channel) {
+    return valid_channel(channel) ? mixer.channels[channel].mixing_level : 0;
+}
 
 int mixer_channel_default_level(int channel) {
     return valid_channel(channel) ? mixer.channels[channel].default_mixing_level : 0;

@@ -1,5 +1,6 @@
-// The sixteen mixer channels: each takes 16-bit samples at its own rate, from a stream once per frame or from a
-// sample that plays by itself, and adds them, scaled and resampled, into the output rings that the host plays.
+// The sixteen mixer channels: each takes 16-bit samples at its own rate, from a stream once per frame or from
+// a sample that plays by itself, and adds them, scaled and resampled, into the output rings that the host
+// plays.
 #pragma once
 
 #include "base/types.h"

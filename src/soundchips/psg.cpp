@@ -139,8 +139,12 @@ inline void run_tone(int& count, u8& output, int period, int next, int& sum, boo
 
 } // namespace
 
-int psg_config_count(const SoundChipSpec& spec) { return static_cast<const PsgConfig*>(spec.chip_config)->chip_count; }
-int psg_config_clock(const SoundChipSpec& spec) { return static_cast<const PsgConfig*>(spec.chip_config)->clock; }
+int psg_config_count(const SoundChipSpec& spec) {
+    return static_cast<const PsgConfig*>(spec.chip_config)->chip_count;
+}
+int psg_config_clock(const SoundChipSpec& spec) {
+    return static_cast<const PsgConfig*>(spec.chip_config)->clock;
+}
 
 int psg_start(const SoundChipSpec& spec) {
     return psg_start_chips(*static_cast<const PsgConfig*>(spec.chip_config), sound_chip_name_of(spec)) < 0;
@@ -168,7 +172,8 @@ int psg_start_chips(const PsgConfig& config, const char* chip_name) {
             name_list[ch] = names[ch];
             words[ch] = config.ssg_mix[i] & 0xffff;
         }
-        p.stream = create_multichannel_stream(3, name_list, words, Machine->sample_rate, base + i, psg_generate);
+        p.stream =
+            create_multichannel_stream(3, name_list, words, Machine->sample_rate, base + i, psg_generate);
         if (p.stream < 0) {
             psg.count = base;
             return -1;
@@ -237,7 +242,9 @@ void psg_write_synced(int chip, int reg, int value) {
     psg_write_register(chip, reg, value);
 }
 
-int psg_read_data(int chip) { return valid_chip(chip) ? psg_read_port(chip, psg.chips[chip].register_latch) : 0; }
+int psg_read_data(int chip) {
+    return valid_chip(chip) ? psg_read_port(chip, psg.chips[chip].register_latch) : 0;
+}
 
 int psg_read_port(int chip, int reg) {
     if (!valid_chip(chip) || reg < 0 || reg > 15) return 0;
@@ -261,7 +268,12 @@ void psg_write_register(int chip, int reg, int value) {
     PsgChip& p = psg.chips[chip];
     p.regs[reg] = static_cast<u8>(value);
     switch (reg) {
-    case 0: case 1: case 2: case 3: case 4: case 5: {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5: {
         const int ch = reg >> 1;
         p.regs[2 * ch + 1] &= 0x0f;
         const int period = (p.regs[2 * ch] + 256 * p.regs[2 * ch + 1]) * p.update_step;
@@ -283,7 +295,9 @@ void psg_write_register(int chip, int reg, int value) {
         }
         p.last_enable = value;
         break;
-    case AY_AVOL: case AY_BVOL: case AY_CVOL: {
+    case AY_AVOL:
+    case AY_BVOL:
+    case AY_CVOL: {
         const int ch = reg - AY_AVOL;
         p.regs[reg] &= 0x1f;
         p.envelope[ch] = p.regs[reg] & 0x10;
@@ -291,7 +305,8 @@ void psg_write_register(int chip, int reg, int value) {
         p.vol[ch] = p.envelope[ch] ? p.vol_e : v ? p.vol_table[2 * v + 1] : 0;
         break;
     }
-    case AY_EFINE: case AY_ECOARSE: {
+    case AY_EFINE:
+    case AY_ECOARSE: {
         const int period = (p.regs[AY_EFINE] + 256 * p.regs[AY_ECOARSE]) * p.update_step;
         set_period(p.period_e, p.count_e, period ? period : p.update_step / 2);
         break;
@@ -312,7 +327,8 @@ void psg_write_register(int chip, int reg, int value) {
         p.vol_e = p.vol_table[p.count_env ^ p.attack];
         follow_envelope(p);
         break;
-    case AY_PORTA: case AY_PORTB: write_port_a_or_b(p, chip, reg, value); break;
+    case AY_PORTA:
+    case AY_PORTB: write_port_a_or_b(p, chip, reg, value); break;
     default: break;
     }
 }
@@ -375,7 +391,8 @@ void psg_generate(int chip, s16* const* buffers, int length) {
             }
         }
         for (int ch = 0; ch < 3; ++ch)
-            buffers[ch][i] = static_cast<s16>((static_cast<unsigned>(sum[ch]) * static_cast<unsigned>(p.vol[ch])) >> 15);
+            buffers[ch][i] =
+                static_cast<s16>((static_cast<unsigned>(sum[ch]) * static_cast<unsigned>(p.vol[ch])) >> 15);
     }
 }
 

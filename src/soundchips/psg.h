@@ -13,7 +13,7 @@ using PsgPortWrite = void (*)(u32 offset, u32 data);
 
 struct PsgConfig {
     int chip_count = 0;
-    int clock = 0; // Hz
+    int clock = 0;                   // Hz
     u32 ssg_mix[PSG_MAX_CHIPS] = {}; // low 16 bits: the mixer word of all three channels of the chip
     PsgPortRead port_a_read[PSG_MAX_CHIPS] = {};
     PsgPortRead port_b_read[PSG_MAX_CHIPS] = {};

@@ -22,8 +22,8 @@ constexpr SoundChipType sound_chip_types[SOUND_TYPE_COUNT] = {
     {SOUND_AY8910, "AY-8910", psg_config_count, psg_config_clock, psg_start, nullptr, nullptr, psg_reset_all},
     {SOUND_YM2610, "YM2610", ym2610_config_count, ym2610_config_clock, ym2610_sound_start, ym2610_sound_stop,
      nullptr, ym2610_sound_reset},
-    {SOUND_YM2610B, "YM2610B", ym2610_config_count, ym2610_config_clock, ym2610b_sound_start, ym2610_sound_stop,
-     nullptr, ym2610_sound_reset},
+    {SOUND_YM2610B, "YM2610B", ym2610_config_count, ym2610_config_clock, ym2610b_sound_start,
+     ym2610_sound_stop, nullptr, ym2610_sound_reset},
 };
 
 struct SoundSystemState {
@@ -73,11 +73,13 @@ void release_sound_system() {
 
 } // namespace
 
-static_assert([] {
-    for (int i = 0; i < SOUND_TYPE_COUNT; ++i)
-        if (sound_chip_types[i].type_id != i) return false;
-    return true;
-}(), "the chip-type table is indexed by type number");
+static_assert(
+    [] {
+        for (int i = 0; i < SOUND_TYPE_COUNT; ++i)
+            if (sound_chip_types[i].type_id != i) return false;
+        return true;
+    }(),
+    "the chip-type table is indexed by type number");
 
 int start_sound_system() {
     for (int i = 0; i < SOUND_TYPE_COUNT; ++i) {

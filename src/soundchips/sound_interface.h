@@ -1,5 +1,5 @@
-// The door between the machine core and the sound chips: the chip-type table, the per-frame update, the reset,
-// and the frame-position timer from which every sound module learns how far the current frame has run.
+// The door between the machine core and the sound chips: the chip-type table, the per-frame update, the
+// reset, and the frame-position timer from which every sound module learns how far the current frame has run.
 #pragma once
 
 #include "base/types.h"

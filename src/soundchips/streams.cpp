@@ -76,7 +76,8 @@ void stop_streams() {
     for (StreamSlot& s : streams.slots) s.buffer.reset();
 }
 
-int create_mono_stream(const char* name, u32 mixer_word, int sample_rate, int param, StreamGenerator callback) {
+int create_mono_stream(const char* name, u32 mixer_word, int sample_rate, int param,
+                       StreamGenerator callback) {
     const int channel = reserve_mixer_channel(mixer_word);
     if (!prepare_slot(channel, name, sample_rate)) return -1;
     StreamSlot& s = streams.slots[channel];
@@ -88,8 +89,8 @@ int create_mono_stream(const char* name, u32 mixer_word, int sample_rate, int pa
     return channel;
 }
 
-int create_multichannel_stream(int channels, const char* const* names, const u32* mixer_words, int sample_rate,
-                               int param, MultiStreamGenerator callback) {
+int create_multichannel_stream(int channels, const char* const* names, const u32* mixer_words,
+                               int sample_rate, int param, MultiStreamGenerator callback) {
     const int first = reserve_mixer_channels(channels, mixer_words);
     for (int i = 0; i < channels; ++i)
         if (!prepare_slot(first + i, names[i], sample_rate)) return -1;

@@ -1,6 +1,6 @@
 // Streams: how a sound chip delivers its output. The chip supplies a generator; the stream layer calls it to
-// fill per-channel buffers at the chip's rate, lazily before register writes and at the frame's end, and hands
-// each channel's frame to the mixer.
+// fill per-channel buffers at the chip's rate, lazily before register writes and at the frame's end, and
+// hands each channel's frame to the mixer.
 #pragma once
 
 #include "base/types.h"
@@ -14,9 +14,10 @@ int start_streams();
 void stop_streams();
 
 // Both return the stream's first mixer channel, or -1 when a buffer cannot be allocated.
-int create_mono_stream(const char* name, u32 mixer_word, int sample_rate, int param, StreamGenerator callback);
-int create_multichannel_stream(int channels, const char* const* names, const u32* mixer_words, int sample_rate,
-                               int param, MultiStreamGenerator callback);
+int create_mono_stream(const char* name, u32 mixer_word, int sample_rate, int param,
+                       StreamGenerator callback);
+int create_multichannel_stream(int channels, const char* const* names, const u32* mixer_words,
+                               int sample_rate, int param, MultiStreamGenerator callback);
 
 // Generates the stream's samples up to the current moment of the frame, unless they span no more than the
 // given interval.

@@ -21,7 +21,9 @@ struct Ym2610Config {
 };
 
 // The FM stream's mixer word: two 16-bit channel words in one.
-constexpr u32 ym2610_mix_word(u32 left_word, u32 right_word) { return (left_word & 0xffff) | (right_word << 16); }
+constexpr u32 ym2610_mix_word(u32 left_word, u32 right_word) {
+    return (left_word & 0xffff) | (right_word << 16);
+}
 
 int ym2610_config_count(const SoundChipSpec& spec);
 int ym2610_config_clock(const SoundChipSpec& spec);

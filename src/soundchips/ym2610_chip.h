@@ -25,24 +25,24 @@ using FmTimerHandler = void (*)(int chip, int timer, int count, double step);
 using FmIrqHandler = void (*)(int chip, int state);
 
 struct FmSlot {
-    u8 DT = 0;      // row of dt_table
-    int TL = 0;     // total level x 8
-    u8 KSR = 0;     // key-scale shift
-    u8 ar = 0;      // attack index, 0 for AR 0
-    int AR = 0;     // rows of eg_rate
+    u8 DT = 0;  // row of dt_table
+    int TL = 0; // total level x 8
+    u8 KSR = 0; // key-scale shift
+    u8 ar = 0;  // attack index, 0 for AR 0
+    int AR = 0; // rows of eg_rate
     int D1R = 0;
     int D2R = 0;
     int RR = 0;
-    u8 SEG = 0;     // SSG-type envelope register, stored only
-    u8 ksr = 0;     // kcode >> KSR
-    int mul = 0;    // 2 x MUL, or 1 for MUL 0
-    u32 Cnt = 0;    // phase, 10.16
-    int Incr = 0;   // phase step; -1 in operator 1 marks the channel for recalculation
+    u8 SEG = 0;   // SSG-type envelope register, stored only
+    u8 ksr = 0;   // kcode >> KSR
+    int mul = 0;  // 2 x MUL, or 1 for MUL 0
+    u32 Cnt = 0;  // phase, 10.16
+    int Incr = 0; // phase step; -1 in operator 1 marks the channel for recalculation
     u8 state = EG_OFF;
     int volume = ENV_SILENT;
     int SL = 0;
     int evsa = 0, evsd = 0, evss = 0, evsr = 0;
-    int TLL = 0;    // total level in effect
+    int TLL = 0; // total level in effect
     u32 key = 0;
     int AMmask = 0;
     int ams = 0;
@@ -81,6 +81,7 @@ struct OpnState {
     int TBC = 0;
     FmTimerHandler timer_handler = nullptr;
     FmIrqHandler irq_handler = nullptr;
+    double timer_left[2] = {}; // seconds to the next overflow of timers A and B, filled before a save
 };
 
 struct AdpcmAChannel {
@@ -192,6 +193,7 @@ void fm_set_timers(Ym2610Chip& chip, int value);
 void ym2610_register_state();
 void ym2610_after_state_load();
 void ym2610_before_state_save();
+void ym2610_rearm_timers_after_load();
 
 // ---- Generator (fm_generate.cpp) ----
 void ym2610_generate(int chip, s16* const* buffers, int count);
