@@ -1,7 +1,7 @@
 // The host start and stop around one game run, and the release of the front end's files at the exit.
 #include "host/program.h"
 
-#include <cstdio>
+#include <initializer_list>
 
 #include "base/log.h"
 #include "core/osd.h"
