@@ -14,7 +14,7 @@ bool memory_table_fill_range(int cpu, Space space, Direction d, u32 start, u32 e
 constexpr u32 FIRST_PROGRAM_REGION = 129;
 
 int memory_address_bits_for_type(int type, int cpu) {
-    const auto reader = cpu_core_row(type).read_byte;
+    const auto reader = cputype_row(type).read_byte;
     for (const ReadmemToBits& row : readmem_to_bits)
         if (row.read_byte == reader) return row.address_bits;
     std::printf("CPU #%d memory handlers don't have a table entry in readmem_to_bits!\n", cpu);
@@ -71,7 +71,8 @@ bool cpu_tables_init() {
 template <typename Entry>
 bool verify_head(int cpu, const Entry* map, u32 space, u32 direction, const char* wrong_space,
                  const char* wrong_direction, const char* wrong_width, int data_bits) {
-    if (!map || !map->is_marker()) return true;
+    // An address-bits marker at the head states no direction, space or width.
+    if (!map || !map->is_marker() || (map->marker_flags() & MARKER_ADDRESS_BITS)) return true;
     const u32 f = map->marker_flags();
     if (marker_space(f) != space) return memory_error_print(wrong_space, cpu);
     if (marker_direction(f) != direction) return memory_error_print(wrong_direction, cpu);

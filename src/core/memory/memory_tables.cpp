@@ -219,6 +219,23 @@ bool sparse_bank(int cpu, u32 start, u32& bank) {
 
 } // namespace
 
+namespace {
+
+// Static ids that a range may name: banks, RAM, ROM, RAM+ROM and no-op; ports may also name unmapped.
+bool valid_static_id(int cpu, u32 id, u32 start, bool port) {
+    if ((id >= HANDLER_BANK1 && id <= HANDLER_NOP) || (port && id == HANDLER_UNMAPPED)) return true;
+    return memory_error_print("cpu #%d: handler id %u in the map at %08x is not valid\n", cpu, id, start);
+}
+
+bool fits_space(int cpu, Space space, u32 start, u32 end) {
+    const AddressSpaceTables& sp = memory_system().cpu[cpu].space(space);
+    if (start > end || end <= sp.space_mask()) return true;
+    return memory_error_print("cpu #%d: range %08x-%08x lies beyond its %d-bit address space\n", cpu, start,
+                              end, sp.address_bits);
+}
+
+} // namespace
+
 bool memory_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHandler* read,
                           const WriteHandler* write) {
     MemorySystem& st = memory_system();
@@ -226,6 +243,8 @@ bool memory_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHa
     const bool is_fn = read ? read->is_function() : write->is_function();
     u32 slot = read ? read->id : write->id;
     if (start > end) return true;
+    if (!is_fn && !valid_static_id(cpu, slot, start, false)) return false;
+    if (!fits_space(cpu, Space::memory, start, end)) return false;
 
     if (is_fn) {
         if (!dynamic_slot(cpu, Space::memory, start, read, write, slot)) return false;
@@ -258,7 +277,13 @@ bool port_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHand
     const bool is_fn = read ? read->is_function() : write->is_function();
     u32 slot = read ? read->id : write->id;
     if (start > end) return true;
+    if (!is_fn && !valid_static_id(cpu, slot, start, true)) return false;
+    if (!fits_space(cpu, Space::port, start, end)) return false;
     if (is_fn && !dynamic_slot(cpu, Space::port, start, read, write, slot)) return false;
+    // Ports take no ROM-to-RAM rule, so a ROM or RAM+ROM read range would reach a slot without a function.
+    if (!is_fn && d == Direction::read && (slot == HANDLER_ROM || slot == HANDLER_RAMROM))
+        return memory_error_print(
+            "cpu #%d: port read range at %08x names handler id %u, which cannot be read\n", cpu, start, slot);
     return memory_table_fill_range(cpu, Space::port, d, start, end, slot);
 }
 
