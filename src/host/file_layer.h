@@ -21,7 +21,8 @@ struct FakeFileHandle {
     FakeFileKind kind = FILE_KIND_STREAM;
     u32 crc = 0; // CRC-32 of data, for loaded ROM and sample files
     bool write_failed = false;
-    std::string path; // for the log
+    std::string path;      // for the log
+    std::string temporary; // a file being written: renamed over path when it closes after good writes
 };
 
 // Where files are looked for; filled from the path options, defaults as the options give them.

@@ -3,8 +3,6 @@
 // once a frame from the sequences and the host's analog devices, and can be recorded and played back.
 #pragma once
 
-#include <vector>
-
 #include "base/types.h"
 #include "core/input/input_code.h"
 
@@ -175,13 +173,17 @@ DefaultInputRecord* default_input_table();
 const DefaultInputRecord* builtin_input_table();
 void default_input_table_reset();
 
-std::vector<InputPort> expand_port_list(const InputPortDef* definitions);
+// A new array (freed by input_port_free), or null when it cannot be allocated.
+InputPort* expand_port_list(const InputPortDef* definitions);
+void input_port_free(InputPort* ports);
 const CodeSequence& port_sequence_resolve(const InputPort* entry);
 const char* port_display_name(const InputPort* entry);
 const CodeSequence& ui_type_sequence(u32 type);
 int port_entry_count(const InputPort* ports); // entries before the end entry
 
-// The per-frame computation and the analog steps.
+// The per-frame computation and the analog steps, over Machine->input_ports. While run_options holds a
+// playback file the values are read from it; while it holds a record file they are written to it, as
+// big-endian 16-bit words behind the header the front end wrote.
 void input_port_reset_state(); // fresh run-time state for a run
 void recompute_port_values();
 void input_frame_update();
@@ -189,10 +191,6 @@ void input_analog_start_all(); // every analog control starts again at its defau
 void update_analog_port(int port);
 void analog_port_value(int port);
 u16 input_port_read(int port);
-
-// Recording and playback of the port values: the front end opens the files and writes or reads their header;
-// the values follow as big-endian 16-bit words.
-void input_recording_set(FakeFileHandle* record, FakeFileHandle* playback);
 
 // Read handlers for memory maps: the low byte or the whole word of port N.
 template <int N>

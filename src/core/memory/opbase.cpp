@@ -111,6 +111,7 @@ void set_opbase(u32 pc) {
         pc = bus.selection.hook(pc);
         if (pc == 0xFFFFFFFF) return;
     }
+    if (!bus.selection.cells[0][0]) return; // no memory installed for this CPU
     const u32 a = pc & bus.selection.address_mask[0];
     const u32 slot = memory_detail::lookup<L>(bus.selection.cells[0][0], a);
     memory_publish_window(a, slot, memory_detail::read_table<L>()[slot].offset);
