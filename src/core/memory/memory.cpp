@@ -213,7 +213,7 @@ int memory_init() {
     st = MemorySystem{};
     memory_detail::bus = MemoryBus{};
     const MachineSpec* spec = Machine->machine_spec;
-    if (!spec) return 0;
+    if (!spec) return memory_error_print("no machine to build the memory of\n");
     while (st.cpu_count < MEMORY_MAX_CPU && cpu_type_of(spec->cpu[st.cpu_count].cpu_type) != 0)
         ++st.cpu_count;
 
