@@ -147,6 +147,8 @@ TEST_F(MemoryInit, BankThatLeavesTheRegionIsBackedOverItsWholeRange) {
     mem16be_a24_write_word(0x10FFFE, 0x4321);
     EXPECT_EQ(mem16be_a24_read_word(0x10FFFE), 0x4321);
     EXPECT_EQ(mem16be_a24_read_word(0x0F0000), 0); // zeroed, not the region's bytes
+    // The bank's own memory does not hide the region from the rest of the memory system.
+    EXPECT_EQ(memory_find_base(0, 0x0F8000), region(0) + 0x0F8000);
 }
 
 } // namespace
