@@ -95,6 +95,10 @@ bool memory_table_fill_range(int cpu, Space space, Direction d, u32 start, u32 e
         }
     }
 
+    // The selected CPU's fetch window was cut from these cells; its next fetch looks the PC up again.
+    if (cpu == st.selected && space == Space::memory && d == Direction::read)
+        memory_detail::bus.window.size = 0;
+
     const u32 m = (1u << sp.l2) - 1;
     u32 l1s = start >> (sp.l2 + s), l2s = (start >> s) & m;
     const u32 l1e = end >> (sp.l2 + s), l2e = (end >> s) & m;
