@@ -199,7 +199,7 @@ constexpr u32 shift(FlagWord& f, u32 value, u32 n) {
             if (n >= s) {
                 overflow = v != 0;
             } else {
-                const u32 top = m & ~(m >> (n + 1));
+                const u32 top = n + 1 >= s ? m : m & ~(m >> (n + 1));
                 overflow = (v & top) != 0 && (v & top) != top;
             }
         }

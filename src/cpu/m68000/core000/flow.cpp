@@ -195,6 +195,44 @@ void m68000_tas(u16 op) {
     charge(Dst == Ea::dn ? 4 : 14 + ea_cost<Size::b, Dst>);
 }
 
+// The 68010 forms RTD and MOVEC (and MOVE from CCR among the moves) run only in that mode, which nothing
+// in this system selects; otherwise they are illegal instructions.
+void m68000_rtd(u16 op) {
+    if (!cpu.m68010_mode) return m68000_illegal(op);
+    const u32 target = read_bus<Size::l>(sp());
+    sp() += 4 + static_cast<u32>(static_cast<s16>(next_word()));
+    jump(target);
+    charge(16);
+}
+
+// The control register by bits 0 and 11 of the extension word: SFC, DFC, USP, VBR.
+u32& control_register(u32 ext) {
+    switch (((ext >> 10) & 2) | (ext & 1)) {
+    case 0: return cpu.sfc;
+    case 1: return cpu.dfc;
+    case 2: return cpu.usp;
+    default: return cpu.vbr;
+    }
+}
+
+template <bool ToControl>
+void m68000_movec(u16 op) {
+    if (!cpu.m68010_mode) return m68000_illegal(op);
+    if (!supervisor()) {
+        privilege_violation();
+        charge(4);
+        return;
+    }
+    const u32 ext = next_word();
+    u32& rn = cpu.regs[ext >> 12];
+    u32& rc = control_register(ext);
+    if constexpr (ToControl)
+        rc = (&rc == &cpu.sfc || &rc == &cpu.dfc) ? rn & 7 : rn;
+    else
+        rn = rc;
+    charge(4);
+}
+
 } // namespace
 
 void m68000_put_flow_rows() {
@@ -218,6 +256,9 @@ void m68000_put_flow_rows() {
     put(0x4E72, 0, m68000_stop);
     put(0x4E70, 0, m68000_reset);
     put(0x4E71, 0, m68000_nop);
+    put(0x4E74, 0, m68000_rtd);
+    put(0x4E7A, 0, m68000_movec<false>);
+    put(0x4E7B, 0, m68000_movec<true>);
     for_each_ea<Size::w, EA_DATA>([]<Ea M>(u16 f, u16 v) { put(0x4180 | f, v | 0x0E00, m68000_chk_w<M>); });
     for_each_size([]<Size S>(u16 sf) {
         constexpr u32 forms = S == Size::b ? EA_DATA_ALTERABLE : EA_DATA_ALTERABLE | ea_bit(Ea::an);

@@ -155,6 +155,8 @@ void m68000_exception(u32 vector, u32 stacked_pc);
 void m68000_run_irq();
 void m68000_run();
 void m68000_build_jump_table();
+// Opcodes that no instruction claims, and the 68010 forms while that mode is off.
+void m68000_illegal(u16 opcode);
 
 constexpr u32 VECTOR_ADDRESS_ERROR = 3, VECTOR_ILLEGAL = 4, VECTOR_ZERO_DIVIDE = 5, VECTOR_CHK = 6,
               VECTOR_TRAPV = 7, VECTOR_PRIVILEGE = 8, VECTOR_LINE_A = 10, VECTOR_LINE_F = 11,

@@ -53,6 +53,13 @@ void m68000_move_from_sr(u16 op) {
     charge(Dst == Ea::dn ? 6 : 8 + ea_cost<Size::w, Dst>);
 }
 
+template <Ea Dst>
+void m68000_move_from_ccr(u16 op) {
+    if (!cpu.m68010_mode) return m68000_illegal(op);
+    write_operand<Size::w, Dst>(reg_y(op), m68k::ccr_bits(cpu.flags));
+    charge(Dst == Ea::dn ? 6 : 8 + ea_cost<Size::w, Dst>);
+}
+
 void m68000_move_an_usp(u16 op) {
     if (!supervisor()) {
         privilege_violation();
@@ -245,8 +252,10 @@ void m68000_put_move_rows() {
         put(0x44C0 | f, v, m68000_move_ccr<M>);
         put(0x46C0 | f, v, m68000_move_sr<M>);
     });
-    for_each_ea<Size::w, EA_DATA_ALTERABLE>(
-        []<Ea M>(u16 f, u16 v) { put(0x40C0 | f, v, m68000_move_from_sr<M>); });
+    for_each_ea<Size::w, EA_DATA_ALTERABLE>([]<Ea M>(u16 f, u16 v) {
+        put(0x40C0 | f, v, m68000_move_from_sr<M>);
+        put(0x42C0 | f, v, m68000_move_from_ccr<M>);
+    });
     put(0x4E60, 7, m68000_move_an_usp);
     put(0x4E68, 7, m68000_move_usp_an);
 

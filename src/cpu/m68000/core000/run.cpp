@@ -23,10 +23,6 @@ void halt() {
     end_slice();
 }
 
-void m68000_illegal(u16) {
-    m68000_exception(VECTOR_ILLEGAL, cpu.ppc);
-    end_slice_unless_positive();
-}
 void m68000_linea(u16) {
     m68000_exception(VECTOR_LINE_A, cpu.ppc);
     end_slice_unless_positive();
@@ -37,6 +33,11 @@ void m68000_linef(u16) {
 }
 
 } // namespace
+
+void m68000_illegal(u16) {
+    m68000_exception(VECTOR_ILLEGAL, cpu.ppc);
+    end_slice_unless_positive();
+}
 
 u16 fetch16_outside(u32 address) {
     slots.change_pc(address);
