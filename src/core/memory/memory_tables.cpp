@@ -267,8 +267,18 @@ bool memory_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHa
         return true;
     }
     if (!memory_table_fill_range(cpu, Space::memory, d, start, end, slot)) return false;
-    if (slot >= HANDLER_BANK1 && slot <= HANDLER_BANK24)
-        memory_detail::bus.bank_base[slot] = memory_find_base(cpu, start);
+    if (slot >= HANDLER_BANK1 && slot <= HANDLER_BANK24) {
+        // A bank is reached as one piece of memory from its range start, so the piece must hold the whole
+        // range; one that leaves the region or its block (or is installed at run time where there is no
+        // memory) gets zeroed memory of its own until the driver points it elsewhere.
+        const RamBlock* b = memory_block_for(cpu, start);
+        const bool backed = b ? b->end >= end : c.ram_base && u64{end} < c.region_length;
+        if (!backed) {
+            b = add_block(cpu, start, end);
+            if (!b) return false;
+        }
+        memory_detail::bus.bank_base[slot] = b ? b->data.get() + (start - b->start) : c.ram_base + start;
+    }
     return true;
 }
 

@@ -136,5 +136,18 @@ TEST_F(MemoryInit, RamBeyondTheRegionGetsItsOwnZeroedMemoryAndReinstallsFindTheS
     EXPECT_EQ(memory_find_base(0, 0x800000), nullptr);
 }
 
+TEST_F(MemoryInit, BankThatLeavesTheRegionIsBackedOverItsWholeRange) {
+    static const MemoryReadEntry straddling[] = {{0x0F0000, 0x10FFFF, HANDLER_BANK(3)}, {MAP_END}};
+    static const MemoryWriteEntry writes[] = {{0x0F0000, 0x10FFFF, HANDLER_BANK(3)}, {MAP_END}};
+    spec.cpu[0].memory_read = straddling;
+    spec.cpu[0].memory_write = writes;
+    ASSERT_TRUE(start());
+    memory_select_cpu(0);
+    EXPECT_NE(bank_base()[3], region(0) + 0x0F0000);
+    mem16be_a24_write_word(0x10FFFE, 0x4321);
+    EXPECT_EQ(mem16be_a24_read_word(0x10FFFE), 0x4321);
+    EXPECT_EQ(mem16be_a24_read_word(0x0F0000), 0); // zeroed, not the region's bytes
+}
+
 } // namespace
 } // namespace memory_test
