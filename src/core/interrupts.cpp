@@ -1,5 +1,5 @@
-// Interrupt requests, CPU lines and triggers: every change of a CPU's inputs travels as a zero-delay timer and
-// is applied between slices with the CPU active; the acknowledge callbacks release held lines.
+// Interrupt requests, CPU lines and triggers: every change of a CPU's inputs travels as a zero-delay timer
+// and is applied between slices with the CPU active; the acknowledge callbacks release held lines.
 #include "core/interrupts.h"
 
 #include <array>
@@ -104,8 +104,11 @@ void reset_line_callback(int param) {
 void halt_line_callback(int param) {
     int cpu = param & 0xFF;
     int state = param >> 8;
-    if (state == IRQ_LINE_ASSERT) timer_cpu_suspend(cpu, 1, SUSPEND_BY_HALT_LINE);
-    else if (state == IRQ_LINE_CLEAR) timer_cpu_suspend(cpu, 0, SUSPEND_BY_HALT_LINE);
+    if (!valid_cpu(cpu)) return;
+    if (state == IRQ_LINE_ASSERT)
+        timer_cpu_suspend(cpu, 1, SUSPEND_BY_HALT_LINE);
+    else if (state == IRQ_LINE_CLEAR)
+        timer_cpu_suspend(cpu, 0, SUSPEND_BY_HALT_LINE);
 }
 
 void trigger_timer_callback(int trigger) { timer_fire_trigger(trigger); }
@@ -123,8 +126,10 @@ int active_or_log(const char* name) {
 void wait_for(const char* name, int trigger, bool keep_time) {
     int cpu = active_or_log(name);
     if (cpu < 0) return;
-    if (keep_time) timer_cpu_wait_trigger_keep_time(cpu, trigger);
-    else timer_cpu_wait_trigger(cpu, trigger);
+    if (keep_time)
+        timer_cpu_wait_trigger_keep_time(cpu, trigger);
+    else
+        timer_cpu_wait_trigger(cpu, trigger);
 }
 
 int acknowledge(int cpu, int line) {
@@ -199,10 +204,12 @@ void cpu_enable_interrupts(int cpu, int on) {
 }
 
 void cpu_drive_reset_line(int cpu, int state) {
+    if (!valid_cpu(cpu)) return;
     timer_start_oneshot(0, (cpu & 0xFF) | state << 8, reset_line_callback);
 }
 
 void cpu_drive_halt_line(int cpu, int state) {
+    if (!valid_cpu(cpu)) return;
     timer_start_oneshot(0, (cpu & 0xFF) | state << 8, halt_line_callback);
 }
 
