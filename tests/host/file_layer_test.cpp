@@ -215,6 +215,22 @@ TEST_F(FileLayer, RecordingsAreAlsoReadFromAnArchive) {
     osd_file_close(f);
 }
 
+TEST_F(FileLayer, PathOptionsFeedTheSettings) {
+    rc_entry* table = path_option_table();
+    ASSERT_EQ(rc_apply_defaults(table), 0);
+    EXPECT_EQ(file_layer_settings().rompath, "roms");
+    EXPECT_EQ(file_layer_settings().vorninfo_file, "vorninfo.dat");
+    EXPECT_EQ(rom_path_entries(), (std::vector<std::string>{"roms"}));
+    EXPECT_EQ(rc_set_in_table(table, "rp", "a;b", RC_PRIORITY_COMMAND_LINE), 0);
+    EXPECT_EQ(rc_set_in_table(table, "state_directory", "states", RC_PRIORITY_INI), 0);
+    EXPECT_EQ(rc_set_in_table(table, "rompath", "ignored", RC_PRIORITY_INI),
+              0); // lower than the command line
+    EXPECT_EQ(rom_path_entries(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(file_layer_settings().state_directory, "states");
+    EXPECT_EQ(rc_priority_in_table(table, "rompath"), RC_PRIORITY_COMMAND_LINE);
+    rc_free_values(table);
+}
+
 TEST(PathHelpers, SplitNames) {
     EXPECT_STREQ(osd_leafname("c:\\roms\\mslug.zip"), "mslug.zip");
     EXPECT_STREQ(osd_leafname("mslug"), "mslug");
