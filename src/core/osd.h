@@ -43,6 +43,15 @@ void osd_visible_area_changed(int min_x, int max_x, int min_y, int max_y);
 int osd_frame_skipped();
 void osd_frame_done(PixelBitmap* bitmap, PixelBitmap* debug_bitmap, int leds);
 void osd_dirty_rect(int x1, int y1, int x2, int y2);
+// The host side of the palette: count colours of three bytes; fills pens_out for direct colour.
+int osd_palette_alloc(u32 count, const u8* colors, u32* pens_out, const u8* debug_palette, u32* debug_pens);
+void osd_modify_pen(int pen, u8 r, u8 g, u8 b);
+void osd_gamma_set(float gamma);
+float osd_gamma_get();
+void osd_brightness_set(int percent);
+int osd_brightness_get();
+void osd_pause_set(int paused);
+int osd_snapshot(PixelBitmap* bitmap);
 
 // File layer.
 FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int write);

@@ -6,3 +6,5 @@ void dinput_exit();
 void dinput_poll();
 // While the game is paused the devices are released to the desktop.
 void dinput_acquire_set(int paused);
+// Whether the mice are captured by the game, so that the window hides the cursor.
+int mouse_captured();
