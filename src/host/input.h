@@ -1,6 +1,9 @@
 // The host's input devices: one keyboard, up to four mice and four joysticks, polled once a frame.
 #pragma once
 
+struct rc_entry;
+struct DefaultInputRecord;
+
 int dinput_init();
 void dinput_exit();
 void dinput_poll();
@@ -8,3 +11,26 @@ void dinput_poll();
 void dinput_acquire_set(int paused);
 // Whether the mice are captured by the game, so that the window hides the cursor.
 int mouse_captured();
+
+struct InputOptions {
+    int hotrod = 0;
+    int hotrodse = 0;
+    int mouse = 0;
+    int joystick = 0;
+    int steadykey = 0;
+};
+InputOptions& input_options();
+extern rc_entry input_option_table[];
+
+// The cheat search asks for typed characters; there are none.
+int osd_typed_char(int flag);
+// Joysticks need no calibration here: the menu page has nothing to do.
+int osd_joy_calibration_needed();
+const char* osd_joy_calibration_next();
+void osd_joy_calibration_start();
+void osd_joy_calibration_step();
+void osd_joy_calibration_end();
+
+// The hotrod control panels: rewrites the default sequences for them, the Neo-Geo layout of the SE panel
+// only for a Neo-Geo game. The Config Menu key is changed in every case.
+void input_presets_apply(DefaultInputRecord* table, bool hotrod, bool hotrodse, bool neogeo_game);
