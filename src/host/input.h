@@ -1,7 +1,8 @@
 // The host's input devices: one keyboard, up to four mice and four joysticks, polled once a frame.
 #pragma once
 
-struct rc_entry;
+#include "host/input_options.h"
+
 struct DefaultInputRecord;
 
 int dinput_init();
@@ -11,16 +12,6 @@ void dinput_poll();
 void dinput_acquire_set(int paused);
 // Whether the mice are captured by the game, so that the window hides the cursor.
 int mouse_captured();
-
-struct InputOptions {
-    int hotrod = 0;
-    int hotrodse = 0;
-    int mouse = 0;
-    int joystick = 0;
-    int steadykey = 0;
-};
-InputOptions& input_options();
-extern rc_entry input_option_table[];
 
 // The cheat search asks for typed characters; there are none.
 int osd_typed_char(int flag);
