@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -430,3 +431,40 @@ TEST_F(HostInput, MouseMovesOnceCapturedAndAbsentMiceStayStill) {
 }
 
 } // namespace
+
+// Keys typed on a real X display reach the key tests as their host codes. Run under Xvfb with
+// VORN_DESKTOP_TESTS=1 and SDL_VIDEODRIVER=x11; xdotool types into the focused window.
+TEST(HostInputDesktop, TypedKeysArriveAsTheirCodes) {
+    const char* wanted = std::getenv("VORN_DESKTOP_TESTS");
+    if (!wanted || std::string(wanted) != "1" || !std::getenv("DISPLAY")) GTEST_SKIP() << "no desktop";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_TRUE(video_window_create("vorn-input-probe", false));
+    video_window_show();
+    input_options() = InputOptions{};
+    ASSERT_EQ(dinput_init(), 0);
+    auto settle = [] {
+        for (int i = 0; i < 20; ++i) {
+            SDL_PumpEvents();
+            SDL_Delay(10);
+        }
+        dinput_poll();
+    };
+    settle();
+    ASSERT_EQ(std::system("xdotool search --sync --name vorn-input-probe windowfocus --sync"), 0);
+    struct Key {
+        const char* xdotool_name;
+        u32 host_code;
+    };
+    const Key keys[] = {{"a", 0x41411E}, {"Escape", 0x1B1B01}, {"Up", 0x26C8}, {"KP_Enter", 0x0D9C}};
+    for (const Key& key : keys) {
+        SCOPED_TRACE(key.xdotool_name);
+        ASSERT_EQ(std::system((std::string("xdotool keydown ") + key.xdotool_name).c_str()), 0);
+        settle();
+        EXPECT_TRUE(osd_key_down(key.host_code));
+        ASSERT_EQ(std::system((std::string("xdotool keyup ") + key.xdotool_name).c_str()), 0);
+        settle();
+        EXPECT_FALSE(osd_key_down(key.host_code));
+    }
+    dinput_exit();
+    video_window_destroy();
+}
