@@ -146,6 +146,8 @@ void cpu_core_row_override(int type, const CpuCoreEntry* row) {
     if (type >= 0 && type < CPU_COUNT) iface.overrides[type] = row;
 }
 
+const CpuCoreEntry& cputype_row(int type) { return row_of(type >= 0 && type < CPU_COUNT ? type : CPU_NONE); }
+
 int cpu_interface_start() {
     for (int type = 0; type < CPU_COUNT; ++type) {
         if (row_of(type).cpu_id != type) {
