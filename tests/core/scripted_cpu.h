@@ -1,7 +1,7 @@
-// A CPU core for tests: its instructions take the cycles of a script, it records what the scheduler asks of it
-// (slice budgets, burns, line changes, resets) and it takes an asserted line at the next instruction boundary
-// through the acknowledge callback, as a real core does. ScriptedCpu<T> stands in for CPU type T, so a test
-// machine can hold up to four of them, each its own family.
+// A CPU core for tests: its instructions take the cycles of a script, it records what the scheduler asks of
+// it (slice budgets, burns, line changes, resets) and it takes an asserted line at the next instruction
+// boundary through the acknowledge callback, as a real core does. ScriptedCpu<T> stands in for CPU type T, so
+// a test machine can hold up to four of them, each its own family.
 #pragma once
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/cpu_interface.h"
+#include "core/memory/memory.h"
 
 template <int Type>
 struct ScriptedCpu {
@@ -23,10 +24,10 @@ struct ScriptedCpu {
         int inits = 0;
         int resets = 0;
         void* reset_argument = nullptr;
-        std::vector<int> budgets;                  // cycles asked by each execute
-        std::vector<int> burns;                    // cycles burnt by the scheduler
-        std::vector<std::pair<int, int>> lines;    // (line, 0 clear / 1 assert) as the core received them
-        std::vector<std::pair<int, int>> acks;     // (line, vector) of every interrupt taken
+        std::vector<int> budgets;               // cycles asked by each execute
+        std::vector<int> burns;                 // cycles burnt by the scheduler
+        std::vector<std::pair<int, int>> lines; // (line, 0 clear / 1 assert) as the core received them
+        std::vector<std::pair<int, int>> acks;  // (line, vector) of every interrupt taken
     };
 
     static inline int icount = 0;
@@ -111,11 +112,10 @@ struct ScriptedCpu {
         .exit = nullptr,
         .execute = execute,
         .burn = burn,
-        .get_context =
-            [](void* buffer) -> unsigned {
-                if (buffer) *static_cast<Context*>(buffer) = live;
-                return sizeof(Context);
-            },
+        .get_context = [](void* buffer) -> unsigned {
+            if (buffer) *static_cast<Context*>(buffer) = live;
+            return sizeof(Context);
+        },
         .set_context = [](const void* buffer) { live = *static_cast<const Context*>(buffer); },
         .get_cycle_table = nullptr,
         .set_cycle_table = nullptr,
@@ -136,13 +136,15 @@ struct ScriptedCpu {
         .icount = &icount,
         .clock_multiplier = 1.0,
         .default_irq_line = Type == CPU_Z80 ? -1000 : -1,
-        .databus_width = 8,
-        .read_byte = [](u32) -> u8 { return 0; },
-        .write_byte = [](u32, u32) {},
+        // A Z80's bus, or the 68000's for the other types, so that the memory system can build the CPU's
+        // tables.
+        .databus_width = Type == CPU_Z80 ? 8 : 16,
+        .read_byte = Type == CPU_Z80 ? mem8_a16_read_byte : mem16be_a24_read_byte,
+        .write_byte = Type == CPU_Z80 ? mem8_a16_write_byte : mem16be_a24_write_byte,
         .pc_base = 0,
-        .set_op_base = [](u32) {},
+        .set_op_base = Type == CPU_Z80 ? mem8_a16_set_opbase : mem16be_a24_set_opbase,
         .address_shift = 0,
-        .address_bits = 16,
+        .address_bits = Type == CPU_Z80 ? 16 : 24,
         .endianess = 0,
         .align_unit = 1,
         .max_inst_len = 1,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/frame_step.h"
+#include "core/input/input_port.h"
 #include "core/osd.h"
 #include "core/rom/rom.h"
 #include "core/run_options.h"
@@ -32,6 +33,7 @@ struct Hooks {
     u32 gfx0_colors = 0;
 };
 Hooks hooks;
+int sound_chip_type = 0; // a type that the sound core does not know fails its start
 
 void nvram_io(FakeFileHandle* file, int write) {
     hooks.nvram.push_back({file != nullptr, write});
@@ -61,6 +63,8 @@ void load_regions() {
     Machine->regions[1].flags = ROMREGION_DISPOSE;
 }
 
+constexpr InputPortDef one_button[] = {port_start(), port_bit(0x01, 0x01, IPT_BUTTON1), port_end()};
+
 constexpr TileLayout eight_by_eight{8, 8, 4, 1, {0}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 8, 16, 24, 32, 40, 48, 56},
                                     64};
 constexpr TileDecodeEntry one_set[] = {{0, 0, &eight_by_eight, 0, 3}, {-1}};
@@ -79,6 +83,7 @@ class Run : public ScriptedMachine {
         spec.video_stop = video_stop;
         spec.gfx_decode = one_set;
         game.init_hook = load_regions;
+        game.port_defs = one_button;
         stand_ins::switches().quit_at_frame = 3;
     }
 
@@ -100,32 +105,24 @@ class Run : public ScriptedMachine {
 TEST_F(Run, NormalRunStartsRunsAndTakesEverythingDownInOrder) {
     EXPECT_EQ(run(0), "");
     for (auto [a, b] : std::vector<std::pair<const char*, const char*>>{
-             {"uisting_init", "code_init"},
-             {"code_init", "readroms"},
-             {"readroms", "game_input_config_load"},
-             {"game_input_config_load", "memory_init"},
-             {"memory_init", "palette_alloc_tables"},
+             {"uisting_init", "palette_alloc_tables"},
              {"palette_alloc_tables", "build_tile_graphics"},
+             {"build_tile_graphics", "ui_font_build"},
              {"ui_font_build", "palette_prepare"},
              {"palette_prepare", "tile_layer_system_init"},
-             {"tile_layer_system_init", "start_sound_system"},
-             {"start_sound_system", "ui_legal_screen"},
+             {"tile_layer_system_init", "ui_legal_screen"},
              {"ui_legal_screen", "ui_warning_screen"},
              {"ui_warning_screen", "ui_init"},
              {"ui_init", "score_table_parse"},
-             {"score_table_parse", "reset_sound_chips"},
-             {"reset_sound_chips", "hiscore_save"},
-             {"hiscore_save", "game_input_config_save"},
-             {"game_input_config_save", "stop_sound_system"},
-             {"stop_sound_system", "artwork_release_all"},
+             {"score_table_parse", "hiscore_reset"},
+             {"hiscore_reset", "hiscore_save"},
+             {"hiscore_save", "artwork_release_all"},
              {"artwork_release_all", "tile_layer_system_close"},
              {"tile_layer_system_close", "palette_free_tables"},
-             {"palette_free_tables", "memory_shutdown"},
-             {"memory_shutdown", "region_free_all"},
-             {"region_free_all", "ui_text_free"},
+             {"palette_free_tables", "ui_text_free"},
          })
         EXPECT_TRUE(before(a, b)) << a << " before " << b;
-    EXPECT_EQ(stand_ins::count("cheat_init"), 0);
+    EXPECT_EQ(stand_ins::count("cheat_init"), 0) << "the cheat option is off";
 
     // The third frame's user interface asks to quit: three frames drawn, two handed over.
     EXPECT_EQ(hooks.video_updates, 3);
@@ -158,7 +155,11 @@ TEST_F(Run, NvramIsNeverWrittenThroughANullFile) {
 }
 
 TEST_F(Run, FoundConfigurationSkipsTheLegalScreen) {
-    stand_ins::switches().config_found = true;
+    run(0);
+    ASSERT_NE(fake_host::find_file(OSDF_CONFIG, "scripted", ""), nullptr)
+        << "the run saved its configuration";
+    stand_ins::reset();
+    stand_ins::switches().quit_at_frame = 1;
     run(0);
     EXPECT_EQ(stand_ins::count("ui_legal_screen"), 0);
     EXPECT_EQ(stand_ins::count("ui_warning_screen"), 1);
@@ -174,10 +175,9 @@ TEST_F(Run, QuittingOnAStartUpScreenIsANormalEndWithoutTheLoop) {
         EXPECT_EQ(stand_ins::count("ui_warning_screen"), legal ? 0 : 1);
         EXPECT_EQ(stand_ins::count("score_table_parse"), 0);
         EXPECT_TRUE(hooks.nvram.empty());
-        EXPECT_EQ(stand_ins::count("game_input_config_save"), 0);
-        EXPECT_EQ(stand_ins::count("stop_sound_system"), 1);
+        EXPECT_EQ(fake_host::find_file(OSDF_CONFIG, "scripted", ""), nullptr) << "no configuration saved";
         EXPECT_EQ(hooks.video_stops, 1);
-        EXPECT_EQ(stand_ins::count("memory_shutdown"), 1);
+        EXPECT_EQ(stand_ins::count("tile_layer_system_close"), 1);
     }
 }
 
@@ -202,15 +202,16 @@ TEST_F(Run, EveryStartFailurePrintsOneLineAndUndoesWhatStarted) {
         {"tile layers", [] { stand_ins::switches().fail_tile_layers = true; },
          "Unable to start video emulation\n", 0},
         {"driver video", [] { hooks.fail_video_start = true; }, "Unable to start video emulation\n", 0},
-        {"sound", [] { stand_ins::switches().fail_sound_start = true; }, "Unable to start audio emulation\n",
-         1},
+        {"sound", [] { sound_chip_type = 1000; }, "Unable to start audio emulation\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fake_host::reset();
         stand_ins::reset();
         hooks = Hooks{};
+        sound_chip_type = 0;
         c.arrange();
+        spec.sound[0].chip_type = sound_chip_type;
         EXPECT_EQ(run(1), c.line);
         EXPECT_EQ(hooks.video_stops, c.video_stops);
         EXPECT_FALSE(fake_host::display().open);
@@ -218,7 +219,6 @@ TEST_F(Run, EveryStartFailurePrintsOneLineAndUndoesWhatStarted) {
         EXPECT_EQ(stand_ins::count("palette_alloc_tables"), stand_ins::count("palette_free_tables"));
         EXPECT_EQ(stand_ins::count("tile_layer_system_init"), stand_ins::count("tile_layer_system_close"));
         EXPECT_EQ(stand_ins::count("uisting_init"), stand_ins::count("ui_text_free"));
-        EXPECT_EQ(stand_ins::count("stop_sound_system"), 0);
         EXPECT_TRUE(hooks.nvram.empty());
         EXPECT_EQ(fake_host::frames_done(), 0);
     }
@@ -286,12 +286,13 @@ TEST_F(Run, VectorScreenIsScaledToTheVectorOptionsInMultiplesOfFour) {
     }
 }
 
-TEST_F(Run, RecordingOrPlaybackForbidsHighScoreFiles) {
-    FakeFileHandle* any = reinterpret_cast<FakeFileHandle*>(&hooks);
-    run_options.playback = any;
+TEST_F(Run, RecordingForbidsHighScoreFiles) {
+    run_options.record = osd_fopen("scripted", "scripted.inp", OSDF_INPUT_LOG, 1);
+    ASSERT_NE(run_options.record, nullptr);
     run(0);
     EXPECT_EQ(hooks.hiscore_allowed, 0);
-    run_options.playback = nullptr;
+    osd_file_close(run_options.record);
+    run_options.record = nullptr;
 }
 
 TEST(GraphicsLayout, RegionFractionsBecomeBitCounts) {
