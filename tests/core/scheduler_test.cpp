@@ -5,6 +5,7 @@
 
 #include "core/interrupts.h"
 #include "core/log_capture.h"
+#include "core/memory/memory_map.h"
 #include "core/osd.h"
 #include "core/scripted_machine.h"
 
@@ -87,7 +88,7 @@ TEST_F(Scheduler, WatchdogResetsAfterThreeSecondsWithoutKicksThenDisarms) {
     neo_pair();
     bool kicking = true;
     Main::on_instruction = [&] {
-        if (kicking) watchdog_kick_w<16>(0, 0, 0u);
+        if (kicking) watchdog_kick_w<16>(0, 0, 0);
     };
     LogCapture log;
     start_and_reset();
@@ -104,6 +105,19 @@ TEST_F(Scheduler, WatchdogResetsAfterThreeSecondsWithoutKicksThenDisarms) {
 
     reset_machine();
     EXPECT_TRUE(run_to_frame(400)) << "a reset disarms the watchdog";
+}
+
+TEST_F(Scheduler, WatchdogHandlersFitTheMapsOfEachBusWidth) {
+    ReadHandler r8 = watchdog_kick_r<8>, r16 = watchdog_kick_r<16>, r32 = watchdog_kick_r<32>;
+    WriteHandler w8 = watchdog_kick_w<8>, w16 = watchdog_kick_w<16>;
+    EXPECT_EQ(r8.kind, ReadHandler::Kind::byte_function);
+    EXPECT_EQ(r16.kind, ReadHandler::Kind::unit_function);
+    EXPECT_EQ(r32.kind, ReadHandler::Kind::unit_function);
+    EXPECT_EQ(w8.kind, WriteHandler::Kind::byte_function);
+    EXPECT_EQ(w16.kind, WriteHandler::Kind::unit_function);
+    EXPECT_EQ(watchdog_kick_r<8>(0), 0xFFu);
+    EXPECT_EQ(watchdog_kick_r<16>(0, 0), 0xFFFFu);
+    EXPECT_EQ(watchdog_kick_r<32>(0, 0), 0xFFFFFFFFu);
 }
 
 TEST_F(Scheduler, AudioCpuStaysSuspendedWithoutSound) {
