@@ -325,3 +325,12 @@ TEST_F(Run, MissingGraphicsRegionFailsTheVideoStart) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EmulateGame, NumberOutsideTheGameListIsAStartFailure) {
+    EXPECT_EQ(emulate_game(-1), 1);
+    EXPECT_EQ(emulate_game(1 << 30), 1);
+}
+
+} // namespace
