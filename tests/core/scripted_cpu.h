@@ -1,7 +1,7 @@
-// A CPU core for tests: its instructions take the cycles of a script, it records what the scheduler asks of it
-// (slice budgets, burns, line changes, resets) and it takes an asserted line at the next instruction boundary
-// through the acknowledge callback, as a real core does. ScriptedCpu<T> stands in for CPU type T, so a test
-// machine can hold up to four of them, each its own family.
+// A CPU core for tests: its instructions take the cycles of a script, it records what the scheduler asks of
+// it (slice budgets, burns, line changes, resets) and it takes an asserted line at the next instruction
+// boundary through the acknowledge callback, as a real core does. ScriptedCpu<T> stands in for CPU type T, so
+// a test machine can hold up to four of them, each its own family.
 #pragma once
 
 #include <functional>
@@ -23,10 +23,10 @@ struct ScriptedCpu {
         int inits = 0;
         int resets = 0;
         void* reset_argument = nullptr;
-        std::vector<int> budgets;                  // cycles asked by each execute
-        std::vector<int> burns;                    // cycles burnt by the scheduler
-        std::vector<std::pair<int, int>> lines;    // (line, 0 clear / 1 assert) as the core received them
-        std::vector<std::pair<int, int>> acks;     // (line, vector) of every interrupt taken
+        std::vector<int> budgets;               // cycles asked by each execute
+        std::vector<int> burns;                 // cycles burnt by the scheduler
+        std::vector<std::pair<int, int>> lines; // (line, 0 clear / 1 assert) as the core received them
+        std::vector<std::pair<int, int>> acks;  // (line, vector) of every interrupt taken
     };
 
     static inline int icount = 0;
@@ -111,11 +111,10 @@ struct ScriptedCpu {
         .exit = nullptr,
         .execute = execute,
         .burn = burn,
-        .get_context =
-            [](void* buffer) -> unsigned {
-                if (buffer) *static_cast<Context*>(buffer) = live;
-                return sizeof(Context);
-            },
+        .get_context = [](void* buffer) -> unsigned {
+            if (buffer) *static_cast<Context*>(buffer) = live;
+            return sizeof(Context);
+        },
         .set_context = [](const void* buffer) { live = *static_cast<const Context*>(buffer); },
         .get_cycle_table = nullptr,
         .set_cycle_table = nullptr,
