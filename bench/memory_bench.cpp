@@ -94,16 +94,32 @@ void handler_byte_writes(benchmark::State& state) {
 }
 BENCHMARK(handler_byte_writes);
 
-void opbase_in_bank(benchmark::State& state) {
+// Jumps between the program ROM and the work RAM bank: every call finds a new window.
+void opbase_between_ranges(benchmark::State& state) {
     Board board;
     u32 pc = 0x100000;
     for (auto _ : state) {
         mem16be_a24_set_opbase(pc);
-        pc = 0x100000 + ((pc + 0x802) & 0xFFFF);
+        pc ^= 0x100400;
         benchmark::DoNotOptimize(opcode_window().size);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(opbase_in_bank);
+BENCHMARK(opbase_between_ranges);
+
+} // namespace
+
+namespace {
+
+// The check before every slice: the PC stays in the program ROM.
+void opbase_in_rom(benchmark::State& state) {
+    Board board;
+    for (auto _ : state) {
+        mem16be_a24_set_opbase(0x000400);
+        benchmark::DoNotOptimize(opcode_window().size);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(opbase_in_rom);
 
 } // namespace

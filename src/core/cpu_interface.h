@@ -89,6 +89,8 @@ int cpu_interface_start();
 int cpunum_setup(int cpu, int type);
 void cpunum_shutdown(int cpu);
 int cpu_total_count();
+// The row copy of a set-up CPU (its counter, burn and clock multiplier), or null for another number.
+const CpuCoreEntry* cpunum_core_row(int cpu);
 // The active CPU, -1 when none.
 int activecpu();
 

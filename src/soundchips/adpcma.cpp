@@ -56,7 +56,7 @@ void key_on(Ym2610Chip& chip, AdpcmAChannel& ch) {
 }
 
 // Decodes one nibble; outside the sample memory the voice is silent but its address still runs to the end.
-void decode_nibble(const Ym2610Chip& chip, AdpcmAChannel& ch, bool& outside) {
+void decode_nibble(const Ym2610Chip& chip, AdpcmAChannel& ch, const int* steps, bool& outside) {
     const u32 byte = ch.now_addr >> 1;
     int nibble;
     if (ch.now_addr & 1) {
@@ -74,7 +74,7 @@ void decode_nibble(const Ym2610Chip& chip, AdpcmAChannel& ch, bool& outside) {
         outside = true;
         return;
     }
-    int acc = ch.adpcm_acc + step_table()[ch.adpcm_step + nibble];
+    int acc = ch.adpcm_acc + steps[ch.adpcm_step + nibble];
     // The accumulator is 12 bits wide and wraps.
     ch.adpcm_acc = (acc & 0x800) ? (acc | ~0xfff) : (acc & 0xfff);
     ch.adpcm_step += index_adjust[nibble & 7];
@@ -156,30 +156,35 @@ void adpcma_reset(Ym2610Chip& chip) {
     chip.arrived_end = 0;
 }
 
-void adpcma_step(Ym2610Chip& chip, int* accumulators) {
-    for (AdpcmAChannel& ch : chip.adpcm) {
-        if (!ch.flag) continue;
-        ch.now_step += ch.step;
-        if (ch.now_step < 0x10000) {
-            accumulators[ch.pan] += ch.adpcm_out;
-            continue;
-        }
-        int nibbles = static_cast<int>(ch.now_step >> 16);
-        ch.now_step &= 0xffff;
-        bool outside = false;
-        bool ended = false;
-        for (; nibbles > 0; --nibbles) {
-            if ((ch.now_addr & 0x1fffff) == ((ch.end << 1) & 0x1fffff)) {
-                ch.flag = 0;
-                chip.arrived_end |= ch.flag_mask;
-                ended = true;
-                break;
+// Each voice runs through the block on its own; its output goes to the sides of its pan.
+void adpcma_generate(Ym2610Chip& chip, int* left, int* right, int count) {
+    const int* steps = step_table().data();
+    for (AdpcmAChannel& voice : chip.adpcm) {
+        if (!voice.flag) continue;
+        AdpcmAChannel ch = voice; // a local copy, which the stores into the sides cannot touch
+        const bool to_left = ch.pan & PAN_LEFT;
+        const bool to_right = ch.pan & PAN_RIGHT;
+        for (int n = 0; n < count && ch.flag; ++n) {
+            ch.now_step += ch.step;
+            if (ch.now_step >= 0x10000) {
+                int nibbles = static_cast<int>(ch.now_step >> 16);
+                ch.now_step &= 0xffff;
+                bool outside = false;
+                for (; nibbles > 0; --nibbles) {
+                    if ((ch.now_addr & 0x1fffff) == ((ch.end << 1) & 0x1fffff)) {
+                        ch.flag = 0;
+                        chip.arrived_end |= ch.flag_mask;
+                        break;
+                    }
+                    decode_nibble(chip, ch, steps, outside);
+                }
+                if (!ch.flag) break;
+                ch.adpcm_out = outside ? 0 : scaled_output(ch);
             }
-            decode_nibble(chip, ch, outside);
+            if (to_left) left[n] += ch.adpcm_out;
+            if (to_right) right[n] += ch.adpcm_out;
         }
-        if (ended) continue;
-        ch.adpcm_out = outside ? 0 : scaled_output(ch);
-        accumulators[ch.pan] += ch.adpcm_out;
+        voice = ch;
     }
 }
 

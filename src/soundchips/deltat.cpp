@@ -148,43 +148,53 @@ void deltat_reset(DeltaTUnit& u, int pan) {
     u.pan = static_cast<u8>(pan & 3);
 }
 
-void deltat_step(DeltaTUnit& u, u8& status, int* accumulators) {
-    if (!u.portstate) return;
-    u.now_step += u.step;
-    if (u.now_step > 0xffff) {
-        int nibbles = static_cast<int>(u.now_step >> 16);
-        u.now_step &= 0xffff;
-        int m0 = u.next_leveling;
-        bool outside = false;
-        for (; nibbles > 0; --nibbles) {
-            if (u.now_addr == ((u.end << 1) & ADDRESS_MASK)) {
-                if (u.portstate & 0x10) {
-                    u.now_addr = (u.start << 1) & ADDRESS_MASK;
-                    u.acc = 0;
-                    u.adpcmd = ADPCMD_MIN;
-                    u.next_leveling = 0;
-                } else {
-                    status |= u.flag_mask;
-                    u.portstate = 0;
-                    u.adpcml = 0;
-                    return;
+void deltat_generate(DeltaTUnit& unit, u8& status, int* left, int* right, int count) {
+    if (!unit.portstate) return;
+    DeltaTUnit u = unit; // a local copy, which the stores into the sides cannot touch
+    const bool to_left = u.pan & PAN_LEFT;
+    const bool to_right = u.pan & PAN_RIGHT;
+    for (int n = 0; n < count && u.portstate; ++n) {
+        u.now_step += u.step;
+        if (u.now_step > 0xffff) {
+            int nibbles = static_cast<int>(u.now_step >> 16);
+            u.now_step &= 0xffff;
+            int m0 = u.next_leveling;
+            bool outside = false;
+            for (; nibbles > 0 && u.portstate; --nibbles) {
+                if (u.now_addr == ((u.end << 1) & ADDRESS_MASK)) {
+                    if (u.portstate & 0x10) {
+                        u.now_addr = (u.start << 1) & ADDRESS_MASK;
+                        u.acc = 0;
+                        u.adpcmd = ADPCMD_MIN;
+                        u.next_leveling = 0;
+                    } else {
+                        status |= u.flag_mask;
+                        u.portstate = 0;
+                        u.adpcml = 0;
+                        break;
+                    }
                 }
+                m0 = decode_nibble(u, outside);
             }
-            m0 = decode_nibble(u, outside);
+            if (!u.portstate) break;
+            if (outside) {
+                u.acc = 0;
+                u.next_leveling = 0;
+                u.resample_step = 0;
+                u.adpcml = 0;
+                continue;
+            }
+            u.resample_step = (u.next_leveling - m0) * u.volume_w_step;
+            u.adpcml =
+                m0 * u.volume + static_cast<int>(static_cast<double>(u.now_step) / u.step * u.resample_step);
         }
-        if (outside) {
-            u.acc = 0;
-            u.next_leveling = 0;
-            u.resample_step = 0;
-            u.adpcml = 0;
-            return;
-        }
-        u.resample_step = (u.next_leveling - m0) * u.volume_w_step;
-        u.adpcml =
-            m0 * u.volume + static_cast<int>(static_cast<double>(u.now_step) / u.step * u.resample_step);
+        u.adpcml = wrapping_add(u.adpcml, u.resample_step);
+        // The generator takes the voice at a 512th of its level.
+        const int out = u.adpcml >> 9;
+        if (to_left) left[n] += out;
+        if (to_right) right[n] += out;
     }
-    u.adpcml = wrapping_add(u.adpcml, u.resample_step);
-    accumulators[u.pan] += u.adpcml;
+    unit = u;
 }
 
 void deltat_register_state(const char* module, int instance, DeltaTUnit& u) {

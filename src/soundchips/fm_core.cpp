@@ -22,23 +22,6 @@ FmCoreState fm;
 
 void mark_channel(FmChannel& ch) { ch.SLOT[0].Incr = -1; }
 
-// Operator connections by algorithm: where operators 1, 2, 3 and 4 send their output.
-constexpr u8 algorithm_connections[8][4] = {
-    {ACC_A, ACC_B, ACC_C, ACC_OUT},     {ACC_B, ACC_B, ACC_C, ACC_OUT},
-    {ACC_C, ACC_B, ACC_C, ACC_OUT},     {ACC_A, ACC_C, ACC_C, ACC_OUT},
-    {ACC_A, ACC_OUT, ACC_C, ACC_OUT},   {ACC_ALL_THREE, ACC_OUT, ACC_OUT, ACC_OUT},
-    {ACC_A, ACC_OUT, ACC_OUT, ACC_OUT}, {ACC_OUT, ACC_OUT, ACC_OUT, ACC_OUT},
-};
-
-void set_connections(FmChannel& ch, int channel) {
-    const u8* c = algorithm_connections[ch.ALGO];
-    auto resolve = [channel](u8 a) { return a == ACC_OUT ? static_cast<u8>(ACC_OUT + channel) : a; };
-    ch.connect1 = resolve(c[0]);
-    ch.connect2 = resolve(c[1]);
-    ch.connect3 = resolve(c[2]);
-    ch.connect4 = resolve(c[3]);
-}
-
 void key_on(FmSlot& slot) {
     if (!slot.key) {
         slot.key = 1;
@@ -226,7 +209,6 @@ void fm_write_channel_register(Ym2610Chip& chip, int address, int value) {
         case 0:
             ch.ALGO = static_cast<u8>(value & 7);
             ch.FB = (value & 0x38) ? static_cast<u8>(((value >> 3) & 7) + 6) : 0;
-            set_connections(ch, c);
             break;
         case 1:
             if (chip.type & TYPE_LFOPAN) {

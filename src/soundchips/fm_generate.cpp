@@ -1,19 +1,19 @@
 // The YM2610's stream generator: envelopes, phases with detune, multiple and LFO, the four operators in one
 // of eight algorithms, then the Delta-T and ADPCM-A voices, mixed into clipped 16-bit stereo.
+#include <array>
+#include <utility>
+
 #include "base/log.h"
 #include "soundchips/ym2610_chip.h"
 
 namespace {
 
-constexpr int ACCUMULATOR_SLOTS = FM_ACCUMULATORS + 1; // the last slot stands for "all three"
+constexpr int BLOCK = 256;
 
 struct GeneratorState {
     const Ym2610Chip* cached = nullptr;
     int lfo_am = 0;
     int lfo_pm = 0;
-    int acc[ACCUMULATOR_SLOTS] = {};
-    int adpcma_out[4] = {};
-    int deltat_out[4] = {};
 };
 
 GeneratorState gen;
@@ -44,7 +44,29 @@ void refresh_channel(const Ym2610Chip& chip, FmChannel& ch, bool special_ch3) {
     }
 }
 
-inline void run_envelope(FmSlot& s) {
+// The part of an operator that the per-sample path reads and changes, kept apart from the channel record
+// so that it can live in registers for a block.
+struct Operator {
+    u32 Cnt;
+    int Incr;
+    int volume;
+    u8 state;
+    int TLL;
+    int ams;
+    int SL;
+    int evsa, evsd, evss, evsr;
+
+    explicit Operator(const FmSlot& s)
+        : Cnt(s.Cnt), Incr(s.Incr), volume(s.volume), state(s.state), TLL(s.TLL), ams(s.ams), SL(s.SL),
+          evsa(s.evsa), evsd(s.evsd), evss(s.evss), evsr(s.evsr) {}
+    void store(FmSlot& s) const {
+        s.Cnt = Cnt;
+        s.volume = volume;
+        s.state = state;
+    }
+};
+
+inline void run_envelope(Operator& s) {
     switch (s.state) {
     case EG_ATT: {
         const int old = s.volume;
@@ -81,33 +103,27 @@ inline void run_envelope(FmSlot& s) {
     }
 }
 
-inline int envelope_level(const FmSlot& s, int lfo_am) {
+template <bool Lfo>
+inline int envelope_level(const Operator& s, int lfo_am) {
     int env = s.TLL + (s.volume >> 16);
-    if (s.ams) env += (s.ams * lfo_am) >> 16;
+    if constexpr (Lfo) env += (s.ams * lfo_am) >> 16;
     return env;
 }
 
+// The operator's output at an attenuation and a phase, or 0 when it is too quiet to be heard.
 inline int operator_output(const FmTables& t, int env, u32 phase) {
+    if (env > ENV_QUIET) return 0;
     const unsigned i = t.sin_tab[phase & 0x3ff] + static_cast<unsigned>(env) * 8;
     return i < TL_TAB_LEN ? t.tl_tab[i] : 0;
 }
 
-inline u32 modulated_phase(const FmSlot& s, int modulation) {
+inline u32 modulated_phase(const Operator& s, int modulation) {
     return ((s.Cnt & 0xffff0000u) + static_cast<u32>(modulation)) >> 16;
 }
 
-inline void add_to(u8 target, int value) {
-    if (target == ACC_ALL_THREE) {
-        gen.acc[ACC_A] += value;
-        gen.acc[ACC_B] += value;
-        gen.acc[ACC_C] += value;
-    } else {
-        gen.acc[target] += value;
-    }
-}
-
-inline void advance_phase(FmSlot& s, int p) {
-    if (p == 0) {
+template <bool Lfo>
+inline void advance_phase(Operator& s, int p) {
+    if (!Lfo || p == 0) {
         s.Cnt += static_cast<u32>(s.Incr);
     } else {
         const s64 extra = static_cast<s64>(p) * s.Incr / 1024;
@@ -115,37 +131,70 @@ inline void advance_phase(FmSlot& s, int p) {
     }
 }
 
-void run_channel(const FmTables& t, FmChannel& ch) {
-    FmSlot& op1 = ch.SLOT[0];
-    FmSlot& op2 = ch.SLOT[2];
-    FmSlot& op3 = ch.SLOT[1];
-    FmSlot& op4 = ch.SLOT[3];
-    for (FmSlot& s : ch.SLOT) run_envelope(s);
+struct Accumulators {
+    int a = 0, b = 0, c = 0, out = 0;
+};
 
-    const int lfo_am = gen.lfo_am;
-    const int env1 = envelope_level(op1, lfo_am);
-    const int s = ch.op1_out[0] + ch.op1_out[1];
-    ch.op1_out[0] = ch.op1_out[1];
-    add_to(ch.connect1, ch.op1_out[0]);
-    ch.op1_out[1] = env1 <= ENV_QUIET ? operator_output(t, env1, modulated_phase(op1, s << ch.FB)) : 0;
-
-    const int env2 = envelope_level(op2, lfo_am);
-    if (env2 <= ENV_QUIET)
-        add_to(ch.connect2, operator_output(t, env2, modulated_phase(op2, gen.acc[ACC_A] << 15)));
-    const int env3 = envelope_level(op3, lfo_am);
-    if (env3 <= ENV_QUIET)
-        add_to(ch.connect3, operator_output(t, env3, modulated_phase(op3, gen.acc[ACC_B] << 15)));
-    const int env4 = envelope_level(op4, lfo_am);
-    if (env4 <= ENV_QUIET)
-        add_to(ch.connect4, operator_output(t, env4, modulated_phase(op4, gen.acc[ACC_C] << 15)));
-
-    const int p = gen.lfo_pm * ch.pms / 65536;
-    advance_phase(op1, p);
-    advance_phase(op2, p);
-    advance_phase(op3, p);
-    advance_phase(op4, p);
-    gen.acc[ACC_A] = gen.acc[ACC_B] = gen.acc[ACC_C] = 0;
+template <FmAccumulator Target>
+inline void send(Accumulators& acc, int value) {
+    if constexpr (Target == ACC_A) acc.a += value;
+    if constexpr (Target == ACC_B) acc.b += value;
+    if constexpr (Target == ACC_C) acc.c += value;
+    if constexpr (Target == ACC_OUT) acc.out += value;
+    if constexpr (Target == ACC_ALL_THREE) acc.a += value, acc.b += value, acc.c += value;
 }
+
+// Runs one channel of one algorithm over a block; its output for each sample goes into out. The channels
+// share nothing within a sample but the LFO, so each can run through the block on its own.
+template <int Algo, bool Lfo>
+void run_channel_block(const FmTables& t, FmChannel& ch, const int* lfo_am, const int* lfo_pm, int* out,
+                       int count) {
+    constexpr const FmAccumulator* to = algorithm_connections[Algo];
+    Operator op1(ch.SLOT[0]), op2(ch.SLOT[2]), op3(ch.SLOT[1]), op4(ch.SLOT[3]);
+    int previous = ch.op1_out[0];
+    int latest = ch.op1_out[1];
+    const int fb = ch.FB;
+    const int pms = ch.pms;
+    for (int n = 0; n < count; ++n) {
+        Accumulators acc;
+        run_envelope(op1);
+        run_envelope(op2);
+        run_envelope(op3);
+        run_envelope(op4);
+        const int am = Lfo ? lfo_am[n] : 0;
+
+        const int s = previous + latest;
+        previous = latest;
+        send<to[0]>(acc, previous);
+        latest = operator_output(t, envelope_level<Lfo>(op1, am), modulated_phase(op1, s << fb));
+        send<to[1]>(acc, operator_output(t, envelope_level<Lfo>(op2, am), modulated_phase(op2, acc.a << 15)));
+        send<to[2]>(acc, operator_output(t, envelope_level<Lfo>(op3, am), modulated_phase(op3, acc.b << 15)));
+        send<to[3]>(acc, operator_output(t, envelope_level<Lfo>(op4, am), modulated_phase(op4, acc.c << 15)));
+        out[n] = acc.out;
+
+        const int p = Lfo ? lfo_pm[n] * pms / 65536 : 0;
+        advance_phase<Lfo>(op1, p);
+        advance_phase<Lfo>(op2, p);
+        advance_phase<Lfo>(op3, p);
+        advance_phase<Lfo>(op4, p);
+    }
+    op1.store(ch.SLOT[0]);
+    op2.store(ch.SLOT[2]);
+    op3.store(ch.SLOT[1]);
+    op4.store(ch.SLOT[3]);
+    ch.op1_out[0] = previous;
+    ch.op1_out[1] = latest;
+}
+
+using ChannelBlock = void (*)(const FmTables&, FmChannel&, const int*, const int*, int*, int);
+
+template <bool Lfo, int... Algo>
+constexpr std::array<ChannelBlock, 8> channel_blocks(std::integer_sequence<int, Algo...>) {
+    return {run_channel_block<Algo, Lfo>...};
+}
+constexpr std::array<ChannelBlock, 8> plain_blocks =
+    channel_blocks<false>(std::make_integer_sequence<int, 8>{});
+constexpr std::array<ChannelBlock, 8> lfo_blocks = channel_blocks<true>(std::make_integer_sequence<int, 8>{});
 
 inline s16 clip16(int v) { return static_cast<s16>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
@@ -178,35 +227,37 @@ void generate(int chip_index, s16* const* buffers, int count) {
         refresh_channel(chip, chip.CH[channels[i]], channels[i] == 2 && special_ch3);
 
     const FmTables& t = fm_tables();
-    const auto& lfo_wave = t.lfo_wave;
     s16* left = buffers[0];
     s16* right = buffers[1];
-    for (int n = 0; n < count; ++n) {
-        if (lfo_inc) {
-            lfo_cnt += lfo_inc;
-            const int w = lfo_wave[lfo_cnt >> 23];
-            gen.lfo_am = w;
-            gen.lfo_pm = w - 0x8000;
+    for (int done = 0; done < count; done += BLOCK) {
+        const int n = count - done < BLOCK ? count - done : BLOCK;
+        int lfo_am[BLOCK], lfo_pm[BLOCK], out[BLOCK], mix_l[BLOCK], mix_r[BLOCK];
+        for (int i = 0; i < n; ++i) {
+            if (lfo_inc) {
+                lfo_cnt += lfo_inc;
+                const int w = t.lfo_wave[lfo_cnt >> 23];
+                gen.lfo_am = w;
+                gen.lfo_pm = w - 0x8000;
+            }
+            lfo_am[i] = gen.lfo_am;
+            lfo_pm[i] = gen.lfo_pm;
         }
-        for (int& a : gen.acc) a = 0;
-        for (int& a : gen.adpcma_out) a = 0;
-        for (int& a : gen.deltat_out) a = 0;
-        for (int i = 0; i < channel_count; ++i) run_channel(t, chip.CH[channels[i]]);
-        deltat_step(chip.deltaT, chip.arrived_end, gen.deltat_out);
-        adpcma_step(chip, gen.adpcma_out);
-
-        int l = gen.adpcma_out[PAN_CENTER] + gen.adpcma_out[PAN_LEFT] +
-                ((gen.deltat_out[PAN_CENTER] + gen.deltat_out[PAN_LEFT]) >> 9);
-        int r = gen.adpcma_out[PAN_CENTER] + gen.adpcma_out[PAN_RIGHT] +
-                ((gen.deltat_out[PAN_CENTER] + gen.deltat_out[PAN_RIGHT]) >> 9);
-        for (int i = 0; i < channel_count; ++i) {
-            const int c = channels[i];
-            const int out = gen.acc[ACC_OUT + c] >> 1;
-            l += out & chip.pan[c][0];
-            r += out & chip.pan[c][1];
+        for (int i = 0; i < n; ++i) mix_l[i] = mix_r[i] = 0;
+        deltat_generate(chip.deltaT, chip.arrived_end, mix_l, mix_r, n);
+        adpcma_generate(chip, mix_l, mix_r, n);
+        for (int k = 0; k < channel_count; ++k) {
+            const int c = channels[k];
+            (lfo_inc ? lfo_blocks : plain_blocks)[chip.CH[c].ALGO & 7](t, chip.CH[c], lfo_am, lfo_pm, out, n);
+            const int pan_l = chip.pan[c][0], pan_r = chip.pan[c][1];
+            for (int i = 0; i < n; ++i) {
+                mix_l[i] += (out[i] >> 1) & pan_l;
+                mix_r[i] += (out[i] >> 1) & pan_r;
+            }
         }
-        left[n] = clip16(l);
-        right[n] = clip16(r);
+        for (int i = 0; i < n; ++i) {
+            left[done + i] = clip16(mix_l[i]);
+            right[done + i] = clip16(mix_r[i]);
+        }
     }
     chip.lfo_cnt = lfo_cnt;
 }

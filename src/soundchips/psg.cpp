@@ -334,7 +334,9 @@ void psg_write_register(int chip, int reg, int value) {
 }
 
 void psg_generate(int chip, s16* const* buffers, int length) {
-    PsgChip& p = psg.chips[chip];
+    if (!valid_chip(chip)) return;
+    // Worked on in a local copy, which the stores into the buffers cannot touch.
+    PsgChip p = psg.chips[chip];
     const u8 enable = p.regs[AY_ENABLE];
     const int span = length * STEP;
     for (int ch = 0; ch < 3; ++ch) {
@@ -394,6 +396,7 @@ void psg_generate(int chip, s16* const* buffers, int length) {
             buffers[ch][i] =
                 static_cast<s16>((static_cast<unsigned>(sum[ch]) * static_cast<unsigned>(p.vol[ch])) >> 15);
     }
+    psg.chips[chip] = p;
 }
 
 int* psg_register_latch(int chip) { return valid_chip(chip) ? &psg.chips[chip].register_latch : nullptr; }

@@ -13,13 +13,21 @@ constexpr int TL_TAB_LEN = 13 * 512;
 
 enum EnvelopeState : u8 { EG_OFF = 0, EG_REL = 1, EG_SUS = 2, EG_DEC = 3, EG_ATT = 4 };
 
-// The generator's accumulators that an operator's output can go to: the three intermediate ones, each
-// channel's output, or all three intermediate ones at once (operator 1 of algorithm 5).
-enum FmAccumulator : u8 { ACC_A = 0, ACC_B = 1, ACC_C = 2, ACC_OUT = 3, ACC_ALL_THREE = ACC_OUT + 6 };
-constexpr int FM_ACCUMULATORS = ACC_ALL_THREE;
+// Where an operator's output goes: one of the generator's three intermediate accumulators, the channel's
+// output, or all three intermediate ones at once (operator 1 of algorithm 5). Operator 2 is modulated by A,
+// operator 3 by B, operator 4 by C.
+enum FmAccumulator : u8 { ACC_A = 0, ACC_B = 1, ACC_C = 2, ACC_OUT = 3, ACC_ALL_THREE = 4 };
 
-// The four accumulators by pan of the ADPCM units: none, right, left, centre.
-enum PanAccumulator : u8 { PAN_NONE = 0, PAN_RIGHT = 1, PAN_LEFT = 2, PAN_CENTER = 3 };
+// The connections of operators 1, 2, 3 and 4 by algorithm.
+constexpr FmAccumulator algorithm_connections[8][4] = {
+    {ACC_A, ACC_B, ACC_C, ACC_OUT},     {ACC_B, ACC_B, ACC_C, ACC_OUT},
+    {ACC_C, ACC_B, ACC_C, ACC_OUT},     {ACC_A, ACC_C, ACC_C, ACC_OUT},
+    {ACC_A, ACC_OUT, ACC_C, ACC_OUT},   {ACC_ALL_THREE, ACC_OUT, ACC_OUT, ACC_OUT},
+    {ACC_A, ACC_OUT, ACC_OUT, ACC_OUT}, {ACC_OUT, ACC_OUT, ACC_OUT, ACC_OUT},
+};
+
+// The pans of the ADPCM voices, as their registers give them: bit 1 the left side, bit 0 the right.
+enum AdpcmPan : u8 { PAN_NONE = 0, PAN_RIGHT = 1, PAN_LEFT = 2, PAN_CENTER = 3 };
 
 using FmTimerHandler = void (*)(int chip, int timer, int count, double step);
 using FmIrqHandler = void (*)(int chip, int state);
@@ -53,7 +61,6 @@ struct FmChannel {
     u8 ALGO = 0;
     u8 FB = 0;
     int op1_out[2] = {};
-    u8 connect1 = ACC_A, connect2 = ACC_A, connect3 = ACC_A, connect4 = ACC_A;
     int pms = 0;
     int ams = 0;
     u32 fc = 0;
@@ -205,12 +212,15 @@ void adpcma_build_tables();
 void adpcma_write_register(Ym2610Chip& chip, int reg, int value);
 void adpcma_reset(Ym2610Chip& chip);
 void adpcma_calc_volume(AdpcmAChannel& ch, int total_level);
-void adpcma_step(Ym2610Chip& chip, int* accumulators);
+// Adds count samples of the playing voices to the sides of their pans.
+void adpcma_generate(Ym2610Chip& chip, int* left, int* right, int count);
 void adpcma_register_state(Ym2610Chip& chip, int instance);
 
 // ---- Delta-T (deltat.cpp) ----
 void deltat_write_register(DeltaTUnit& unit, int reg, int value);
 void deltat_reset(DeltaTUnit& unit, int pan);
-void deltat_step(DeltaTUnit& unit, u8& status, int* accumulators);
+// Adds count samples of the voice, at a 512th of its level, to the sides of its pan; its end raises its bit
+// in the status byte.
+void deltat_generate(DeltaTUnit& unit, u8& status, int* left, int* right, int count);
 void deltat_register_state(const char* module, int instance, DeltaTUnit& unit);
 void deltat_after_state_load(DeltaTUnit& unit, const u8* regs);

@@ -289,6 +289,7 @@ int osd_file_write(FakeFileHandle* file, const void* buffer, int length) {
         }
         host.write_limit -= static_cast<long>(count);
     }
+    if (count == 0) return 0; // a full disk: nothing to copy
     if (file->data.size() < file->position + count) file->data.resize(file->position + count);
     std::memcpy(file->data.data() + file->position, buffer, count);
     file->position += count;

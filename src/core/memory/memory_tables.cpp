@@ -33,7 +33,7 @@ void memory_refresh_selection() {
 
 RamBlock* memory_block_for(int cpu, u32 address) {
     for (RamBlock& b : memory_system().blocks)
-        if (b.cpu == cpu && address >= b.start && address <= b.end) return &b;
+        if (b.cpu == cpu && b.bank == 0 && address >= b.start && address <= b.end) return &b;
     return nullptr;
 }
 
@@ -94,6 +94,10 @@ bool memory_table_fill_range(int cpu, Space space, Direction d, u32 start, u32 e
             (rd ? b.read_end : b.write_end) = end;
         }
     }
+
+    // The selected CPU's fetch window was cut from these cells; its next fetch looks the PC up again.
+    if (cpu == st.selected && space == Space::memory && d == Direction::read)
+        memory_detail::bus.window.size = 0;
 
     const u32 m = (1u << sp.l2) - 1;
     u32 l1s = start >> (sp.l2 + s), l2s = (start >> s) & m;
@@ -178,7 +182,7 @@ bool dynamic_slot(int cpu, Space space, u32 start, const ReadHandler* read, cons
 }
 
 // Zeroed memory, padded by one unit so that an unaligned unit at the last byte stays inside.
-RamBlock* add_block(int cpu, u64 start, u64 end) {
+RamBlock* add_block(int cpu, u64 start, u64 end, int bank = 0) {
     MemorySystem& st = memory_system();
     if (static_cast<int>(st.blocks.size()) == MAX_RAM_BLOCKS) {
         memory_error_print("cpu #%d: ran out of RAM blocks (lowest: %x - end: %x)\n", cpu,
@@ -197,6 +201,7 @@ RamBlock* add_block(int cpu, u64 start, u64 end) {
     b.start = static_cast<u32>(start);
     b.end = static_cast<u32>(end);
     b.cpu = cpu;
+    b.bank = bank;
     b.data.reset(data);
     return &b;
 }
@@ -274,7 +279,12 @@ bool memory_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHa
         const RamBlock* b = memory_block_for(cpu, start);
         const bool backed = b ? b->end >= end : c.ram_base && u64{end} < c.region_length;
         if (!backed) {
-            b = add_block(cpu, start, end);
+            b = nullptr;
+            for (const RamBlock& own : st.blocks)
+                if (own.cpu == cpu && own.bank == static_cast<int>(slot) && own.start == start &&
+                    own.end >= end)
+                    b = &own;
+            if (!b) b = add_block(cpu, start, end, static_cast<int>(slot));
             if (!b) return false;
         }
         memory_detail::bus.bank_base[slot] = b ? b->data.get() + (start - b->start) : c.ram_base + start;

@@ -44,33 +44,44 @@ inline void charge_extra(unsigned op) { z80.icount -= cycles_of(Z80_TABLE_EXTRA,
 
 // Instruction bytes come straight from the memory behind the opcode window; outside it the base is
 // selected anew, and where no memory backs the address (a handler, an unmapped range) the bus reader serves.
-inline u8 fetch_byte(u16 address, bool opcode) {
-    if (!fetch_in_window(address, 1)) [[unlikely]] {
-        mem8_a16_set_opbase(address);
-        if (!fetch_in_window(address, 1)) return mem8_a16_read_byte(address);
-    }
+[[gnu::noinline, gnu::cold]] inline u8 fetch_outside_window(u16 address, bool opcode) {
+    mem8_a16_set_opbase(address);
+    if (!fetch_in_window(address, 1)) return mem8_a16_read_byte(address);
+    const OpcodeWindow& w = opcode_window();
+    return (opcode ? w.opcode_fetch_base : w.operand_fetch_base)[address];
+}
+
+[[gnu::always_inline]] inline u8 fetch_byte(u16 address, bool opcode) {
+    if (!fetch_in_window(address, 1)) [[unlikely]]
+        return fetch_outside_window(address, opcode);
     const OpcodeWindow& w = opcode_window();
     return (opcode ? w.opcode_fetch_base : w.operand_fetch_base)[address];
 }
 inline u8 peek_opcode(u16 address) { return fetch_byte(address, true); }
 
-inline u8 fetch_opcode() {
+[[gnu::always_inline]] inline u8 fetch_opcode() {
     const u16 pc = word(z80.ctx.PC);
     set_word(z80.ctx.PC, pc + 1);
     return fetch_byte(pc, true);
 }
 
-inline u8 fetch_arg() {
+[[gnu::always_inline]] inline u8 fetch_arg() {
     const u16 pc = word(z80.ctx.PC);
     set_word(z80.ctx.PC, pc + 1);
     return fetch_byte(pc, false);
 }
 
-inline u16 fetch_arg16() {
+// Both bytes at once when they lie in the window; across its edge or at 0xFFFF one by one.
+[[gnu::always_inline]] inline u16 fetch_arg16() {
+    const u16 pc = word(z80.ctx.PC);
+    if (fetch_in_window(pc, 2)) [[likely]] {
+        set_word(z80.ctx.PC, pc + 2);
+        const u8* base = opcode_window().operand_fetch_base;
+        return static_cast<u16>(base[pc] | base[pc + 1] << 8);
+    }
     const u8 low = fetch_arg();
     return static_cast<u16>(low | fetch_arg() << 8);
 }
-
 // After PC may have moved to another bank; the fetch itself also checks, this keeps the window current for
 // whoever looks at it between instructions.
 inline void check_opbase() {
@@ -78,8 +89,9 @@ inline void check_opbase() {
     if (!fetch_in_window(pc, 1)) mem8_a16_set_opbase(pc);
 }
 
-inline u8 read8(u32 address) { return mem8_a16_read_byte(address & 0xFFFF); }
-inline void write8(u32 address, u32 data) { mem8_a16_write_byte(address & 0xFFFF, data & 0xFF); }
+// The bus accessors of the layout, expanded here: RAM is reached without a call.
+inline u8 read8(u32 address) { return read_byte<mem8_a16>(address & 0xFFFF); }
+inline void write8(u32 address, u32 data) { write_byte<mem8_a16>(address & 0xFFFF, data & 0xFF); }
 inline u16 read16(u32 address) {
     const u8 low = read8(address);
     return static_cast<u16>(low | read8(address + 1) << 8);

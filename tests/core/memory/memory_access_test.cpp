@@ -121,9 +121,10 @@ TEST_F(MemoryAccess, RunTimeInstallSplitsOneWordOutOfABank) {
     ASSERT_TRUE(start());
     u8 work[0x10000] = {};
     set_bank_base(1, work);
+    memory_select_cpu(0);
+    // The install grows the selected CPU's cells; the accessors must see the grown array at once.
     u8* host = install_handler<Space::memory, Direction::read, 16>(0, 0x104FBC, 0x104FBD, other_read);
     EXPECT_EQ(host, memory_find_base(0, 0x104FBC));
-    memory_select_cpu(0);
     work[0x4FBA] = 0x11;
     work[0x4FBE] = 0x22;
     EXPECT_EQ(mem16be_a24_read_word(0x104FBC), 0x1000);

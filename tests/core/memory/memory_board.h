@@ -5,41 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "base/log.h"
 #include "core/cpu_interface.h"
+#include "core/log_capture.h"
 #include "core/machine.h"
 #include "core/memory/memory_control.h"
 #include "core/state.h"
 
 namespace memory_test {
-
-// Routes the log into memory for the life of the object.
-class LogCapture {
-  public:
-    LogCapture() {
-        stream_ = open_memstream(&buffer_, &size_);
-        log_attach(stream_);
-    }
-    ~LogCapture() {
-        log_attach(nullptr);
-        std::fclose(stream_);
-        std::free(buffer_);
-    }
-    std::string text() {
-        std::fflush(stream_);
-        return std::string(buffer_, size_);
-    }
-
-  private:
-    char* buffer_ = nullptr;
-    size_t size_ = 0;
-    std::FILE* stream_ = nullptr;
-};
 
 struct UnitCall {
     u32 offset;

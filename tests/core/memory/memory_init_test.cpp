@@ -136,6 +136,24 @@ TEST_F(MemoryInit, RamBeyondTheRegionGetsItsOwnZeroedMemoryAndReinstallsFindTheS
     EXPECT_EQ(memory_find_base(0, 0x800000), nullptr);
 }
 
+TEST_F(MemoryInit, RangesPastASmallRegionReachZeroedMemoryOfTheirOwn) {
+    static const MemoryReadEntry reads[] = {
+        {0x0000, 0xEFFF, HANDLER_ROM}, {0xF000, 0xFFFF, HANDLER_RAM}, {MAP_END}};
+    static const MemoryWriteEntry writes[] = {{0xF000, 0xFFFF, HANDLER_RAM}, {MAP_END}};
+    spec.cpu[1].memory_read = reads;
+    spec.cpu[1].memory_write = writes;
+    give_region(1, 0x8000);
+    ASSERT_TRUE(start());
+    memory_select_cpu(1);
+    EXPECT_EQ(mem8_a16_read_byte(0x7FFF), region(1)[0x7FFF]);
+    EXPECT_EQ(mem8_a16_read_byte(0x8000), 0);
+    EXPECT_EQ(mem8_a16_read_byte(0xEFFF), 0);
+    mem8_a16_write_byte(0xFFFF, 0x3C);
+    EXPECT_EQ(mem8_a16_read_byte(0xFFFF), 0x3C);
+    mem8_a16_set_opbase(0x7000);
+    EXPECT_FALSE(fetch_in_window(0x7FFF, 2)); // the region's window ends with the region
+}
+
 TEST_F(MemoryInit, BankThatLeavesTheRegionIsBackedOverItsWholeRange) {
     static const MemoryReadEntry straddling[] = {{0x0F0000, 0x10FFFF, HANDLER_BANK(3)}, {MAP_END}};
     static const MemoryWriteEntry writes[] = {{0x0F0000, 0x10FFFF, HANDLER_BANK(3)}, {MAP_END}};
@@ -147,6 +165,8 @@ TEST_F(MemoryInit, BankThatLeavesTheRegionIsBackedOverItsWholeRange) {
     mem16be_a24_write_word(0x10FFFE, 0x4321);
     EXPECT_EQ(mem16be_a24_read_word(0x10FFFE), 0x4321);
     EXPECT_EQ(mem16be_a24_read_word(0x0F0000), 0); // zeroed, not the region's bytes
+    // The bank's own memory does not hide the region from the rest of the memory system.
+    EXPECT_EQ(memory_find_base(0, 0x0F8000), region(0) + 0x0F8000);
 }
 
 } // namespace

@@ -92,6 +92,25 @@ TEST_F(OpcodeBase, WindowStopsAtAOneWordHandlerInsideABank) {
     EXPECT_EQ(opcode_window().size, 0x110000u - 0x104FBE);
 }
 
+TEST_F(OpcodeBase, WindowFollowsInstallsAndBasesStoredStraightIntoTheBankTable) {
+    ASSERT_TRUE(start());
+    static u8 work[0x10000];
+    set_bank_base(1, work);
+    memory_select_cpu(0);
+    mem16be_a24_set_opbase(0x100000);
+    ASSERT_TRUE(fetch_in_window(0x104FBC, 2));
+    install_handler<Space::memory, Direction::read, 16>(0, 0x104FBC, 0x104FBD, other_read);
+    EXPECT_FALSE(fetch_in_window(0x100000, 2));
+    mem16be_a24_set_opbase(0x100000);
+    EXPECT_FALSE(fetch_in_window(0x104FBC, 2));
+
+    // A driver that stores a bank's base itself gets the new base at the next setter call.
+    static u8 other[0x10000];
+    bank_base()[1] = other;
+    mem16be_a24_set_opbase(0x100002);
+    EXPECT_EQ(distance(opcode_window().operand_fetch_base, other), -0x100000);
+}
+
 TEST_F(OpcodeBase, SwitchingTheRunningBankMovesTheFetchBases) {
     ASSERT_TRUE(start());
     cpu_context_push(0);

@@ -90,9 +90,11 @@ TEST_F(ZipReader, FindsTheEndRecordBehindALongComment) {
 
 TEST_F(ZipReader, CacheKeepsFiveArchivesAndEvictsTheOldest) {
     std::vector<std::string> paths;
-    for (int i = 0; i < 6; ++i)
-        paths.push_back(
-            write("c" + std::to_string(i) + ".zip", build_zip({{"m.bin", pattern(10, u8(i)), false}})));
+    for (int i = 0; i < 6; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "c%d.zip", i);
+        paths.push_back(write(name, build_zip({{"m.bin", pattern(10, u8(i)), false}})));
+    }
     ZipArchive* first = zip_cache_open(paths[0].c_str());
     ASSERT_NE(first, nullptr);
     for (int i = 1; i < 5; ++i) ASSERT_NE(zip_cache_open(paths[i].c_str()), nullptr);
