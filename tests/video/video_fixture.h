@@ -14,13 +14,14 @@
 struct VideoMachine {
     MachineSpec spec{};
 
-    // The screen is allocated in game size and turned for the orientation.
+    // The screen is allocated in game size and turned for the orientation; depths 15 and 32 are the direct
+    // colour boards'.
     void start(int depth, int orientation, int colors, u32 video_flags = 0, int width = 40, int height = 30) {
         fake_host::reset();
         fake_host::palette_host() = {};
         state_registry_clear();
         spec.total_colors = colors;
-        spec.video_flags = video_flags;
+        spec.video_flags = video_flags | (depth == 15 || depth == 32 ? VIDEO_RGB_DIRECT : 0);
         spec.screen_width = width;
         spec.screen_height = height;
         Machine->machine_spec = &spec;
