@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -326,5 +328,87 @@ TEST(DrawGfx, KeyColourNeedsALookupTable) {
     for (int i = 0; i < 48; ++i) {
         const u8 p = lut_sets.decoded->gfxdata[i];
         EXPECT_EQ(keyed[size_t(i)], p == 2 ? 0x3fu : Machine->remapped_color_lut[p]) << i;
+    }
+}
+
+namespace {
+
+// Everything the bitmap holds, margins included, row by row.
+std::vector<u32> whole_storage(const PixelBitmap* b) {
+    std::vector<u32> out;
+    for (int y = -BITMAP_MARGIN; y < b->height + BITMAP_MARGIN; ++y)
+        for (int x = -BITMAP_MARGIN; x < b->rowpixels - BITMAP_MARGIN; ++x)
+            out.push_back(stored_pixel(b, x, y));
+    return out;
+}
+
+} // namespace
+
+// Random draws of both element forms against a pixel-by-pixel model of clipping, flips, keys and priority;
+// nothing outside the visible area may change.
+TEST(DrawGfx, RandomDrawsMatchAPixelModel) {
+    std::mt19937 rng(99);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int depth : {8, 16, 32}) {
+        VideoMachine m;
+        m.start(depth, 0, 64, 0, 37, 23);
+        Sets sets;
+        ASSERT_EQ(tile_layer_system_init(), 0);
+        PixelBitmap* s = m.screen();
+        PixelBitmap* pri = draw_state.priority_bitmap.get();
+        for (int round = 0; round < 400; ++round) {
+            const bool packed = pick(0, 1);
+            const TileGraphics* set = packed ? sets.raw.get() : sets.decoded.get();
+            const u32 code = u32(pick(0, 7)), colour = u32(pick(0, 7));
+            const bool fx = pick(0, 1), fy = pick(0, 1), with_priority = pick(0, 1), clipped = pick(0, 1);
+            const int sx = pick(-10, 40), sy = pick(-8, 25);
+            const ClipRect clip{pick(-3, 20), pick(10, 40), pick(-3, 12), pick(8, 26)};
+            const int modes[] = {TRANS_OPAQUE, TRANS_OPAQUE_RAW, TRANS_KEYPEN, TRANS_KEYPEN_RAW,
+                                 TRANS_KEYMASK};
+            const int mode = modes[pick(0, 4)];
+            const u32 value = mode == TRANS_KEYMASK ? u32(rng()) : u32(pick(0, 4));
+            const u32 mask = u32(rng());
+            for (int y = 0; y < s->height; ++y)
+                for (int x = 0; x < s->width; ++x) {
+                    pixel_hooks.plot_pixel_hook(s, x, y, u32(rng()) & 0x3f);
+                    pri->row<u8>(y)[x] = u8(rng() & 0x7f);
+                }
+            std::vector<u32> want = whole_storage(s);
+            std::vector<u8> want_pri(pri->pixels.get(),
+                                     pri->pixels.get() + size_t(pri->rowbytes) * (pri->height + 32));
+            const u32 elements = set->total_elements, c = colour % set->total_colors;
+            const u8* data = set->gfxdata + (code % elements) * u32(set->tile_modulo);
+            for (int y = std::max(0, sy); y < std::min(s->height, sy + set->height); ++y)
+                for (int x = std::max(0, sx); x < std::min(s->width, sx + set->width); ++x) {
+                    if (clipped && (x < clip.min_x || x > clip.max_x || y < clip.min_y || y > clip.max_y))
+                        continue;
+                    const int ex = fx ? set->width - 1 - (x - sx) : x - sx,
+                              ey = fy ? set->height - 1 - (y - sy) : y - sy;
+                    const u32 pen = packed ? (data[ey * set->line_modulo + ex / 2] >> (ex % 2 * 4)) & 15
+                                           : data[ey * set->line_modulo + ex];
+                    if ((mode == TRANS_KEYPEN || mode == TRANS_KEYPEN_RAW) && pen == value) continue;
+                    if (mode == TRANS_KEYMASK && ((value >> pen) & 1)) continue;
+                    const bool raw = mode == TRANS_OPAQUE_RAW || mode == TRANS_KEYPEN_RAW;
+                    const u32 drawn = raw ? colour + pen : Machine->pens[c * set->color_granularity + pen];
+                    const size_t at =
+                        size_t(y + BITMAP_MARGIN) * size_t(s->rowpixels) + size_t(x + BITMAP_MARGIN);
+                    u8& p = want_pri[at];
+                    if (with_priority) {
+                        if (!((mask >> (p & 31)) & 1))
+                            want[at] = depth == 8 ? drawn & 0xff : depth == 32 ? drawn : drawn & 0xffff;
+                        p = u8((p & 0x7f) | 0x1f);
+                    } else {
+                        want[at] = depth == 8 ? drawn & 0xff : depth == 32 ? drawn : drawn & 0xffff;
+                    }
+                }
+            const ClipRect* bounds = clipped ? &clip : nullptr;
+            if (with_priority)
+                drawgfxpri(s, set, code, colour, fx, fy, sx, sy, bounds, mode, value, mask);
+            else
+                drawgfx(s, set, code, colour, fx, fy, sx, sy, bounds, mode, value);
+            ASSERT_EQ(whole_storage(s), want) << depth << " round " << round;
+            ASSERT_TRUE(std::equal(want_pri.begin(), want_pri.end(), pri->pixels.get()))
+                << depth << " round " << round;
+        }
     }
 }
