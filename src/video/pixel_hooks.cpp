@@ -10,13 +10,6 @@
 #include "core/osd.h"
 #include "core/services.h"
 
-StoredRect turn_rect(int orientation, Span x, Span y, int width, int height) {
-    if (orientation & ORIENT_SWAP_XY) std::swap(x, y);
-    if (orientation & ORIENT_FLIP_X) x = {width - 1 - x.hi, width - 1 - x.lo};
-    if (orientation & ORIENT_FLIP_Y) y = {height - 1 - y.hi, height - 1 - y.lo};
-    return {x, y};
-}
-
 namespace {
 
 template <int Bits>
@@ -116,12 +109,6 @@ void select_pixel_hooks() {
     const int o = Machine->orientation & ORIENT_MASK;
     pixel_hooks.mark_dirty_hook = mark_dirty_rect_table[size_t(o)];
     const bool dirty = Machine->machine_spec && (Machine->machine_spec->video_flags & VIDEO_DIRTY_MARKING);
-    const int depth = Machine->depth;
-    if (depth == 8)
-        select_width<8>(o, dirty);
-    else if (depth == 15 || depth == 16)
-        select_width<16>(o, dirty);
-    else
-        select_width<32>(o, dirty);
+    with_pixel_width(Machine->depth, [&]<int Bits>() { select_width<Bits>(o, dirty); });
     for (int mode : {1, 3, 5, 8, 10}) raw_mode_flags[size_t(mode)] = 1;
 }
