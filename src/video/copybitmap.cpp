@@ -95,6 +95,7 @@ void copybitmap_worker(PixelBitmap* dest, const PixelBitmap* source, int flipx, 
         LOG("copybitmap: depth %d into depth %d\n", source->depth, dest->depth);
         return;
     }
+    if (!position_in_range(sx, sy)) return;
     // The source is stored turned already: only its place moves, and exchanged flips keep their axes'
     // meaning.
     const int o = Machine->orientation;

@@ -160,6 +160,8 @@ void drawgfx_core(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 co
         a.color_base = color;
     } else if (gfx->colortable) {
         a.pens = gfx->colortable + size_t{color} * gfx->color_granularity;
+    } else {
+        return; // a colour mode without colours
     }
     if (priority) {
         a.pri_start = priority->row<u8>(top) + left;
@@ -221,6 +223,7 @@ void draw_element(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 co
         if ((used & mask) == 0) trans = TRANS_OPAQUE;
     }
 
+    if (!position_in_range(sx, sy)) return; // nothing of it could show
     // Elements are stored turned already, so the element rectangle turns with the screen and so do the flips.
     const int o = Machine->orientation;
     const bool exchanged = o & ORIENT_SWAP_XY;

@@ -25,6 +25,12 @@ struct Flips {
 };
 Flips turn_flips(int orientation, Flips flips);
 
+// Far beyond any bitmap side, so that a position and an element's extent add up without overflow.
+constexpr int MAX_DRAW_POSITION = 1 << 24;
+constexpr bool position_in_range(int x, int y) {
+    return x > -MAX_DRAW_POSITION && x < MAX_DRAW_POSITION && y > -MAX_DRAW_POSITION && y < MAX_DRAW_POSITION;
+}
+
 // 8 bits at depth 8, 16 at depths 15 and 16, 32 at any other.
 constexpr int pixel_bits(int depth) { return depth == 8 ? 8 : depth == 15 || depth == 16 ? 16 : 32; }
 
