@@ -120,6 +120,7 @@ template <int Bits>
 void drawgfx_core(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 color, bool flipx, bool flipy,
                   int sx, int sy, const ClipRect* clip, int trans, u32 transparent_value,
                   PixelBitmap* priority, u32 priority_mask) {
+    if (!position_in_range(sx, sy)) return;
     int left = std::max(sx, 0), right = std::min(sx + gfx->width - 1, bitmap->width - 1);
     int top = std::max(sy, 0), bottom = std::min(sy + gfx->height - 1, bitmap->height - 1);
     if (clip) {
