@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/log_capture.h"
+#include "core/machine.h"
 #include "core/memory/memory.h"
 
 namespace {
@@ -178,6 +179,20 @@ TEST_F(CoreCpuInterface, GuardsLogTheirNameAndGiveTheNoneValue) {
                           "cpunum_reset() called for invalid cpu num!\n"
                           "cpunum_dasm() called for invalid cpu num!\n"
                           "cpunum_address_bits() called for invalid cpu num!\n");
+}
+
+TEST_F(CoreCpuInterface, OutOfRangeCpuNumbersAreIgnored) {
+    setup_two_z80s();
+    LogCapture log;
+    for (int cpu : {-1, 2, MAX_CPU, 1 << 30}) {
+        SCOPED_TRACE(cpu);
+        cpunum_set_reg(cpu, REG_PC, 0x55);
+        EXPECT_EQ(cpunum_get_reg(cpu, REG_PC), 0u);
+        EXPECT_EQ(cpunum_execute(cpu, 100), 0);
+        EXPECT_EQ(cpunum_get_cycle_table(cpu, 1), nullptr);
+    }
+    EXPECT_EQ(core.live.pc, 0u); // no call reached the core
+    EXPECT_EQ(activecpu(), -1);
 }
 
 TEST_F(CoreCpuInterface, IrqLineTakesOnlyCoreStates) {

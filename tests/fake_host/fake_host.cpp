@@ -281,6 +281,7 @@ int osd_file_write(FakeFileHandle* file, const void* buffer, int length) {
         }
         host.write_limit -= static_cast<long>(count);
     }
+    if (count == 0) return 0; // a full disk: nothing to copy
     if (file->data.size() < file->position + count) file->data.resize(file->position + count);
     std::memcpy(file->data.data() + file->position, buffer, count);
     file->position += count;
@@ -318,10 +319,12 @@ int osd_file_seek(FakeFileHandle* file, int offset, int origin) {
     return 0;
 }
 
-void osd_file_close(FakeFileHandle* file) {
-    if (!file) return;
+int osd_file_close(FakeFileHandle* file) {
+    if (!file) return 0;
+    const bool failed = file->writing && file->write_failed;
     if (file->writing && !file->write_failed) host.files[file->key] = std::move(file->data);
     delete file;
+    return failed ? -1 : 0;
 }
 
 int osd_file_size(FakeFileHandle* file) { return file ? static_cast<int>(file->data.size()) : 0; }
