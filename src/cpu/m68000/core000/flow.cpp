@@ -166,16 +166,12 @@ void m68000_reset(u16) {
         charge(132);
         return;
     }
+    // The instruction after RESET runs even when the slice is spent, but a RESET that itself runs so
+    // does not extend the slice again.
+    const bool spent = m68k_icount < 0;
     if (cpu.reset_callback) cpu.reset_callback();
     charge(132);
-    // The instruction after RESET runs in any case: the slice test is skipped once.
-    if (m68k_icount < 0) {
-        const u32 pc = cpu.pc;
-        cpu.ppc = pc;
-        const u16 next = fetch16(pc);
-        cpu.pc = pc + 2;
-        core.jump_table[next](next);
-    }
+    if (m68k_icount < 0 && !spent) core.run_next = true;
 }
 
 void m68000_nop(u16) { charge(4); }

@@ -1,5 +1,7 @@
 // The 68000 run loop, interrupt acceptance and exception processing, the handlers of opcodes that no
 // instruction claims, and the expansion of the family rows into the jump table.
+#include <utility>
+
 #include "cpu/m68000/core000/opcode_rows.h"
 
 namespace m68000 {
@@ -93,7 +95,7 @@ void m68000_run() {
         // Stopped or halted: the slice passes without an instruction.
         if (m68k_icount >= 0) m68k_icount = 0;
     } else {
-        while (m68k_icount >= 0) {
+        while (m68k_icount >= 0 || std::exchange(core.run_next, false)) {
             const u32 pc = cpu.pc;
             cpu.ppc = pc;
             const u16 opcode = fetch16(pc);
@@ -103,6 +105,9 @@ void m68000_run() {
     }
     m68k_icount += core.slice_credit;
     core.slice_credit = 0;
+    core.run_next = false;
+    // A halt ends the slice as if it had been used whole.
+    if (cpu.halted) m68k_icount = 0;
     if (supervisor())
         cpu.isp = sp();
     else
