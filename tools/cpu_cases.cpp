@@ -8,7 +8,10 @@
 
 namespace {
 
-const CpuCaseRunner* const runners[] = {&m68000_case_runner};
+std::vector<const CpuCaseRunner*>& registered() {
+    static std::vector<const CpuCaseRunner*> runners;
+    return runners;
+}
 
 bool read_whole(const char* path, std::vector<u8>& data) {
     std::FILE* f = std::fopen(path, "rb");
@@ -23,14 +26,20 @@ bool read_whole(const char* path, std::vector<u8>& data) {
 
 } // namespace
 
+CpuCaseMode::CpuCaseMode(const CpuCaseRunner& runner) { registered().push_back(&runner); }
+
+const CpuCaseRunner* find_cpu_case_runner(const char* cpu) {
+    for (const CpuCaseRunner* r : registered())
+        if (std::strcmp(r->cpu, cpu) == 0) return r;
+    return nullptr;
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: cpu_cases <68000|z80> FILE\n");
         return 2;
     }
-    const CpuCaseRunner* runner = nullptr;
-    for (const CpuCaseRunner* r : runners)
-        if (std::strcmp(r->cpu, argv[1]) == 0) runner = r;
+    const CpuCaseRunner* runner = find_cpu_case_runner(argv[1]);
     if (!runner) {
         std::fprintf(stderr, "cpu_cases: no runner for CPU \"%s\"\n", argv[1]);
         return 2;

@@ -34,9 +34,10 @@ inline std::optional<u32> hex(std::string_view s) {
     if (s.empty() || s.size() > 8) return std::nullopt;
     u32 v = 0;
     for (char ch : s) {
-        const int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-                                                      : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
-                                                                               : -1;
+        const int d = ch >= '0' && ch <= '9'   ? ch - '0'
+                      : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                      : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                               : -1;
         if (d < 0) return std::nullopt;
         v = v << 4 | static_cast<u32>(d);
     }

@@ -68,6 +68,7 @@ bool run(const CpuCase& c, std::string& report) {
     return ok;
 }
 
-} // namespace
+const CpuCaseRunner m68000_runner = {"68000", REGISTER_COUNT, setup, run};
+const CpuCaseMode m68000_mode(m68000_runner);
 
-const CpuCaseRunner m68000_case_runner = {"68000", REGISTER_COUNT, setup, run};
+} // namespace

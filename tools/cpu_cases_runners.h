@@ -1,4 +1,5 @@
-// The CPUs that the case runner knows: each sets up its flat RAM once and runs one case.
+// The CPUs that the case runner knows. Each mode file defines one CpuCaseRunner and registers it with a
+// CpuCaseMode object at namespace scope, so a new CPU needs only its own file.
 #pragma once
 
 #include <string>
@@ -14,5 +15,9 @@ struct CpuCaseRunner {
     bool (*run)(const CpuCase& c, std::string& report);
 };
 
-extern const CpuCaseRunner z80_case_runner;
-extern const CpuCaseRunner m68000_case_runner;
+// The runner of a CPU name, null when no mode file registered one.
+const CpuCaseRunner* find_cpu_case_runner(const char* cpu);
+
+struct CpuCaseMode {
+    explicit CpuCaseMode(const CpuCaseRunner& runner);
+};

@@ -43,6 +43,15 @@ void osd_visible_area_changed(int min_x, int max_x, int min_y, int max_y);
 int osd_frame_skipped();
 void osd_frame_done(PixelBitmap* bitmap, PixelBitmap* debug_bitmap, int leds);
 void osd_dirty_rect(int x1, int y1, int x2, int y2);
+// The host side of the palette: count colours of three bytes; fills pens_out for direct colour.
+int osd_palette_alloc(u32 count, const u8* colors, u32* pens_out, const u8* debug_palette, u32* debug_pens);
+void osd_modify_pen(int pen, u8 r, u8 g, u8 b);
+void osd_gamma_set(float gamma);
+float osd_gamma_get();
+void osd_brightness_set(int percent);
+int osd_brightness_get();
+void osd_pause_set(int paused);
+int osd_snapshot(PixelBitmap* bitmap);
 
 // File layer.
 FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int write);
@@ -52,7 +61,7 @@ int osd_file_read_swapped(FakeFileHandle* file, void* buffer, int length);
 int osd_file_write_swapped(FakeFileHandle* file, void* buffer, int length);
 int osd_file_read_strided(FakeFileHandle* file, void* buffer, int count, int step);
 int osd_file_seek(FakeFileHandle* file, int offset, int origin);
-void osd_file_close(FakeFileHandle* file);
+int osd_file_close(FakeFileHandle* file); // -1 when a file being written could not be completed
 int osd_file_size(FakeFileHandle* file);
 u32 osd_file_crc(FakeFileHandle* file);
 int osd_file_getc(FakeFileHandle* file);
@@ -61,6 +70,9 @@ char* osd_file_gets(char* buffer, int size, FakeFileHandle* file);
 int osd_file_eof(FakeFileHandle* file);
 int osd_file_tell(FakeFileHandle* file);
 int osd_loading_progress(const char* name);
+// Waits for a key on the console after the ROM report; returns at once when standard input is no terminal.
+// 1 when the user gave up the run there.
+int osd_console_key_wait();
 int osd_locate_set(const char* name, int type);
 
 // Input devices.

@@ -34,14 +34,15 @@ struct StateRequest {
 
 StateRequest request;
 
+// Shown to the user and kept in the error log, which outlives the message on screen.
 __attribute__((format(printf, 1, 2))) void user_message(const char* format, ...) {
-    if (!ui_show_message) return;
     char text[160];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    ui_show_message("%s", text);
+    LOG("%s\n", text);
+    if (ui_show_message) ui_show_message("%s", text);
 }
 
 const char* running_game_name() {

@@ -98,15 +98,6 @@ DisplayState& display_state();
 VideoOptions& video_options();
 extern rc_entry video_option_table[];
 
-// The host side of the palette: count colours of three bytes; fills pens_out for direct colour.
-int osd_palette_alloc(u32 count, const u8* colors, u32* pens_out, const u8* debug_palette, u32* debug_pens);
-void osd_modify_pen(int pen, u8 r, u8 g, u8 b);
-void osd_gamma_set(float gamma);
-float osd_gamma_get();
-void osd_brightness_set(int percent);
-int osd_brightness_get();
-void osd_pause_set(int paused);
-int osd_snapshot(PixelBitmap* bitmap);
 void display_mark_all_pens_dirty();
 
 // The speed and frameskip steps, exposed for the frame-done path and its tests.
@@ -115,3 +106,5 @@ void display_refresh_pen_lookups();
 void autoframeskip_step();
 // The vector updates since the last latch, counted by the vector display.
 int& vector_updates_counter();
+// The verbose flag of the front end: the host layers print their progress lines only when it is on.
+int& host_verbose();

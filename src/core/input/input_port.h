@@ -175,13 +175,17 @@ DefaultInputRecord* default_input_table();
 const DefaultInputRecord* builtin_input_table();
 void default_input_table_reset();
 
+// The run-time entries of a definition list, ended by an IPT_END entry; empty when it cannot be allocated.
 std::vector<InputPort> expand_port_list(const InputPortDef* definitions);
+void input_port_free(std::vector<InputPort>& ports);
 const CodeSequence& port_sequence_resolve(const InputPort* entry);
 const char* port_display_name(const InputPort* entry);
 const CodeSequence& ui_type_sequence(u32 type);
 int port_entry_count(const InputPort* ports); // entries before the end entry
 
-// The per-frame computation and the analog steps.
+// The per-frame computation and the analog steps, over Machine->input_ports. While run_options holds a
+// playback file the values are read from it; while it holds a record file they are written to it, as
+// big-endian 16-bit words behind the header the front end wrote.
 void input_port_reset_state(); // fresh run-time state for a run
 void recompute_port_values();
 void input_frame_update();
@@ -189,10 +193,6 @@ void input_analog_start_all(); // every analog control starts again at its defau
 void update_analog_port(int port);
 void analog_port_value(int port);
 u16 input_port_read(int port);
-
-// Recording and playback of the port values: the front end opens the files and writes or reads their header;
-// the values follow as big-endian 16-bit words.
-void input_recording_set(FakeFileHandle* record, FakeFileHandle* playback);
 
 // Read handlers for memory maps: the low byte or the whole word of port N.
 template <int N>

@@ -92,7 +92,6 @@ constexpr u32 REGION_SOUND1 = 146, REGION_SOUND2 = 147, REGION_SOUND3 = 148, REG
 constexpr u32 REGION_USER1 = 154, REGION_USER2 = 155, REGION_USER3 = 156, REGION_USER4 = 157,
               REGION_USER5 = 158, REGION_USER6 = 159, REGION_USER7 = 160, REGION_USER8 = 161;
 constexpr u32 REGION_MAX = 162;
-constexpr int MAX_MEMORY_REGIONS = 32;
 
 // Builders for the entries of a constant list.
 constexpr RomModule rom_region(u32 length, u32 number, u32 flags = 0) {

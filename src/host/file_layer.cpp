@@ -1,0 +1,637 @@
+// The host file layer: file types and their forms, the ROM and sample search paths with their existence
+// cache, set location, CRC look-up, the handle operations and the path helpers.
+#include "host/file_layer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <zlib.h>
+
+#include "base/log.h"
+
+int hiscore_file_allowed(); // the machine core's answer: no recording, playback or cheat in this run
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct StatCacheEntry {
+    std::string path; // empty while unused
+    int result = -1;
+    PathStat stat;
+    std::string resolved; // the name found, which may differ from path in letter case
+};
+
+struct FileLayer {
+    FileLayerSettings settings;
+    std::vector<std::string> rom_paths, sample_paths;
+    bool rom_split_due = true, sample_split_due = true;
+    std::vector<StatCacheEntry> cache; // most recently used first; created at the first split of the ROM path
+    std::string locate_name;
+    int locate_type = 0;
+    size_t locate_last = 0; // 1-based index of the last hit, 0 after a miss
+};
+
+FileLayer& layer() {
+    static FileLayer l;
+    return l;
+}
+
+bool equal_nocase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+int stat_now(const std::string& path, PathStat* out) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) return -1;
+    PathStat s;
+    s.directory = fs::is_directory(st);
+    s.regular = fs::is_regular_file(st);
+    if (s.regular) s.size = fs::file_size(path, ec);
+    if (out) *out = s;
+    return 0;
+}
+
+// The path itself when it exists; else a name in its directory equal to its last element without regard to
+// case. Returns the name found (empty when none) and fills out.
+std::string resolve_now(const std::string& path, PathStat* out) {
+    if (stat_now(path, out) == 0) return path;
+    const fs::path p(path);
+    const std::string leaf = p.filename().string();
+    const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!equal_nocase(it->path().filename().string(), leaf)) continue;
+        const std::string found =
+            p.has_parent_path() ? (dir / it->path().filename()).string() : it->path().filename().string();
+        if (stat_now(found, out) == 0) return found;
+    }
+    return {};
+}
+
+// resolve_now through the existence cache.
+std::string resolve_cached(const std::string& path, PathStat* out) {
+    auto& cache = layer().cache;
+    if (cache.empty()) return resolve_now(path, out);
+    auto hit =
+        std::find_if(cache.begin(), cache.end(), [&](const StatCacheEntry& e) { return e.path == path; });
+    if (hit == cache.end()) {
+        hit = cache.end() - 1;
+        hit->path = path;
+        hit->resolved = resolve_now(path, &hit->stat);
+        hit->result = hit->resolved.empty() ? -1 : 0;
+    }
+    std::rotate(cache.begin(), hit, hit + 1);
+    if (cache.front().result == 0 && out) *out = cache.front().stat;
+    return cache.front().resolved;
+}
+
+void split_paths() {
+    if (layer().rom_split_due) decompose_rom_path();
+    if (layer().sample_split_due) decompose_sample_path();
+}
+
+std::vector<std::string> split_list(const std::string& text) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find(';', start), text.size());
+        if (end > start) pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+std::string join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+
+std::unique_ptr<FakeFileHandle> loaded_handle(std::vector<u8> data, FakeFileKind kind, bool with_crc) {
+    auto h = std::make_unique<FakeFileHandle>();
+    h->kind = kind;
+    h->crc = with_crc ? static_cast<u32>(crc32(0, data.data(), static_cast<uInt>(data.size()))) : 0;
+    h->data = std::move(data);
+    return h;
+}
+
+FILE* open_regular(const std::string& path, const char* mode) {
+    PathStat st;
+    if (stat_now(path, &st) != 0 || !st.regular) return nullptr;
+    return std::fopen(path.c_str(), mode);
+}
+
+std::unique_ptr<FakeFileHandle> stream_handle(FILE* f, const std::string& path) {
+    auto h = std::make_unique<FakeFileHandle>();
+    h->file.reset(f);
+    h->path = path;
+    return h;
+}
+
+std::unique_ptr<FakeFileHandle> stream_handle_or_null(const std::string& path, const char* mode) {
+    FILE* f = open_regular(path, mode);
+    return f ? stream_handle(f, path) : nullptr;
+}
+
+// Writing goes to a temporary file beside the target, renamed over it when the handle closes after every
+// write succeeded: a failed write never destroys the file it would have replaced.
+std::unique_ptr<FakeFileHandle> open_for_write(const std::string& path, const char* mode) {
+    const bool replace = std::strcmp(mode, "wb") == 0 || std::strcmp(mode, "w") == 0;
+    PathStat st;
+    if (stat_now(path, &st) == 0 && !st.regular) return nullptr;
+    const std::string target = replace ? path + ".tmp" : path;
+    FILE* f = std::fopen(target.c_str(), mode);
+    if (!f) return nullptr;
+    auto h = stream_handle(f, path);
+    if (replace) h->temporary = target;
+    return h;
+}
+
+// Whole ROM file of a set directory, found with or without letter case.
+std::unique_ptr<FakeFileHandle> load_whole(const std::string& dir, const char* name) {
+    const std::string path = resolve_now(join(dir, name), nullptr);
+    if (path.empty()) return nullptr;
+    std::vector<u8> data;
+    u32 length, crc;
+    if (load_file_crc(path.c_str(), &data, length, crc) != 0) return nullptr;
+    auto h = loaded_handle(std::move(data), FILE_KIND_LOADED, false);
+    h->crc = crc;
+    h->path = path;
+    return h;
+}
+
+std::unique_ptr<FakeFileHandle> load_member(const std::string& zip, const char* name, bool with_crc) {
+    PathStat st;
+    if (stat_now(zip, &st) != 0 || !st.regular) return nullptr;
+    std::vector<u8> data;
+    if (load_zipped_file(zip.c_str(), name, data) != 0) return nullptr;
+    auto h = loaded_handle(std::move(data), FILE_KIND_MEMBER, with_crc);
+    h->path = zip + "/" + name;
+    return h;
+}
+
+// A file of a ROM or sample set: per path entry, the set as a directory, as an archive, as a directory named
+// like an archive, as a ".zif" directory.
+std::unique_ptr<FakeFileHandle> open_set_file(const std::vector<std::string>& paths, const char* game,
+                                              const char* name, bool stream) {
+    for (const std::string& entry : paths) {
+        for (const char* suffix : {"", ".zip", ".zif"}) {
+            PathStat st;
+            const std::string set = resolve_cached(join(entry, std::string(game) + suffix), &st);
+            if (set.empty()) continue;
+            if (st.regular && std::strcmp(suffix, ".zip") == 0) {
+                if (auto h = load_member(set, name, true)) return h;
+                continue;
+            }
+            if (!st.directory) continue;
+            if (stream) {
+                const std::string path = resolve_now(join(set, name), nullptr);
+                if (FILE* f = path.empty() ? nullptr : open_regular(path, "rb"))
+                    return stream_handle(f, path);
+            } else if (auto h = load_whole(set, name)) {
+                return h;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// A file of a directory option: "dir/file", then "dir.zip/file" and "dir.zif/file". When nothing opens for
+// writing, the directory is created and the first form used.
+std::unique_ptr<FakeFileHandle> open_in_directory(const std::string& dir, const std::string& file, bool write,
+                                                  const char* read_mode = "rb") {
+    const std::string forms[] = {join(dir, file), join(dir + ".zip", file), join(dir + ".zif", file)};
+    for (const std::string& path : forms) {
+        if (write) {
+            if (auto h = open_for_write(path, "wb")) return h;
+        } else if (FILE* f = open_regular(path, read_mode)) {
+            return stream_handle(f, path);
+        }
+    }
+    if (!write) return nullptr;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    auto h = open_for_write(forms[0], "wb");
+    if (!h) LOG("osd_fopen: cannot create %s\n", forms[0].c_str());
+    return h;
+}
+
+std::unique_ptr<FakeFileHandle> open_artwork(const char* game, const char* name) {
+    const std::string& dir = layer().settings.artwork_directory;
+    if (auto h = open_in_directory(dir, name, false)) return h;
+    std::string archive = join(dir, name);
+    const size_t dot = archive.rfind('.');
+    const size_t sep = archive.find_last_of("/\\:");
+    archive = (dot != std::string::npos && (sep == std::string::npos || dot > sep) ? archive.substr(0, dot)
+                                                                                   : archive) +
+              ".zip";
+    if (auto h = load_member(archive, name, false)) return h;
+    return game ? load_member(join(dir, std::string(game) + ".zip"), name, false) : nullptr;
+}
+
+bool write_refused(int type) {
+    switch (type) {
+    case OSDF_ROM:
+    case OSDF_SAMPLE:
+    case OSDF_HISCORE_LIST:
+    case OSDF_ARTWORK:
+    case OSDF_INFO_DB:
+    case OSDF_LANGUAGE: return true;
+    default: return false;
+    }
+}
+
+std::unique_ptr<FakeFileHandle> open_by_type(const char* game, const char* name, int type, bool write) {
+    const FileLayerSettings& s = layer().settings;
+    const std::string g = game ? game : "";
+    const char* n = name ? name : "";
+    switch (type) {
+    case OSDF_ROM: return open_set_file(layer().rom_paths, g.c_str(), n, false);
+    case OSDF_SAMPLE: return open_set_file(layer().sample_paths, g.c_str(), n, true);
+    case OSDF_NVRAM: return open_in_directory(s.nvram_directory, g + ".nv", write);
+    case OSDF_HISCORE:
+        if (!hiscore_file_allowed()) return nullptr;
+        return open_in_directory(s.hiscore_directory, g + ".hi", write);
+    case OSDF_HISCORE_LIST: return stream_handle_or_null(n, "r");
+    case OSDF_CONFIG: return open_in_directory(s.cfg_directory, g + ".cfg", write);
+    case OSDF_INPUT_LOG: {
+        if (auto h = open_in_directory(s.input_directory, g + ".inp", write)) return h;
+        if (write) return nullptr;
+        return load_member(join(s.input_directory, g + ".zip"), (g + ".inp").c_str(), false);
+    }
+    case OSDF_STATE: {
+        // Every position has a file of its own.
+        const std::string file = *n ? g + "-" + n[0] + ".sta" : g + ".sta";
+        return open_in_directory(s.state_directory, file, write);
+    }
+    case OSDF_ARTWORK: return open_artwork(game, n);
+    case OSDF_MEMCARD: {
+        if (!write) {
+            FILE* f = open_regular(join(s.memcard_directory, n), "rb");
+            return f ? stream_handle(f, join(s.memcard_directory, n)) : nullptr;
+        }
+        if (auto h = open_for_write(join(s.memcard_directory, n), "wb")) return h;
+        std::error_code ec;
+        fs::create_directories(s.memcard_directory, ec);
+        return open_for_write(join(s.memcard_directory, n), "wb");
+    }
+    case OSDF_SNAPSHOT: {
+        const std::string path = join(s.snapshot_directory, std::string(n) + ".png");
+        if (auto h = open_for_write(path, "wb")) return h;
+        std::error_code ec;
+        fs::create_directories(s.snapshot_directory, ec);
+        return open_for_write(path, "wb");
+    }
+    case OSDF_INFO_DB: return stream_handle_or_null(n, "rb");
+    case OSDF_CHEAT:
+        // Cheat files are opened by the name given: read, or appended to when cheats are saved.
+        if (write) return open_for_write(n, "a");
+        return stream_handle_or_null(n, "r");
+    case OSDF_LANGUAGE: {
+        const std::string path = std::string(n) + ".lng";
+        FILE* f = open_regular(path, "r");
+        LOG("fopen %s = %08x\n", path.c_str(), static_cast<unsigned>(reinterpret_cast<uintptr_t>(f)));
+        return f ? stream_handle(f, path) : nullptr;
+    }
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+FileLayerSettings& file_layer_settings() { return layer().settings; }
+
+namespace {
+
+// The registry's copies of the path options, and the settings field each one feeds.
+struct PathOption {
+    OptionText value;
+    std::string FileLayerSettings::*field;
+};
+
+PathOption path_values[] = {
+    {{}, &FileLayerSettings::rompath},           {{}, &FileLayerSettings::samplepath},
+    {{}, &FileLayerSettings::cfg_directory},     {{}, &FileLayerSettings::nvram_directory},
+    {{}, &FileLayerSettings::memcard_directory}, {{}, &FileLayerSettings::input_directory},
+    {{}, &FileLayerSettings::hiscore_directory}, {{}, &FileLayerSettings::state_directory},
+    {{}, &FileLayerSettings::artwork_directory}, {{}, &FileLayerSettings::snapshot_directory},
+    {{}, &FileLayerSettings::cheat_file},        {{}, &FileLayerSettings::history_file},
+    {{}, &FileLayerSettings::vorninfo_file},
+};
+
+int path_option_changed(rc_entry* entry, const char*, int priority) {
+    for (PathOption& option : path_values) {
+        if (std::get<OptionText*>(entry->destination) != &option.value) continue;
+        layer().settings.*option.field = option.value.value_or("");
+        break;
+    }
+    entry->priority = priority;
+    return 0;
+}
+
+rc_entry path_option_entry(const char* name, const char* short_name, int index, const char* default_value,
+                           const char* help, rc_callback callback = path_option_changed) {
+    return {name, short_name, RC_STRING, &path_values[index].value, default_value, 0, 0, callback, help, 0};
+}
+
+rc_entry path_options[] = {
+    {"Windows path and directory options", nullptr, RC_SECTION},
+    path_option_entry("rompath", "rp", 0, "roms", "path to romsets", rompath_option_changed),
+    path_option_entry("samplepath", "sp", 1, "samples", "path to samplesets", samplepath_option_changed),
+    path_option_entry("cfg_directory", nullptr, 2, "cfg", "directory to save configurations"),
+    path_option_entry("nvram_directory", nullptr, 3, "nvram", "directory to save nvram contents"),
+    path_option_entry("memcard_directory", nullptr, 4, "memcard", "directory to save memory card contents"),
+    path_option_entry("input_directory", nullptr, 5, "inp", "directory to save input device logs"),
+    path_option_entry("hiscore_directory", nullptr, 6, "hi", "directory to save hiscores"),
+    path_option_entry("state_directory", nullptr, 7, "sta", "directory to save states"),
+    path_option_entry("artwork_directory", nullptr, 8, "artwork", "directory for Artwork (Overlays etc.)"),
+    path_option_entry("snapshot_directory", nullptr, 9, "snap", "directory for screenshots (.png format)"),
+    path_option_entry("cheat_file", nullptr, 10, "cheat.dat", "cheat filename"),
+    path_option_entry("history_file", nullptr, 11, "history.dat", nullptr),
+    path_option_entry("vorninfo_file", nullptr, 12, "vorninfo.dat", nullptr),
+    {},
+};
+
+} // namespace
+
+rc_entry* path_option_table() { return path_options; }
+
+int rompath_option_changed(rc_entry* entry, const char* text, int priority) {
+    path_option_changed(entry, text, priority);
+    rompath_option_changed();
+    return 0;
+}
+
+int samplepath_option_changed(rc_entry* entry, const char* text, int priority) {
+    path_option_changed(entry, text, priority);
+    samplepath_option_changed();
+    return 0;
+}
+void rompath_option_changed() { layer().rom_split_due = true; }
+void samplepath_option_changed() { layer().sample_split_due = true; }
+
+void file_layer_reset() {
+    FileLayer& l = layer();
+    l.rom_paths.clear();
+    l.sample_paths.clear();
+    l.rom_split_due = l.sample_split_due = true;
+    l.cache.clear();
+    l.locate_name.clear();
+    l.locate_last = 0;
+    zip_cache_clear();
+}
+
+void decompose_rom_path() {
+    FileLayer& l = layer();
+    l.rom_split_due = false;
+    l.rom_paths.clear();
+    if (!l.settings.game_directory.empty()) l.rom_paths.push_back(l.settings.game_directory);
+    for (auto& piece : split_list(l.settings.rompath)) l.rom_paths.push_back(std::move(piece));
+    if (l.cache.empty()) l.cache.resize((l.rom_paths.size() + 1) * 6);
+}
+
+void decompose_sample_path() {
+    FileLayer& l = layer();
+    l.sample_split_due = false;
+    l.sample_paths = split_list(l.settings.samplepath);
+}
+
+const std::vector<std::string>& rom_path_entries() {
+    split_paths();
+    return layer().rom_paths;
+}
+const std::vector<std::string>& sample_path_entries() {
+    split_paths();
+    return layer().sample_paths;
+}
+
+int osd_stat_cached(const char* path, PathStat* out) { return resolve_cached(path, out).empty() ? -1 : 0; }
+
+FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int write) {
+    split_paths();
+    if (type < OSDF_ROM || type > OSDF_LANGUAGE) {
+        LOG("osd_fopen(): unknown filetype %02x\n", type);
+        return nullptr;
+    }
+    if (write && write_refused(type)) {
+        LOG("osd_fopen: type %02x write not supported\n", type);
+        return nullptr;
+    }
+    if (!write && type == OSDF_SNAPSHOT) {
+        LOG("osd_fopen: type %02x read not supported\n", type);
+        return nullptr;
+    }
+    return open_by_type(game, name, type, write != 0).release();
+}
+
+int osd_file_read(FakeFileHandle* h, void* buffer, int length) {
+    if (!h || length <= 0) return 0;
+    if (h->file) return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(length), h->file.get()));
+    if (h->offset >= h->data.size()) return 0;
+    const u32 n = std::min<u32>(static_cast<u32>(length), static_cast<u32>(h->data.size()) - h->offset);
+    std::memcpy(buffer, h->data.data() + h->offset, n);
+    h->offset += n;
+    return static_cast<int>(n);
+}
+
+int osd_file_write(FakeFileHandle* h, const void* data, int length) {
+    if (!h || !h->file || length <= 0) return 0;
+    const size_t n = std::fwrite(data, 1, static_cast<size_t>(length), h->file.get());
+    if (n != static_cast<size_t>(length)) {
+        h->write_failed = true;
+        LOG("osd_file_write: writing %s failed\n", h->path.c_str());
+    }
+    return static_cast<int>(n);
+}
+
+static void swap_pairs(void* buffer, int length) {
+    u8* p = static_cast<u8*>(buffer);
+    for (int i = 0; i + 1 < length; i += 2) std::swap(p[i], p[i + 1]);
+}
+
+int osd_file_read_swapped(FakeFileHandle* h, void* buffer, int length) {
+    const int n = osd_file_read(h, buffer, length);
+    swap_pairs(buffer, length);
+    return n;
+}
+
+int osd_file_write_swapped(FakeFileHandle* h, void* data, int length) {
+    swap_pairs(data, length);
+    const int n = osd_file_write(h, data, length);
+    swap_pairs(data, length);
+    return n;
+}
+
+int osd_file_read_strided(FakeFileHandle* h, void* buffer, int count, int step) {
+    if (!h || count <= 0) return 0;
+    u8* out = static_cast<u8*>(buffer);
+    u8 piece[4096];
+    int done = 0;
+    while (done < count) {
+        const int n = osd_file_read(h, piece, std::min<int>(count - done, sizeof piece));
+        if (n <= 0) break;
+        for (int i = 0; i < n; ++i) out[static_cast<size_t>(done + i) * step] = piece[i];
+        done += n;
+    }
+    return done;
+}
+
+int osd_file_seek(FakeFileHandle* h, int offset, int origin) {
+    if (!h) return -1;
+    if (h->file) return std::fseek(h->file.get(), offset, origin);
+    const s64 base = origin == 0 ? 0 : origin == 1 ? s64{h->offset} : origin == 2 ? s64(h->data.size()) : -1;
+    if (base >= 0) h->offset = static_cast<u32>(std::clamp<s64>(base + offset, 0, 0xffffffff));
+    return 0;
+}
+
+int osd_file_close(FakeFileHandle* h) {
+    if (!h) return 0;
+    std::unique_ptr<FakeFileHandle> owned(h);
+    int result = 0;
+    if (h->file) {
+        if (std::fclose(h->file.release()) != 0) h->write_failed = true;
+        if (!h->temporary.empty()) {
+            std::error_code ec;
+            if (!h->write_failed) fs::rename(h->temporary, h->path, ec);
+            if (h->write_failed || ec) {
+                fs::remove(h->temporary, ec);
+                result = -1;
+            }
+        }
+        if (h->write_failed) {
+            LOG("osd_file_close: %s could not be written\n", h->path.c_str());
+            result = -1;
+        }
+    }
+    return result;
+}
+
+int osd_file_size(FakeFileHandle* h) {
+    if (!h) return 0;
+    if (!h->file) return static_cast<int>(h->data.size());
+    const long here = std::ftell(h->file.get());
+    std::fseek(h->file.get(), 0, SEEK_END);
+    const long size = std::ftell(h->file.get());
+    std::fseek(h->file.get(), here, SEEK_SET);
+    return static_cast<int>(size);
+}
+
+u32 osd_file_crc(FakeFileHandle* h) { return h ? h->crc : 0; }
+int osd_file_getc(FakeFileHandle* h) { return h && h->file ? std::fgetc(h->file.get()) : -1; }
+int osd_file_ungetc(int c, FakeFileHandle* h) { return h && h->file ? std::ungetc(c, h->file.get()) : -1; }
+char* osd_file_gets(char* buffer, int size, FakeFileHandle* h) {
+    return h && h->file ? std::fgets(buffer, size, h->file.get()) : nullptr;
+}
+int osd_file_eof(FakeFileHandle* h) { return h && h->file ? std::feof(h->file.get()) : 1; }
+int osd_file_tell(FakeFileHandle* h) {
+    return h && h->file ? static_cast<int>(std::ftell(h->file.get())) : -1;
+}
+
+int osd_locate_set(const char* name, int type) {
+    split_paths();
+    FileLayer& l = layer();
+    if (type == OSDF_SNAPSHOT) {
+        if (!name) return 0;
+        FILE* f = open_regular(join(l.settings.snapshot_directory, std::string(name) + ".png"), "rb");
+        if (f) std::fclose(f);
+        return f ? 1 : 0;
+    }
+    if (type != OSDF_ROM && type != OSDF_SAMPLE) return 0;
+    const auto& paths = type == OSDF_ROM ? l.rom_paths : l.sample_paths;
+    size_t first = 0;
+    if (name) {
+        l.locate_name = name;
+        l.locate_type = type;
+    } else {
+        if (l.locate_last == 0 || l.locate_type != type) return 0;
+        first = l.locate_last;
+    }
+    l.locate_last = 0;
+    for (size_t i = first; i < paths.size(); ++i) {
+        for (const char* suffix : {"", ".zip", ".zif"}) {
+            if (osd_stat_cached(join(paths[i], l.locate_name + suffix).c_str(), nullptr) == 0) {
+                l.locate_last = i + 1;
+                return static_cast<int>(i + 1);
+            }
+        }
+    }
+    return 0;
+}
+
+int load_file_crc(const char* path, std::vector<u8>* data, u32& length, u32& crc) {
+    FILE* f = open_regular(path, "rb");
+    if (!f) return -1;
+    FilePtr file(f);
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+    const long size = std::ftell(f);
+    if (size < 0 || size > 0xffffffffL || std::fseek(f, 0, SEEK_SET) != 0) return -1;
+    std::vector<u8> buffer(static_cast<size_t>(size));
+    if (size > 0 && std::fread(buffer.data(), 1, buffer.size(), f) != buffer.size()) return -1;
+    length = static_cast<u32>(size);
+    crc = static_cast<u32>(crc32(0, buffer.data(), static_cast<uInt>(buffer.size())));
+    if (data) *data = std::move(buffer);
+    return 0;
+}
+
+int osd_rom_crc_lookup(const char* game, const char* name, u32& length, u32& crc) {
+    split_paths();
+    for (const std::string& entry : layer().rom_paths) {
+        for (const char* suffix : {"", ".zip", ".zif"}) {
+            PathStat st;
+            const std::string set = resolve_cached(join(entry, std::string(game) + suffix), &st);
+            if (set.empty()) continue;
+            if (st.regular && std::strcmp(suffix, ".zip") == 0) {
+                u32 l = 0, c = crc;
+                if (zip_member_info(set.c_str(), name, l, c) == 0) return length = l, crc = c, 0;
+                continue;
+            }
+            if (!st.directory) continue;
+            const std::string path = resolve_now(join(set, name), nullptr);
+            if (!path.empty() && load_file_crc(path.c_str(), nullptr, length, crc) == 0) return 0;
+        }
+    }
+    return -1;
+}
+
+const char* osd_leafname(const char* path) {
+    if (!path) return nullptr;
+    const char* leaf = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':') leaf = p + 1;
+    return leaf;
+}
+
+std::string osd_dirname(const char* path) {
+    if (!path) return {};
+    return std::string(path, static_cast<size_t>(osd_leafname(path) - path));
+}
+
+std::string osd_newname(const char* name) {
+    if (!name) return {};
+    const char* leaf = osd_leafname(name);
+    const char* dot = std::strchr(leaf, '.');
+    return std::string(name, dot ? static_cast<size_t>(dot - name) : std::strlen(name));
+}
+
+int osd_loading_progress(const char* name) {
+    if (name)
+        std::printf("loading %-12s\r", name);
+    else
+        std::printf("                    \r");
+    std::fflush(stdout);
+    return 0;
+}
+
+int osd_console_key_wait() {
+    // A terminal is a character device; a pipe or a file means nobody is there to press a key.
+    std::error_code ec;
+    if (!fs::is_character_file("/dev/stdin", ec)) return 0;
+    // Control-C at the terminal ends the process, which is how the user gives up the run here.
+    int c;
+    do {
+        c = std::fgetc(stdin);
+    } while (c != '\n' && c != EOF);
+    return 0;
+}

@@ -1,0 +1,246 @@
+// The desktop window over SDL: the window, its own surface for the plain path, and a renderer with a
+// streaming texture for the accelerated path. The two paths never share a window: the surface is used only
+// while no renderer exists.
+#include "host/platform/video_device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace {
+
+struct VideoDevice {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int cursor_shown = 1;
+};
+
+VideoDevice device;
+
+SDL_Rect to_sdl(const Rect& r) { return {r.left, r.top, r.width(), r.height()}; }
+
+bool ensure_video() { return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+
+int display_index() { return device.window ? std::max(SDL_GetWindowDisplayIndex(device.window), 0) : 0; }
+
+} // namespace
+
+bool video_window_create(const char* title, bool full_screen) {
+    if (!ensure_video()) return false;
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+    if (full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    device.window = SDL_CreateWindow(title, 20, 20, 100, 100, flags);
+    return device.window != nullptr;
+}
+
+void video_window_destroy() {
+    video_renderer_close();
+    if (device.window) SDL_DestroyWindow(device.window);
+    device.window = nullptr;
+}
+
+bool video_window_exists() { return device.window != nullptr; }
+
+Rect video_window_rect() {
+    if (!device.window) return {};
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(device.window, &x, &y);
+    SDL_GetWindowSize(device.window, &w, &h);
+    return {x, y, x + w, y + h};
+}
+
+void video_window_place(const Rect& rect) {
+    if (!device.window || rect.empty()) return;
+    if (!(SDL_GetWindowFlags(device.window) & SDL_WINDOW_FULLSCREEN)) {
+        SDL_SetWindowSize(device.window, rect.width(), rect.height());
+        SDL_SetWindowPosition(device.window, rect.left, rect.top);
+    }
+}
+
+void video_window_show() {
+    if (!device.window) return;
+    SDL_ShowWindow(device.window);
+    SDL_RaiseWindow(device.window);
+}
+
+void video_window_hide() {
+    if (device.window) SDL_HideWindow(device.window);
+}
+
+bool video_window_minimized() {
+    return device.window && (SDL_GetWindowFlags(device.window) & SDL_WINDOW_MINIMIZED);
+}
+
+void video_window_set_full_screen(bool full_screen, const DisplayMode* mode) {
+    if (!device.window) return;
+    Uint32 flags = 0;
+    if (full_screen && mode) {
+        SDL_DisplayMode m{};
+        m.w = mode->width;
+        m.h = mode->height;
+        m.refresh_rate = mode->refresh;
+        m.format = mode->bits == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+        SDL_DisplayMode closest{};
+        if (SDL_GetClosestDisplayMode(display_index(), &m, &closest))
+            SDL_SetWindowDisplayMode(device.window, &closest);
+        flags = SDL_WINDOW_FULLSCREEN;
+    } else if (full_screen) {
+        flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    SDL_SetWindowFullscreen(device.window, flags);
+}
+
+Rect video_work_area() {
+    SDL_Rect r{0, 0, 640, 480};
+    if (ensure_video() && SDL_GetDisplayUsableBounds(display_index(), &r) != 0) r = {0, 0, 640, 480};
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+Rect video_screen_rect() {
+    SDL_DisplayMode m{};
+    if (!ensure_video() || SDL_GetCurrentDisplayMode(display_index(), &m) != 0) return {0, 0, 640, 480};
+    return {0, 0, m.w, m.h};
+}
+
+int video_desktop_bits() {
+    SDL_DisplayMode m{};
+    if (!ensure_video() || SDL_GetDesktopDisplayMode(display_index(), &m) != 0) return 0;
+    return SDL_BITSPERPIXEL(m.format) == 24 && SDL_BYTESPERPIXEL(m.format) == 4 ? 32
+                                                                                : SDL_BITSPERPIXEL(m.format);
+}
+
+void video_cursor_show(bool show) {
+    if (show != (device.cursor_shown != 0)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    device.cursor_shown = show;
+}
+
+int video_lock_keys() {
+    SDL_Keymod mod = SDL_GetModState();
+    return ((mod & KMOD_NUM) ? 1 : 0) | ((mod & KMOD_CAPS) ? 2 : 0) | ((mod & KMOD_SCROLL) ? 4 : 0);
+}
+
+bool video_surface_present(const u8* pixels, int pitch, int width, int height, const SurfaceFormat& format,
+                           const Rect& target, bool clear) {
+    if (!device.window || device.renderer) return false;
+    SDL_Surface* screen = SDL_GetWindowSurface(device.window);
+    if (!screen) return false;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceFrom(const_cast<u8*>(pixels), width, height, format.bits,
+                                                    pitch, format.red, format.green, format.blue, 0);
+    if (!picture) return false;
+    if (clear) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    SDL_Rect dst = to_sdl(target);
+    SDL_BlitSurface(picture, nullptr, screen, &dst);
+    SDL_FreeSurface(picture);
+    return SDL_UpdateWindowSurface(device.window) == 0;
+}
+
+void video_surface_clear() {
+    if (!device.window || device.renderer) return;
+    if (SDL_Surface* screen = SDL_GetWindowSurface(device.window)) {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(device.window);
+    }
+}
+
+bool video_renderer_open(bool vsync) {
+    if (!device.window) return false;
+    if (device.renderer) return true;
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    device.renderer = SDL_CreateRenderer(device.window, -1, flags);
+    if (!device.renderer)
+        device.renderer = SDL_CreateRenderer(device.window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    return device.renderer != nullptr;
+}
+
+void video_renderer_close() {
+    video_texture_destroy();
+    if (device.renderer) SDL_DestroyRenderer(device.renderer);
+    device.renderer = nullptr;
+}
+
+bool video_renderer_open_now() { return device.renderer != nullptr; }
+
+bool video_texture_create(int width, int height, int depth, SurfaceFormat* format) {
+    video_texture_destroy();
+    if (!device.renderer) return false;
+    Uint32 pixel_format = depth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+    device.texture =
+        SDL_CreateTexture(device.renderer, pixel_format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!device.texture) return false;
+    int bpp = 0;
+    Uint32 a = 0;
+    SDL_PixelFormatEnumToMasks(pixel_format, &bpp, &format->red, &format->green, &format->blue, &a);
+    format->bits = depth == 16 ? 16 : 32;
+    return true;
+}
+
+void video_texture_destroy() {
+    if (device.texture) SDL_DestroyTexture(device.texture);
+    device.texture = nullptr;
+}
+
+bool video_texture_update(const u8* pixels, int pitch) {
+    return device.texture && SDL_UpdateTexture(device.texture, nullptr, pixels, pitch) == 0;
+}
+
+bool video_present(const Rect& source, const Rect& target, bool clear) {
+    if (!device.renderer || !device.texture) return false;
+    SDL_SetRenderDrawColor(device.renderer, 0, 0, 0, 255);
+    if (clear) SDL_RenderClear(device.renderer);
+    SDL_Rect src = to_sdl(source), dst = to_sdl(target);
+    if (SDL_RenderCopy(device.renderer, device.texture, &src, &dst) != 0) return false;
+    SDL_RenderPresent(device.renderer);
+    return true;
+}
+
+Rect video_output_rect() {
+    int w = 0, h = 0;
+    if (device.renderer)
+        SDL_GetRendererOutputSize(device.renderer, &w, &h);
+    else if (device.window)
+        SDL_GetWindowSize(device.window, &w, &h);
+    return {0, 0, w, h};
+}
+
+std::vector<DisplayMode> video_display_modes() {
+    std::vector<DisplayMode> modes;
+    if (!ensure_video()) return modes;
+    int n = SDL_GetNumDisplayModes(display_index());
+    for (int i = 0; i < n; ++i) {
+        SDL_DisplayMode m{};
+        if (SDL_GetDisplayMode(display_index(), i, &m) != 0) continue;
+        int bits = SDL_BITSPERPIXEL(m.format);
+        if (bits == 24 && SDL_BYTESPERPIXEL(m.format) == 4) bits = 32;
+        modes.push_back({m.w, m.h, bits, m.refresh_rate});
+    }
+    return modes;
+}
+
+bool video_set_gamma_ramp(const u16* ramp) {
+    return device.window && SDL_SetWindowGammaRamp(device.window, ramp, ramp, ramp) == 0;
+}
+
+void video_pump_events(const VideoEventHooks& hooks) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            if (hooks.close) hooks.close();
+        } else if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                if (hooks.close) hooks.close();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                if (hooks.exposed) hooks.exposed();
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (hooks.resized) hooks.resized();
+                break;
+            default: break;
+            }
+        }
+    }
+}
+
+bool video_control_held() { return (SDL_GetModState() & KMOD_CTRL) != 0; }

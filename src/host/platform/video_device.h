@@ -1,0 +1,64 @@
+// The desktop window, its own surface and an accelerated renderer with one streaming texture: what the
+// window and display code above need of the platform, in their own terms.
+#pragma once
+
+#include <vector>
+
+#include "base/types.h"
+#include "host/window_layout.h"
+
+struct DisplayMode {
+    int width = 0, height = 0, bits = 0, refresh = 0;
+};
+
+struct SurfaceFormat {
+    int bits = 32;
+    u32 red = 0x00ff0000, green = 0x0000ff00, blue = 0x000000ff;
+};
+
+// Window.
+bool video_window_create(const char* title, bool full_screen);
+void video_window_destroy();
+bool video_window_exists();
+Rect video_window_rect(); // the client area in desktop coordinates (the window has no frame extras here)
+void video_window_place(const Rect& rect);
+void video_window_show();
+void video_window_hide();
+bool video_window_minimized();
+// Full screen at the desktop's mode, or at a mode when given.
+void video_window_set_full_screen(bool full_screen, const DisplayMode* mode);
+Rect video_work_area();
+Rect video_screen_rect();
+int video_desktop_bits();
+void video_cursor_show(bool show);
+// Bits 0 Num Lock, 1 Caps Lock, 2 Scroll Lock.
+int video_lock_keys();
+
+// The window's own surface: pixels of any format, converted on the copy.
+bool video_surface_present(const u8* pixels, int pitch, int width, int height, const SurfaceFormat& format,
+                           const Rect& target, bool clear);
+void video_surface_clear();
+
+// The renderer and its texture.
+bool video_renderer_open(bool vsync);
+void video_renderer_close();
+bool video_renderer_open_now();
+// A streaming texture of that size at 16 or 32 bits; its format is returned.
+bool video_texture_create(int width, int height, int depth, SurfaceFormat* format);
+void video_texture_destroy();
+// Replaces the texture's pixels with a picture of its size.
+bool video_texture_update(const u8* pixels, int pitch);
+// Copies source of the texture to target of the window's output; clear paints the borders black first.
+bool video_present(const Rect& source, const Rect& target, bool clear);
+Rect video_output_rect();
+std::vector<DisplayMode> video_display_modes();
+bool video_set_gamma_ramp(const u16* ramp);
+
+// Pending events; the hooks are called for a close request, an exposed window and a size change.
+struct VideoEventHooks {
+    void (*close)() = nullptr;
+    void (*exposed)() = nullptr;
+    void (*resized)() = nullptr;
+};
+void video_pump_events(const VideoEventHooks& hooks);
+bool video_control_held();

@@ -1,0 +1,272 @@
+// The accelerated drawing path: frames are blitted into a staging picture, handed to a streaming texture and
+// stretched by the renderer to the window's client area or to the screen, whose mode is chosen by score.
+#include <cstdio>
+#include <vector>
+
+#include "core/bitmap.h"
+#include "host/blitter.h"
+#include "host/display.h"
+#include "host/platform/video_device.h"
+#include "host/window.h"
+#include "host/window_layout.h"
+
+namespace {
+
+struct RendererState {
+    bool open = false;
+    int width = 0, height = 0, depth = 16;
+    bool six_bit = false;
+    int pixel_aspect = 0;
+    int min_x = 1, min_y = 1;
+    bool mode_changed = false;
+    int forced_updates = 0;
+    int texture_width = 0, texture_height = 0;
+    std::vector<u8> staging;
+    int staging_pitch = 0;
+    SurfaceFormat format;
+};
+
+RendererState renderer;
+
+void select_mode() {
+    const VideoOptions& o = video_options();
+    if (!window_full_screen()) return;
+    if (o.switchres || o.switchbpp) {
+        Rect screen = video_screen_rect();
+        ModeRequest q;
+        q.width = renderer.width;
+        q.height = renderer.height;
+        q.depth = renderer.depth;
+        q.six_bit = renderer.six_bit;
+        q.pixel_aspect = renderer.pixel_aspect;
+        q.min_x_multiplier = renderer.min_x;
+        q.min_y_multiplier = renderer.min_y;
+        q.hwstretch = o.hwstretch;
+        q.scanlines = o.scanlines;
+        q.wanted_width = o.switchres ? o.resolution_width : screen.width();
+        q.wanted_height = o.switchres ? o.resolution_height : screen.height();
+        q.wanted_depth = o.switchbpp ? o.resolution_depth : video_desktop_bits();
+        q.wanted_refresh = o.refresh;
+        q.frame_rate = display_state().frame_rate;
+        const bool with_refresh = o.matchrefresh || o.refresh;
+        double best_score = 0;
+        DisplayMode best;
+        for (const DisplayMode& m : video_display_modes()) {
+            double score = display_mode_score(q, m.width, m.height, m.bits, with_refresh ? m.refresh : 0);
+            if (score > best_score) {
+                best_score = score;
+                best = m;
+                if (!with_refresh) best.refresh = 0;
+            }
+        }
+        if (host_verbose()) {
+            if (best.refresh)
+                std::fprintf(stderr, "Best mode = %dx%dx%d @ %d Hz\n", best.width, best.height, best.bits,
+                             best.refresh);
+            else
+                std::fprintf(stderr, "Best mode = %dx%dx%d @ default Hz\n", best.width, best.height,
+                             best.bits);
+        }
+        if (best.width) {
+            video_window_set_full_screen(true, &best);
+            renderer.mode_changed = true;
+        }
+    }
+    Rect screen = video_screen_rect();
+    if (screen.height() > 0 && o.screen_aspect > 0)
+        window_layout().pixel_aspect_correction =
+            static_cast<double>(screen.width()) / screen.height() / o.screen_aspect;
+}
+
+void apply_brightness_ramp() {
+    const float brightness = video_options().full_screen_brightness;
+    if (!window_full_screen() || brightness == 0) return;
+    u16 ramp[256];
+    for (int i = 0; i < 256; ++i) {
+        double v = i / 255.0 * brightness;
+        ramp[i] = static_cast<u16>((v < 1.0 ? v : 1.0) * 65535);
+    }
+    if (!video_set_gamma_ramp(ramp))
+        std::fprintf(stderr, "Warning: could not create gamma control to change brightness: %08x\n", 0u);
+}
+
+// The texture: the picture at the effect's multipliers with a border, or the whole output when the renderer
+// does not stretch.
+bool create_surfaces() {
+    const VideoOptions& o = video_options();
+    int w, h;
+    if (o.hwstretch) {
+        w = renderer.width * renderer.min_x + 18;
+        h = renderer.height * renderer.min_y + 2;
+    } else {
+        Rect out = video_output_rect();
+        w = out.width();
+        h = out.height();
+    }
+    if (w <= 0 || h <= 0) return false;
+    const int depth = renderer.depth == 16 ? 16 : 32;
+    if (!video_texture_create(w, h, depth, &renderer.format)) {
+        std::fprintf(stderr, "Error creating blit surface: %08x\n", 0u);
+        return false;
+    }
+    renderer.texture_width = w;
+    renderer.texture_height = h;
+    renderer.staging_pitch = (w * depth / 8 + 15) & ~15;
+    renderer.staging.assign(static_cast<size_t>(renderer.staging_pitch) * h + 16, 0);
+    pixel_format_shifts(display_state().shifts, depth, renderer.format.red, renderer.format.green,
+                        renderer.format.blue);
+    display_mark_all_pens_dirty();
+    apply_brightness_ramp();
+    if (host_verbose())
+        std::fprintf(stderr, "Blit surface created: %dx%dx%d (R=%08x G=%08x B=%08x)\n", w, h, depth,
+                     renderer.format.red, renderer.format.green, renderer.format.blue);
+    return true;
+}
+
+u8* staging_start() {
+    u8* p = renderer.staging.data();
+    return p + (16 - reinterpret_cast<uintptr_t>(p) % 16) % 16;
+}
+
+BlitParams request_for(PixelBitmap* bitmap) {
+    const WindowLayout& l = window_layout();
+    BlitParams request;
+    request.dst = staging_start();
+    request.dst_pitch = renderer.staging_pitch;
+    request.dst_depth = renderer.depth == 16 ? 16 : 32;
+    request.src = bitmap->line[0];
+    request.src_pitch = bitmap->rowbytes;
+    request.src_depth = bitmap->depth;
+    request.lookup = blit_lookup_table(request);
+    request.src_x = l.visible_x;
+    request.src_y = l.visible_y;
+    request.width = l.visible_width;
+    request.height = l.visible_height;
+    request.dirty = video_options().dirty ? display_state().dirty_grid.data() : nullptr;
+    return request;
+}
+
+// The full-screen target: the screen fitted to the aspect and centred.
+Rect screen_target() {
+    Rect screen = video_output_rect();
+    Rect fitted = screen;
+    window_constrain_rect(fitted, EDGE_BOTTOM_RIGHT);
+    return rect_centred(fitted, screen);
+}
+
+int draw_stretched(PixelBitmap* bitmap, int update) {
+    const WindowLayout& l = window_layout();
+    BlitParams request = request_for(bitmap);
+    const int bytes = request.dst_depth / 8;
+    request.dst_x = 16 / bytes; // the picture starts 16 bytes in, after its border
+    request.dst_y = 1;
+    request.x_multiplier = renderer.min_x;
+    request.y_multiplier = renderer.min_y;
+    if (request.width * renderer.min_x + request.dst_x + 1 > renderer.texture_width ||
+        request.height * renderer.min_y + 2 > renderer.texture_height)
+        return 0;
+    request.effect = effect_code_for_scale(request);
+    blit_run(request, 0, display_state().shifts);
+    if (!video_texture_update(staging_start(), renderer.staging_pitch)) {
+        std::fprintf(stderr, "Unable to lock blit_surface: %08x\n", 0u);
+        return 0;
+    }
+    const int x = request.dst_x;
+    Rect source{x - 1, 0, x + l.visible_width * renderer.min_x + 1, l.visible_height * renderer.min_y + 2};
+    Rect target = window_full_screen() ? screen_target() : video_output_rect();
+    if (!video_present(source, target, update != 0)) {
+        std::fprintf(stderr, "Unable to blt blit_surface: %08x\n", 0u);
+        return 0;
+    }
+    return 1;
+}
+
+int draw_unstretched(PixelBitmap* bitmap, int update) {
+    const WindowLayout& l = window_layout();
+    const VideoOptions& o = video_options();
+    Rect area = video_output_rect();
+    if (area.width() != renderer.texture_width || area.height() != renderer.texture_height) {
+        if (!create_surfaces()) return 0;
+        update = 1;
+    }
+    Rect fit = area;
+    if (window_full_screen()) window_constrain_rect(fit, EDGE_BOTTOM_RIGHT);
+    int x = 1, y = 1;
+    window_scale_factors(fit, &x, &y);
+    Rect picture = rect_centred({0, 0, l.visible_width * x, l.visible_height * y}, area);
+    BlitParams request = request_for(bitmap);
+    const int bytes = request.dst_depth / 8;
+    while (picture.left > area.left && (picture.left * bytes) % 16 != 0) {
+        --picture.left;
+        --picture.right;
+    }
+    picture = rect_intersection(picture, area);
+    if (picture.empty()) return 0;
+    if (update) std::fill(renderer.staging.begin(), renderer.staging.end(), 0);
+    request.dst_x = picture.left;
+    request.dst_y = picture.top;
+    request.x_multiplier = x;
+    request.y_multiplier = y;
+    if (o.scanlines && y != 1) {
+        request.y_multiplier = y - 1;
+        request.scanline = 1;
+    }
+    request.width = std::min(request.width, picture.width() / x);
+    request.height = std::min(request.height, picture.height() / y);
+    request.effect = effect_code_for_scale(request);
+    blit_run(request, update, display_state().shifts);
+    if (!video_texture_update(staging_start(), renderer.staging_pitch)) {
+        std::fprintf(stderr, "Unable to lock target_surface: %08x\n", 0u);
+        return 0;
+    }
+    return video_present(area, area, false) ? 1 : 0;
+}
+
+} // namespace
+
+int directdraw_open(int width, int height, int depth, int attributes, const EffectInfo* effect) {
+    if (width && height && depth) {
+        renderer.width = width;
+        renderer.height = height;
+        renderer.depth = depth;
+        renderer.six_bit = attributes & 8;
+        renderer.pixel_aspect = attributes & 0x60;
+    }
+    if (effect) {
+        renderer.min_x = effect->min_x;
+        renderer.min_y = effect->min_y;
+    }
+    const VideoOptions& o = video_options();
+    if (!video_renderer_open(o.waitvsync || o.syncrefresh)) {
+        std::fprintf(stderr, "Error creating DirectDraw: %08x\n", 0u);
+        return 0;
+    }
+    if (o.hwstretch && host_verbose()) std::fprintf(stderr, "Hardware stretching supported\n");
+    renderer.mode_changed = false;
+    select_mode();
+    if (!create_surfaces()) {
+        video_renderer_close();
+        return 0;
+    }
+    renderer.open = true;
+    renderer.forced_updates = 5;
+    return 0;
+}
+
+void directdraw_close() {
+    video_renderer_close();
+    if (renderer.open && renderer.mode_changed && window_full_screen())
+        video_window_set_full_screen(true, nullptr);
+    renderer.open = false;
+    renderer.mode_changed = false;
+    renderer.staging.clear();
+}
+
+int directdraw_draw(PixelBitmap* bitmap, int update) {
+    if (!renderer.open || !bitmap) return 0;
+    if (renderer.forced_updates) {
+        --renderer.forced_updates;
+        update = 1;
+    }
+    return video_options().hwstretch ? draw_stretched(bitmap, update) : draw_unstretched(bitmap, update);
+}

@@ -1,0 +1,318 @@
+// The main window: placement and sizing for a game, the switch between window and full screen, the message
+// pump, the cursor, and the plain drawing path through the window's own surface.
+#include "host/window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/bitmap.h"
+#include "core/machine.h"
+#include "core/run_options.h"
+#include "host/blitter.h"
+#include "host/display.h"
+#include "host/input.h"
+#include "host/platform/video_device.h"
+#include "host/ticker.h"
+#include "host/window_layout.h"
+
+namespace {
+
+// 1600 x 1200 pixels of 4 bytes, and room to start the picture on a 16-byte boundary.
+constexpr size_t PICTURE_BUFFER_BYTES = 7'680'000;
+
+struct WindowState {
+    std::vector<u8> picture;
+    PixelBitmap* last_bitmap = nullptr;
+    Rect saved_windowed;
+    Rect restore;
+    bool shown = false;
+    s64 last_pump = 0;
+};
+
+WindowState window;
+
+bool full_screen() { return !video_options().window; }
+
+// The largest rectangle the window may take: the screen, or the work area narrowed to the resolution asked.
+void refresh_maximum() {
+    WindowLayout& l = window_layout();
+    const VideoOptions& o = video_options();
+    l.maximum = full_screen()
+                    ? video_screen_rect()
+                    : window_narrowed_work_area(video_work_area(), o.resolution_width, o.resolution_height);
+}
+
+Rect client_rect() {
+    Rect r = video_window_rect();
+    return {0, 0, r.width(), r.height()};
+}
+
+void place(Rect r) {
+    int width = r.width();
+    r.left = window_aligned_x(r.left);
+    r.right = r.left + width;
+    video_window_place(r);
+}
+
+bool monitor_shaped() { return video_options().hwstretch && video_options().ddraw; }
+
+void take_aspect(int attributes, int width, int height) {
+    WindowLayout& l = window_layout();
+    l.aspect = window_aspect_for(l, monitor_shaped(), attributes, width, height);
+}
+
+int stored_attributes = 0;
+
+// The plain path: blit into the picture buffer, then copy it centred into the window's surface.
+void surface_draw(PixelBitmap* bitmap, int update) {
+    const WindowLayout& l = window_layout();
+    const VideoOptions& o = video_options();
+    const int depth = bitmap->depth == 15 ? 16 : bitmap->depth == 8 ? 16 : bitmap->depth;
+    const Rect client = client_rect();
+    int x = 1, y = 1;
+    window_scale_factors(client, &x, &y);
+    // The picture buffer bounds the multipliers.
+    auto bytes = [&](int mx, int my) {
+        return static_cast<size_t>((mx * l.visible_width + 3) & ~3) * depth / 8 * l.visible_height * my;
+    };
+    while (y > 1 && bytes(x, y) > PICTURE_BUFFER_BYTES) --y;
+    while (x > 1 && bytes(x, y) > PICTURE_BUFFER_BYTES) --x;
+    if (bytes(x, y) > PICTURE_BUFFER_BYTES) return;
+
+    u8* start = window.picture.data();
+    start += (16 - reinterpret_cast<uintptr_t>(start) % 16) % 16;
+    BlitParams request;
+    request.dst = start;
+    request.dst_pitch = ((x * l.visible_width + 3) & ~3) * depth / 8;
+    request.dst_depth = depth;
+    request.x_multiplier = x;
+    request.y_multiplier = y;
+    if (o.scanlines && y != 1) {
+        request.y_multiplier = y - 1;
+        request.scanline = 1;
+    }
+    request.effect = effect_code_for_scale(request);
+    request.src = bitmap->line[0];
+    request.src_pitch = bitmap->rowbytes;
+    request.src_depth = bitmap->depth;
+    request.lookup = blit_lookup_table(request);
+    request.src_x = l.visible_x;
+    request.src_y = l.visible_y;
+    request.width = l.visible_width;
+    request.height = l.visible_height;
+    request.dirty = o.dirty ? display_state().dirty_grid.data() : nullptr;
+    blit_run(request, update, display_state().shifts);
+
+    const PixelFormatShifts& s = display_state().shifts;
+    SurfaceFormat format;
+    format.bits = depth;
+    if (depth == 16) {
+        format.red = (0xffu >> s.red_right) << s.red_left;
+        format.green = (0xffu >> s.green_right) << s.green_left;
+        format.blue = (0xffu >> s.blue_right) << s.blue_left;
+    } else {
+        format.red = 0xffu << s.red32;
+        format.green = 0xffu << s.green32;
+        format.blue = 0xffu << s.blue32;
+    }
+    const int w = l.visible_width * x, h = l.visible_height * y;
+    Rect target = rect_centred({0, 0, w, h}, client);
+    video_surface_present(start, request.dst_pitch, w, h, format, target, update != 0);
+}
+
+void on_close() {
+    directdraw_close();
+    display_state().quit_requested = true;
+    video_window_hide();
+}
+
+void on_exposed() { window_draw(nullptr, 1); }
+
+void on_resized() {
+    if (full_screen() || !video_options().keepaspect || video_control_held()) return;
+    refresh_maximum();
+    Rect r = video_window_rect();
+    Rect fitted = r;
+    window_constrain_rect(fitted, EDGE_BOTTOM_RIGHT);
+    if (!(fitted == r)) video_window_place(fitted);
+    window_draw(nullptr, 1);
+}
+
+} // namespace
+
+bool window_full_screen() { return full_screen(); }
+
+int window_init() {
+    VideoOptions& o = video_options();
+    if (o.effect != 0) o.scanlines = 0;
+    const GameEntry* game = Machine->game_entry;
+    char title[256];
+    std::snprintf(title, sizeof title, "VORN: %s [%s]", game && game->full_name ? game->full_name : "",
+                  game && game->short_name ? game->short_name : "");
+    if (!video_window_create(title, full_screen())) return 1;
+    WindowLayout& l = window_layout();
+    const int bytes = (video_desktop_bits() + 7) / 8;
+    l.align_step = bytes > 0 ? 16 / bytes : 0;
+    l.extra_width = l.extra_height = l.left_border = 0;
+    return 0;
+}
+
+int window_prepare_display(int width, int height, int depth, int attributes, int orientation) {
+    WindowLayout& l = window_layout();
+    window.shown = false;
+    l.swap_xy = orientation & 4;
+    l.pixel_aspect = attributes & 0x60;
+    l.attribute_bit7 = attributes & 0x80;
+    l.vector = attributes & 1;
+    stored_attributes = attributes;
+    if (!video_window_exists()) return 1;
+    try {
+        window.picture.assign(PICTURE_BUFFER_BYTES + 16, 0);
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+    if (l.vector && run_options.vector_width && run_options.vector_height) {
+        width = run_options.vector_width;
+        height = run_options.vector_height;
+    }
+    l.visible_width = width;
+    l.visible_height = height;
+    const int x = window_aligned_x(20);
+    video_window_place({x, 20, x + l.extra_width + width + 2, 20 + l.extra_height + height + 2});
+    window.last_bitmap = nullptr;
+    window_draw_frame(nullptr);
+    if (video_options().ddraw) {
+        int row = video_options().effect;
+        directdraw_open(width, height, depth, attributes,
+                        &effect_table[row >= 0 && row < EFFECT_COUNT ? row : 0]);
+    }
+    take_aspect(attributes, width, height);
+    return 0;
+}
+
+void window_visible_area_changed(int min_x, int max_x, int min_y, int max_y) {
+    WindowLayout& l = window_layout();
+    l.visible_x = min_x;
+    l.visible_y = min_y;
+    l.visible_width = max_x + 1 - min_x;
+    l.visible_height = max_y + 1 - min_y;
+    if (!monitor_shaped()) take_aspect(stored_attributes, l.visible_width, l.visible_height);
+    window_maximize();
+    if (window.shown) return;
+    const VideoOptions& o = video_options();
+    if (!full_screen()) {
+        Rect work = window_narrowed_work_area(video_work_area(), o.resolution_width, o.resolution_height);
+        window.restore = rect_centred(video_window_rect(), work);
+        if (o.maximize)
+            window_resize_to_game();
+        else
+            place(window.restore);
+    }
+    video_window_show();
+    window_draw(nullptr, 1);
+    cursor_update();
+    dinput_acquire_set(0);
+    window.shown = true;
+}
+
+void window_draw_frame(PixelBitmap* bitmap) { window_draw(bitmap, 0); }
+
+void window_draw(PixelBitmap* bitmap, int update) {
+    if (!bitmap) bitmap = window.last_bitmap;
+    if (!bitmap) {
+        if (!video_renderer_open_now()) video_surface_clear();
+        return;
+    }
+    window.last_bitmap = bitmap;
+    if (video_window_minimized()) return;
+    if (video_options().ddraw && directdraw_draw(bitmap, update)) return;
+    surface_draw(bitmap, update);
+}
+
+void window_destroy() {
+    directdraw_close();
+    video_window_destroy();
+    window.last_bitmap = nullptr;
+    window.picture.clear();
+    window.picture.shrink_to_fit();
+}
+
+void window_toggle_full_screen() {
+    VideoOptions& o = video_options();
+    if (o.ddraw) directdraw_close();
+    video_window_hide();
+    o.window = !o.window;
+    const WindowLayout& l = window_layout();
+    if (full_screen()) {
+        window.saved_windowed = video_window_rect();
+        video_window_set_full_screen(true, nullptr);
+    } else {
+        video_window_set_full_screen(false, nullptr);
+        if (window.saved_windowed.empty()) {
+            Rect r = video_window_rect();
+            video_window_place({r.left, r.top, r.left + l.visible_width + 2, r.top + l.visible_height + 2});
+            window_resize_to_game();
+        } else {
+            place(window.saved_windowed);
+        }
+    }
+    window_maximize();
+    video_window_show();
+    if (o.ddraw) directdraw_open(0, 0, 0, 0, nullptr);
+    window_maximize();
+    cursor_update();
+}
+
+void window_maximize() {
+    refresh_maximum();
+    if (full_screen()) {
+        cursor_update();
+        return;
+    }
+    Rect current = video_window_rect();
+    Rect r = current;
+    window_constrain_rect(r, EDGE_BOTTOM_RIGHT);
+    if (!(r == current) || window_aligned_x(r.left) != current.left) place(r);
+    cursor_update();
+}
+
+void window_resize_to_game() {
+    refresh_maximum();
+    const WindowLayout& l = window_layout();
+    const VideoOptions& o = video_options();
+    Rect r = video_window_rect();
+    Rect work = window_narrowed_work_area(video_work_area(), o.resolution_width, o.resolution_height);
+    if (r.width() < work.width() && r.height() < work.height()) {
+        window.restore = r;
+        r = work;
+        window_constrain_rect(r, EDGE_BOTTOM_RIGHT);
+        if (!monitor_shaped()) {
+            int x = 1, y = 1;
+            window_scale_factors({0, 0, r.width() - l.extra_width - 2, r.height() - l.extra_height - 2}, &x,
+                                 &y);
+            r.right = r.left + l.extra_width + l.visible_width * x + 2;
+            r.bottom = r.top + l.extra_height + l.visible_height * y + 2;
+        }
+        r = rect_centred(r, work);
+    } else if (!window.restore.empty()) {
+        r = window.restore;
+    }
+    place(r);
+}
+
+void cursor_update() { video_cursor_show(!(full_screen() || mouse_captured())); }
+
+int keyboard_leds_get() { return video_lock_keys(); }
+
+// The desktop owns the lock-key lights; a program cannot set them here.
+void keyboard_leds_set(int) {}
+
+void process_window_messages() {
+    window.last_pump = ticker_read();
+    video_pump_events({on_close, on_exposed, on_resized});
+}
+
+void process_messages_throttled() {
+    if (ticker_read() - window.last_pump >= ticks_per_second() / 8) process_window_messages();
+}

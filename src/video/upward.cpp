@@ -1,0 +1,27 @@
+// Reaching the user interface, the scheduler and the ROM regions from below without linking them in.
+#include "video/upward.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "core/services.h"
+
+int cpu_frame_number();
+u8* region_base(u32 number);
+#pragma weak ui_show_message
+#pragma weak cpu_frame_number
+#pragma weak region_base
+
+void video_message(const char* format, ...) {
+    if (!ui_show_message) return;
+    char text[128];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    ui_show_message("%s", text);
+}
+
+int video_frame_number() { return cpu_frame_number ? cpu_frame_number() : 0; }
+
+const u8* video_color_proms() { return region_base ? region_base(COLOR_PROM_REGION) : nullptr; }
