@@ -8,13 +8,6 @@
 #include "core/state.h"
 #include "cpu/m68000/core000/m68000.h"
 
-// The memory system may be left out of a program that drives the core through its own slots.
-#pragma weak mem16be_a24_read_byte
-#pragma weak mem16be_a24_read_word
-#pragma weak mem16be_a24_write_byte
-#pragma weak mem16be_a24_write_word
-#pragma weak mem16be_a24_set_opbase
-
 using namespace m68000;
 
 namespace {
