@@ -9,7 +9,7 @@ namespace m68000 {
 namespace {
 
 // Exception-processing cycles by vector; vectors 48-255 cost as an interrupt does.
-constexpr std::array<u8, 48> exception_cycles = [] {
+constexpr std::array<u8, 48> m68000_exception_cycles = [] {
     std::array<u8, 48> t{};
     t[VECTOR_ILLEGAL] = 38, t[VECTOR_ZERO_DIVIDE] = 42, t[VECTOR_CHK] = 44, t[VECTOR_TRAPV] = 38;
     t[VECTOR_PRIVILEGE] = 38, t[VECTOR_LINE_A] = 38, t[VECTOR_LINE_F] = 38;
@@ -49,7 +49,7 @@ u16 fetch16_outside(u32 address) {
 
 void m68000_exception(u32 vector, u32 stacked_pc) {
     vector &= 0xFF;
-    charge(vector < exception_cycles.size() ? exception_cycles[vector] : HIGH_VECTOR_CYCLES);
+    charge(vector < m68000_exception_cycles.size() ? m68000_exception_cycles[vector] : HIGH_VECTOR_CYCLES);
     const u32 sr = get_sr();
     if (!supervisor()) {
         cpu.sr_high |= SR_S;

@@ -32,7 +32,7 @@ void m68000_shift_mem(u16 op) {
 }
 
 template <bool Signed, Ea Src>
-void m68000_mul_w(u16 op) {
+void multiply_form(u16 op) {
     const u32 src = read_operand<Size::w, Src>(reg_y(op));
     u32& dn = dreg(reg_x(op));
     dn = Signed ? m68k::muls(cpu.flags, src, dn) : m68k::mulu(cpu.flags, src, dn);
@@ -41,7 +41,7 @@ void m68000_mul_w(u16 op) {
 
 // Divisions charge their whole count first and give part of it back for a zero divisor.
 template <bool Signed, Ea Src>
-void m68000_div_w(u16 op) {
+void divide_form(u16 op) {
     constexpr int cost = Src == Ea::idx ? 12 : Src == Ea::imm ? 4 : ea_cost<Size::w, Src>;
     constexpr int base = Signed ? 150 : 133, zero_refund = Signed ? 112 : 95;
     cpu.flags.ccr &= ~m68k::CCR_C;
@@ -63,14 +63,14 @@ u32 decimal(u32 src, u32 dst) {
 }
 
 template <bool Add>
-void m68000_bcd_dn_dn(u16 op) {
+void bcd_dn_form(u16 op) {
     u32& dx = dreg(reg_x(op));
     m68k::store_low<Size::b>(dx, decimal<Add>(dreg(reg_y(op)), dx));
     charge(6);
 }
 
 template <bool Add, Ea SrcForm, Ea DstForm>
-void m68000_bcd_dec_dec(u16 op) {
+void bcd_dec_form(u16 op) {
     const u32 src = read_bus<Size::b>(ea_address<Size::b, SrcForm>(reg_y(op)));
     const u32 address = ea_address<Size::b, DstForm>(reg_x(op));
     const u32 dst = read_bus<Size::b>(address);
@@ -82,6 +82,38 @@ template <Ea Dst>
 void m68000_nbcd(u16 op) {
     modify_operand<Size::b, Dst>(reg_y(op), [](u32 v) { return m68k::nbcd(cpu.flags, v); });
     charge(Dst == Ea::dn ? 6 : 8 + ea_cost<Size::b, Dst>);
+}
+
+template <Size S, Ea Src, Ea Dst>
+void m68000_mulu(u16 op) {
+    multiply_form<false, Src>(op);
+}
+template <Size S, Ea Src, Ea Dst>
+void m68000_muls(u16 op) {
+    multiply_form<true, Src>(op);
+}
+template <Size S, Ea Src, Ea Dst>
+void m68000_divu(u16 op) {
+    divide_form<false, Src>(op);
+}
+template <Size S, Ea Src, Ea Dst>
+void m68000_divs(u16 op) {
+    divide_form<true, Src>(op);
+}
+
+template <Ea Src, Ea Dst>
+void m68000_abcd(u16 op) {
+    if constexpr (Src == Ea::dn)
+        bcd_dn_form<true>(op);
+    else
+        bcd_dec_form<true, Src, Dst>(op);
+}
+template <Ea Src, Ea Dst>
+void m68000_sbcd(u16 op) {
+    if constexpr (Src == Ea::dn)
+        bcd_dn_form<false>(op);
+    else
+        bcd_dec_form<false, Src, Dst>(op);
 }
 
 template <Size S>
@@ -108,13 +140,21 @@ void put_memory_shifts(u16 type) {
     });
 }
 
+template <bool Add, Ea Src, Ea Dst>
+constexpr M68000Handler bcd_handler() {
+    if constexpr (Add)
+        return m68000_abcd<Src, Dst>;
+    else
+        return m68000_sbcd<Src, Dst>;
+}
+
 template <bool Add>
 void put_bcd_rows(u16 base) {
-    put(base, 0x0E07, m68000_bcd_dn_dn<Add>);
-    put(base | 0x0008, 0x0E07, m68000_bcd_dec_dec<Add, Ea::dec, Ea::dec>);
-    put(base | 0x000F, 0x0E00, m68000_bcd_dec_dec<Add, Ea::dec7, Ea::dec>);
-    put(base | 0x0E08, 0x0007, m68000_bcd_dec_dec<Add, Ea::dec, Ea::dec7>);
-    put(base | 0x0E0F, 0x0000, m68000_bcd_dec_dec<Add, Ea::dec7, Ea::dec7>);
+    put(base, 0x0E07, bcd_handler<Add, Ea::dn, Ea::dn>());
+    put(base | 0x0008, 0x0E07, bcd_handler<Add, Ea::dec, Ea::dec>());
+    put(base | 0x000F, 0x0E00, bcd_handler<Add, Ea::dec7, Ea::dec>());
+    put(base | 0x0E08, 0x0007, bcd_handler<Add, Ea::dec, Ea::dec7>());
+    put(base | 0x0E0F, 0x0000, bcd_handler<Add, Ea::dec7, Ea::dec7>());
 }
 
 } // namespace
@@ -129,10 +169,10 @@ void m68000_put_shift_rows() {
     put_memory_shifts<Shift::ror, Shift::rol>(0x600);
 
     for_each_ea<Size::w, EA_DATA>([]<Ea M>(u16 f, u16 v) {
-        put(0xC0C0 | f, v | 0x0E00, m68000_mul_w<false, M>);
-        put(0xC1C0 | f, v | 0x0E00, m68000_mul_w<true, M>);
-        put(0x80C0 | f, v | 0x0E00, m68000_div_w<false, M>);
-        put(0x81C0 | f, v | 0x0E00, m68000_div_w<true, M>);
+        put(0xC0C0 | f, v | 0x0E00, m68000_mulu<Size::w, M, Ea::dn>);
+        put(0xC1C0 | f, v | 0x0E00, m68000_muls<Size::w, M, Ea::dn>);
+        put(0x80C0 | f, v | 0x0E00, m68000_divu<Size::w, M, Ea::dn>);
+        put(0x81C0 | f, v | 0x0E00, m68000_divs<Size::w, M, Ea::dn>);
     });
     put_bcd_rows<true>(0xC100);
     put_bcd_rows<false>(0x8100);
