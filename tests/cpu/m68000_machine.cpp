@@ -7,6 +7,7 @@
 
 #include "core/cpu_interface.h"
 #include "core/machine.h"
+#include "core/memory/memory.h"
 #include "core/memory/memory_control.h"
 #include "core/memory/memory_map.h"
 #include "core/state.h"
@@ -47,6 +48,8 @@ bool build() {
         built = true;
     }
     std::memset(program, 0, RAM_SIZE);
+    // Other fixtures may have pointed the fetch window elsewhere.
+    mem16be_a24_set_opbase(0);
     return true;
 }
 

@@ -10,7 +10,7 @@ namespace m68000_machine {
 constexpr u32 RAM_SIZE = 0x100000;
 
 // Builds the machine once (false when the memory system refuses it), clears the RAM and leaves the 68000
-// active with the template slots in force; the caller lays out the vectors and resets the CPU.
+// active with its fetch window in force; the caller lays out the vectors and resets the CPU.
 bool build();
 u8* ram();
 

@@ -86,6 +86,12 @@ void m68000_post_load() {
 M68kMemorySlots& m68000_memory_slots() { return slots; }
 
 u32 m68000_bus_read32(u32 address) {
+    // Inside the memory that backs the code the long is read at once, halves exchanged from host order.
+    const u32 masked = address & ADDRESS_MASK;
+    if (!(masked & 1) && fetch_in_window(masked, 4)) {
+        const u32 host = load_unaligned<u32>(opcode_window().operand_fetch_base + masked);
+        return (host << 16) | (host >> 16);
+    }
     const u32 high = mem16be_a24_read_word(address);
     return (high << 16) | mem16be_a24_read_word(address + 2);
 }
