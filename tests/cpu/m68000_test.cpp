@@ -137,6 +137,93 @@ TEST_F(M68000Test, InstructionResultsFlagsAndCycles) {
     }
 }
 
+struct CycleRow {
+    const char* name;
+    std::vector<u16> code;
+    int cycles;
+};
+
+// One instruction of each shape with A0 and A1 in RAM: the counts of this core, base plus operand cost.
+const CycleRow cycle_rows[] = {
+    {"MOVE.B D1,-(A0)", {0x1101}, 10},
+    {"MOVE.L D1,-(A0)", {0x2101}, 14},
+    {"MOVE.L (d8,A0,Xn),(xxx).L", {0x23F0, 0x0000, 0x0000, 0x4000}, 34},
+    {"MOVE #imm,CCR", {0x44FC, 0x0000}, 12},
+    {"MOVE SR,D0", {0x40C0}, 6},
+    {"ADD.W (d16,A0),D0", {0xD068, 0x0000}, 12},
+    {"SUB.L -(A0),D0", {0x90A0}, 16},
+    {"ADDA.W (A0),A0", {0xD0D0}, 8},
+    {"ADDA.L (d8,PC,Xn),A0", {0xD1FB, 0x0000}, 20},
+    {"CMPA.L A1,A0", {0xB1C9}, 8},
+    {"CMPA.W #imm,A0", {0xB0FC, 0x0000}, 4},
+    {"CMP.B (xxx).L,D0", {0xB039, 0x0000, 0x4000}, 16},
+    {"SUBI.L #imm,(xxx).L", {0x04B9, 0x0000, 0x0001, 0x0000, 0x4000}, 36},
+    {"CMPI.W #imm,(d8,A0,Xn)", {0x0C70, 0x0001, 0x0000}, 18},
+    {"ADDQ.L #1,(A0)+", {0x5298}, 20},
+    {"SUBQ.W #1,A0", {0x5348}, 8},
+    {"SUBX.L -(A1),-(A0)", {0x9189}, 30},
+    {"CMPM.L (A1)+,(A0)+", {0xB189}, 20},
+    {"NEG.B (A0)", {0x4410}, 8},
+    {"NEGX.L (xxx).L", {0x40B9, 0x0000, 0x4000}, 22},
+    {"OR.W (d16,PC),D0", {0x807A, 0x0000}, 12},
+    {"AND.L #imm,D0", {0xC0BC, 0x0000, 0x00FF}, 6},
+    {"AND.L D1,D0", {0xC081}, 8},
+    {"EOR.B D1,D0", {0xB300}, 8},
+    {"EOR.L D1,(xxx).L", {0xB3B9, 0x0000, 0x4000}, 28},
+    {"ORI.B #imm,-(A7)", {0x0027, 0x00FF}, 18},
+    {"ANDI.L #imm,D0", {0x0280, 0x0000, 0x00FF}, 14},
+    {"EORI.L #imm,(d8,A0,Xn)", {0x0AB0, 0x0000, 0x0001, 0x0000}, 34},
+    {"NOT.W (A0)", {0x4650}, 8},
+    {"NOT.L -(A0)", {0x46A0}, 16},
+    {"BTST D1,(d8,A0,Xn)", {0x0330, 0x0000}, 14},
+    {"BSET #n,(xxx).L", {0x08F9, 0x0001, 0x0000, 0x4000}, 24},
+    {"BCLR D0,-(A7)", {0x01A7}, 14},
+    {"BTST #n,(d16,PC)", {0x083A, 0x0001, 0x0000}, 16},
+    {"MULU.W (A0),D0", {0xC0D0}, 74},
+    {"MULU.W (d8,A0,Xn),D0", {0xC0F0, 0x0000}, 80},
+    {"LSR.W (A0)+", {0xE2D8}, 12},
+    {"ASL.W #1,D0", {0xE340}, 8},
+    {"ASL.L #1,D0", {0xE380}, 8},
+    {"LEA (d8,PC,Xn),A0", {0x41FB, 0x0000}, 22},
+    {"PEA (xxx).L", {0x4879, 0x0000, 0x4000}, 32},
+    {"JMP (xxx).L", {0x4EF9, 0x0000, 0x4000}, 26},
+    {"JSR (d16,PC)", {0x4EBA, 0x0100}, 30},
+    {"RTS", {0x4E75}, 16},
+    {"MOVEM.W to (A0), empty mask", {0x4890, 0x0000}, 16},
+    {"MOVEM.W from (A0)+, empty mask", {0x4C98, 0x0000}, 0},
+    {"MOVEM.L D0-D1 to (d16,A0)", {0x48E8, 0x0003, 0x0000}, 2 * 8 + 24},
+    {"MOVEP.W (0,A0),D0", {0x0108, 0x0000}, 28},
+    {"CLR.B (A0)", {0x4210}, 8},
+    {"CLR.L (A0)", {0x4290}, 14},
+    {"TAS (A0)", {0x4AD0}, 18},
+    {"NBCD (A0)", {0x4810}, 12},
+    {"ABCD -(A1),-(A0)", {0xC109}, 18},
+    {"ST (A0)", {0x50D0}, 12},
+    {"SF D0", {0x51C0}, 4},
+    {"TRAPV with V clear", {0x4E76}, 4},
+    {"LINK A0,#-8", {0x4E50, 0xFFF8}, 16},
+    {"UNLK A0", {0x4E58}, 12},
+    {"EXG D0,D1", {0xC141}, 6},
+    {"CHK.W D1,D0 within the bound", {0x4181}, 10},
+    {"TST.L A0", {0x4A88}, 4},
+    {"DIVU.W (d8,A0,Xn),D0", {0x80F0, 0x0000}, 145},
+};
+
+TEST_F(M68000Test, CyclesOfEachShape) {
+    for (const CycleRow& r : cycle_rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        u32 address = CODE;
+        for (u16 w : r.code) poke16(address, w), address += 2;
+        poke16(0x3000, 0x0003); // a divisor for DIVU
+        row.set_reg(M68K_A0, 0x3000);
+        row.set_reg(M68K_A0 + 1, 0x3100);
+        row.set_reg(M68K_D0, 0);
+        row.set_reg(M68K_D0 + 1, 5);
+        EXPECT_EQ(step(), r.cycles);
+    }
+}
+
 TEST_F(M68000Test, MemoryOperandsAndTheirCosts) {
     row.set_reg(M68K_A0, 0x2000);
     load(CODE, {0x20BC, 0x1234, 0x5678}); // MOVE.L #imm,(A0)
