@@ -201,7 +201,7 @@ void timer_system_start() {
         ts.pool[i].next = ts.free;
         ts.free = &ts.pool[i];
     }
-    ts.cpu_count = std::clamp(cpu_total_count(), 0, MAX_CPU);
+    ts.cpu_count = Machine->machine_spec ? std::clamp(cpu_total_count(), 0, MAX_CPU) : 0;
     ts.last_cpu = &ts.cpus[std::max(ts.cpu_count - 1, 0)];
     ts.last_picked = ts.last_cpu;
     for (int i = 0; i < ts.cpu_count; ++i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/input/input_port.h"
+#include "core/machine.h"
 #include "core/osd.h"
 #include "host/display.h"
 #include "host/host_codes.h"
@@ -249,6 +250,26 @@ TEST(InputPresets, HotrodSeGivesNeoGeoGamesFourButtons) {
     EXPECT_EQ(neogeo["P2 Button 1"], seq(KEYCODE_CLOSEBRACE, OR, 119));
     EXPECT_EQ(neogeo["P2 Button 7"], seq());
     EXPECT_EQ(neogeo["P1 Down"], seq(KEYCODE_2_PAD, OR, joycode(0, JoyControl::down)));
+}
+
+TEST(InputPresets, NeoGeoGamesAreKnownByTheirParentChain) {
+    const GameEntry bios{.short_name = "neogeo"};
+    const GameEntry parent{.parent = &bios, .short_name = "mslug"};
+    const GameEntry clone{.parent = &parent, .short_name = "mslugb"};
+    const GameEntry other{.short_name = "other"};
+    const GameEntry* saved = Machine->game_entry;
+    input_options() = InputOptions{};
+    input_options().hotrodse = 1;
+    for (auto [game, neogeo] :
+         {std::pair{&clone, true}, std::pair{&parent, true}, std::pair{&other, false}}) {
+        SCOPED_TRACE(game->short_name);
+        Machine->game_entry = game;
+        PresetTable table;
+        osd_input_defaults_adjust(table.rows.data());
+        EXPECT_EQ(table["P1 Button 5"] == seq(), neogeo);
+    }
+    Machine->game_entry = saved;
+    input_options() = InputOptions{};
 }
 
 // The devices over SDL's dummy video driver and its virtual joysticks.

@@ -261,6 +261,28 @@ TEST_F(ZipReader, ArchivesCutAtAnyLengthNeverCrash) {
     testing::internal::GetCapturedStdout();
 }
 
+TEST_F(ZipReader, ADamagedByteNeverGivesWrongData) {
+    const auto a = pattern(700, 1), b = pattern(90, 2);
+    const auto whole = build_zip({{"a.bin", a, true}, {"b.bin", b, false}});
+    testing::internal::CaptureStdout();
+    for (size_t at = 0; at < whole.size(); ++at) {
+        for (u8 flip : {0x01, 0x80, 0xff}) {
+            zip_cache_clear();
+            auto bytes = whole;
+            bytes[at] ^= flip;
+            const std::string path = write("flipped.zip", bytes);
+            std::vector<u8> data;
+            if (load_zipped_file(path.c_str(), "a.bin", data) == 0) {
+                EXPECT_EQ(data, a) << at;
+            }
+            if (load_zipped_file(path.c_str(), "b.bin", data) == 0) {
+                EXPECT_EQ(data, b) << at;
+            }
+        }
+    }
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(ZipReader, MissingAndEmptyFilesAreFilesystemAndCorruptErrors) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(zip_archive_open((dir / "none.zip").c_str()), nullptr);
