@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/log_capture.h"
 #include "core/osd.h"
 #include "sound_rig.h"
 #include "soundchips/ym2610_chip.h"
@@ -119,6 +120,35 @@ TEST(Ym2610Sound, PanningReachesTheRightSideOnly) {
     rig.run_frames(10);
     EXPECT_EQ(sound_rig::peak(Rig::left()), 0);
     EXPECT_GT(sound_rig::peak(Rig::right()), 4000);
+}
+
+TEST(Ym2610Sound, OnlyTheBVariantPlaysTheFirstChannel) {
+    struct Case {
+        int type;
+        bool sounds;
+        bool logged;
+    };
+    const Case cases[] = {{SOUND_YM2610, false, true}, {SOUND_YM2610B, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        LogCapture log;
+        Rig rig;
+        rig.spec.sound[0].chip_type = c.type;
+        ASSERT_TRUE(rig.start());
+        // Channel 1 of bank A: operator 4 alone, algorithm 7.
+        rig.write_a(0x3c, 0x01);
+        rig.write_a(0x5c, 0x1f);
+        rig.write_a(0xb0, 0x07);
+        rig.write_a(0xa4, 0x24);
+        rig.write_a(0xa0, 0x0e);
+        rig.write_a(0x28, 0x80);
+        rig.run_frames(2);
+        EXPECT_EQ(sound_rig::peak(Rig::left()) > 1000, c.sounds);
+        EXPECT_EQ(
+            log.text().find("YM2610-0.CH0 is playing,Check whether the type of the chip is YM2610B\n") !=
+                std::string::npos,
+            c.logged);
+    }
 }
 
 TEST(Ym2610Sound, TimersAt0InterruptAfterTheirFullPeriod) {
