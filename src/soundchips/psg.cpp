@@ -180,6 +180,10 @@ int psg_start_chips(const PsgConfig& config, const char* chip_name) {
         }
         psg_set_clock(base + i, config.clock);
         build_vol_table(p);
+        // The periods of an all-zero register image, so that a frame generated before the first reset ends.
+        // Register 7 waits for the reset, which is what tells the port handlers.
+        for (int reg = 0; reg <= AY_ESHAPE; ++reg)
+            if (reg != AY_ENABLE) psg_write_register(base + i, reg, 0);
     }
     return base;
 }
@@ -217,7 +221,8 @@ void psg_reset_chip(int chip) {
 void psg_set_clock(int chip, int clock) {
     if (!valid_chip(chip) || clock <= 0) return;
     PsgChip& p = psg.chips[chip];
-    p.update_step = static_cast<int>(static_cast<s64>(p.sample_rate) * 0x8000 * 8 / clock);
+    // At least one unit, or a period of 0 would never let the generator's counters come round.
+    p.update_step = std::max(1, static_cast<int>(static_cast<s64>(p.sample_rate) * 0x8000 * 8 / clock));
 }
 
 void psg_set_output_level(int chip, int channel, int volume) {
@@ -308,7 +313,7 @@ void psg_write_register(int chip, int reg, int value) {
     case AY_EFINE:
     case AY_ECOARSE: {
         const int period = (p.regs[AY_EFINE] + 256 * p.regs[AY_ECOARSE]) * p.update_step;
-        set_period(p.period_e, p.count_e, period ? period : p.update_step / 2);
+        set_period(p.period_e, p.count_e, period ? period : std::max(1, p.update_step / 2));
         break;
     }
     case AY_ESHAPE:

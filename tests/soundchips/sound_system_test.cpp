@@ -96,6 +96,27 @@ TEST(SoundSystem, AFailedStartReleasesWhatItOpenedSoAnotherStartWorks) {
     }
 }
 
+TEST(SoundSystem, AYm2610BehindAnAy8910DrivesItsOwnSsgRecordAndStopsReleaseThem) {
+    PsgConfig ay;
+    ay.chip_count = 1;
+    ay.clock = 2000000;
+    ay.ssg_mix[0] = mixer_config_word(100, MIXER_PAN_LEFT);
+    for (int run = 0; run < 6; ++run) { // six runs would use up the five records if a stop kept them
+        SCOPED_TRACE(run);
+        Rig rig;
+        rig.config.ssg.ssg_mix[0] = mixer_config_word(100, MIXER_PAN_RIGHT);
+        rig.spec.sound[0] = {SOUND_AY8910, &ay};
+        rig.spec.sound[1] = {SOUND_YM2610, &rig.config};
+        ASSERT_TRUE(rig.start());
+        rig.write_a(0x00, 100);
+        rig.write_a(0x07, 0x3e);
+        rig.write_a(0x08, 0x0f);
+        rig.run_frames(2);
+        EXPECT_EQ(sound_rig::peak(Rig::left()), 0);
+        EXPECT_GT(sound_rig::peak(Rig::right()), 10000);
+    }
+}
+
 TEST(SoundSystem, FramePositionRunsFromTheBoundaryToTheCount) {
     BareRig rig;
     ASSERT_TRUE(rig.start());
