@@ -236,6 +236,8 @@ TEST(Ym2610Sound, DeltaTSinePlaysAtItsPitchAndRaisesItsEndFlag) {
     EXPECT_EQ(sound_rig::peak(Rig::left(Rig::captured() - 735)), 0);
 }
 
+int chip0_timer_count() { return fm_chip(0)->OPN.TAC; }
+
 // Saves into memory and loads back through the registry, as the emulation loop does between slices.
 std::vector<u8> save_state() {
     EXPECT_TRUE(state_save_save_begin());
@@ -301,6 +303,32 @@ TEST(Ym2610Sound, StateWithNoteSampleAndTimerGoesOnAfterLoad) {
                                      sound_rig::irq_edges.end(), [](const auto& e) { return e.state == 1; });
     ASSERT_NE(rising, sound_rig::irq_edges.end());
     EXPECT_NEAR(rising->time - loaded_time, next_irq, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Ym2610Sound, AStateImageOfArbitraryBytesLoadsWithoutHarm) {
+    Rig::load_region(sound_rig::ADPCMA_REGION, std::vector<u8>(0x1000, 0x35));
+    Rig::load_region(sound_rig::DELTAT_REGION, std::vector<u8>(0x1000, 0x53));
+    Rig rig;
+    ASSERT_TRUE(rig.start());
+    key_fm_note(rig, 0xc0);
+    rig.write_a(0x27, 0x0f);
+    rig.run_frames(1);
+    const std::vector<u8> image = save_state();
+    ASSERT_GT(image.size(), size_t{STATE_HEADER_SIZE});
+    for (u8 fill : {0xff, 0x80, 0x7f}) {
+        SCOPED_TRACE(fill);
+        std::vector<u8> wild = image;
+        std::fill(wild.begin() + STATE_HEADER_SIZE, wild.end(), fill);
+        load_state(wild);
+        const size_t before = Rig::captured();
+        rig.run_frames(3);
+        EXPECT_EQ(Rig::captured() - before, 3u * 735);
+        EXPECT_LE(chip0_timer_count(), 1024);
+    }
 }
 
 } // namespace
