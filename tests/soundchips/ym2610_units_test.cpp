@@ -257,6 +257,44 @@ TEST(Timers, AnOverflowWithItsEnableClearRaisesNothingButRunsOn) {
     ASSERT_EQ(sound_rig::irq_edges.size(), 1u);
 }
 
+TEST(Timers, CsmKeysTheThirdChannelAtEachTimerAOverflow) {
+    Rig rig;
+    ASSERT_TRUE(rig.start());
+    rig.write_a(0x27, 0x80); // CSM, before the levels: they wait for the key-on
+    rig.write_a(0x42, 0x10);
+    EXPECT_EQ(chip0().CH[2].SLOT[0].TL, 0x10 << 3);
+    EXPECT_EQ(chip0().CH[2].SLOT[0].TLL, 0);
+    rig.write_a(0x27, 0x81);
+    fake_timer::run_until(0.019);
+    for (const FmSlot& s : chip0().CH[2].SLOT) {
+        EXPECT_EQ(s.key, 1u);
+        EXPECT_EQ(s.state, EG_ATT);
+    }
+    EXPECT_EQ(chip0().CH[2].SLOT[0].TLL, 0x10 << 3);
+    EXPECT_EQ(chip0().CH[1].SLOT[0].key, 0u);
+}
+
+TEST(FmRegisters, TheThirdChannelsSpecialModeGivesEachOperatorItsFrequency) {
+    Rig rig;
+    ASSERT_TRUE(rig.start());
+    rig.write_a(0x27, 0x40);
+    for (int op = 0; op < 16; op += 4) rig.write_a(0x32 + op, 0x01);
+    const int fnums[3] = {0x100, 0x200, 0x300}; // by index 0, 1, 2
+    for (int i = 0; i < 3; ++i) {
+        rig.write_a(0xac + i, (2 << 3) | (fnums[i] >> 8)); // one latch for the three
+        rig.write_a(0xa8 + i, fnums[i] & 0xff);
+    }
+    rig.write_a(0xa6, (2 << 3) | 0x04);
+    rig.write_a(0xa2, 0x00); // the channel's own: F-number 0x400
+    rig.run_frames(1);       // the generator recomputes the marked channel
+    const Ym2610Chip& c = chip0();
+    // MUL 1 and DT 0: each step is the block-shifted F-number step itself.
+    EXPECT_EQ(c.CH[2].SLOT[0].Incr, static_cast<int>(c.fn_table[0x200] >> 5)); // operator 1: index 1
+    EXPECT_EQ(c.CH[2].SLOT[2].Incr, static_cast<int>(c.fn_table[0x300] >> 5)); // operator 2: index 2
+    EXPECT_EQ(c.CH[2].SLOT[1].Incr, static_cast<int>(c.fn_table[0x100] >> 5)); // operator 3: index 0
+    EXPECT_EQ(c.CH[2].SLOT[3].Incr, static_cast<int>(c.fn_table[0x400] >> 5)); // operator 4: its own
+}
+
 TEST(Ports, ReadsByAddressAndLaneWritesByMask) {
     Rig rig;
     ASSERT_TRUE(rig.start());
