@@ -146,6 +146,8 @@ void cpu_core_row_override(int type, const CpuCoreEntry* row) {
     if (type >= 0 && type < CPU_COUNT) iface.overrides[type] = row;
 }
 
+const CpuCoreEntry& cputype_row(int type) { return row_of(type >= 0 && type < CPU_COUNT ? type : CPU_NONE); }
+
 int cpu_interface_start() {
     for (int type = 0; type < CPU_COUNT; ++type) {
         if (row_of(type).cpu_id != type) {
@@ -574,3 +576,5 @@ const char* cputype_core_file(int type) { return cputype_info<CPU_INFO_FILE>(__f
 const char* cputype_core_credits(int type) { return cputype_info<CPU_INFO_CREDITS>(__func__, type); }
 const char* cputype_reg_layout(int type) { return cputype_info<CPU_INFO_REG_LAYOUT>(__func__, type); }
 const char* cputype_win_layout(int type) { return cputype_info<CPU_INFO_WIN_LAYOUT>(__func__, type); }
+
+const CpuCoreEntry* cpunum_core_row(int cpu) { return valid_cpu(cpu) ? &iface.slots[cpu].row : nullptr; }

@@ -73,6 +73,8 @@ extern const CpuCoreEntry m68020_core_entry;
 const CpuCoreEntry& cpu_core_row(int type);
 // Puts a row in place of a type's own (tests run scripted cores this way); null restores the table's row.
 void cpu_core_row_override(int type, const CpuCoreEntry* row);
+// The row that a CPU of this type gets: the override when one is in place, else the table's.
+const CpuCoreEntry& cputype_row(int type);
 
 // One CPU of the machine.
 struct CpuSlot {
@@ -87,6 +89,8 @@ int cpu_interface_start();
 int cpunum_setup(int cpu, int type);
 void cpunum_shutdown(int cpu);
 int cpu_total_count();
+// The row copy of a set-up CPU (its counter, burn and clock multiplier), or null for another number.
+const CpuCoreEntry* cpunum_core_row(int cpu);
 // The active CPU, -1 when none.
 int activecpu();
 

@@ -64,7 +64,8 @@ void cpu_yield_for_time(double seconds);
 void trigger_after_time(double duration, int trigger);
 void cpu_wake_interrupt_waiters(int cpu);
 
-// The scheduler's side: line tables at preparation and the board registers at every reset.
+// The scheduler's side: fresh tables and line states at preparation, the board registers at every reset.
+void interrupts_start();
 void interrupts_prepare_cpu(int cpu);
 void interrupts_reset_cpu(int cpu);
 void interrupts_register_state(int cpu_count);

@@ -13,6 +13,8 @@ int cpu_system_init();
 void reset_machine();
 // Resets and runs the machine until the user quits, starting over at every reset request.
 void run_emulation_loop();
+// One pass of the loop: fires the due timers or runs one CPU slice; false once a quit or reset is requested.
+bool run_next_slice();
 void request_machine_reset();
 void cpu_exit_all();
 // 1 when the CPU exists and is not suspended by its halt line, its reset line or sound-off.

@@ -49,8 +49,9 @@ double timer_expire_time(const TimerRecord* timer);
 // The absolute emulated time, including the running CPU's progress in its slice.
 double timer_now();
 
-// 1 with a CPU and a cycle budget to run; 0 when no CPU could run (the due timers were fired).
-int timer_advance_and_pick_cpu(int* cpu, int* cycles);
+// 1 with a CPU and a cycle budget to run; 0 when no CPU could run. When no CPU is behind the earliest timer,
+// the due timers fire first and `after_firing` (when given) runs before the next CPU is picked.
+int timer_advance_and_pick_cpu(int* cpu, int* cycles, void (*after_firing)() = nullptr);
 // After each slice, with the cycles that the core reports.
 void timer_account_cpu_slice(int cpu, int cycles_ran);
 

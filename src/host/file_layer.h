@@ -11,6 +11,7 @@
 #include "base/types.h"
 #include "core/osd.h"
 #include "core/rom/zip.h"
+#include "host/option_registry.h"
 
 enum FakeFileKind : int { FILE_KIND_STREAM = 0, FILE_KIND_LOADED = 1, FILE_KIND_MEMBER = 2 };
 
@@ -48,6 +49,11 @@ struct FileLayerSettings {
 FileLayerSettings& file_layer_settings();
 void rompath_option_changed();
 void samplepath_option_changed();
+// The path options ("Windows path and directory options"); each value set through the registry goes to the
+// layer's settings.
+rc_entry* path_option_table();
+int rompath_option_changed(rc_entry* entry, const char* text, int priority);
+int samplepath_option_changed(rc_entry* entry, const char* text, int priority);
 // Forgets the split paths, the existence cache and the search state (a new run, or a test).
 void file_layer_reset();
 

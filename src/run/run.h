@@ -6,6 +6,9 @@
 
 // Runs game number `game` of the game list; 0 after a normal run, 1 after a start-up failure.
 int emulate_game(int game);
+// The same for a game record.
+struct GameEntry;
+int run_game(const GameEntry& game);
 int prepare_machine();
 int execute_machine();
 void teardown_machine();

@@ -1,6 +1,8 @@
 // Bitmaps, coins, the visible area and flip, snapshots and WAV samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -163,9 +165,10 @@ std::vector<u8> wav(const std::vector<std::pair<std::string, std::vector<u8>>>& 
         body.insert(body.end(), data.begin(), data.end());
         if (data.size() & 1) body.push_back(0);
     }
-    std::vector<u8> file = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
+    std::vector<u8> file(8 + body.size());
+    std::memcpy(file.data(), "RIFF", 4);
     store_le32(&file[4], static_cast<u32>(body.size()));
-    file.insert(file.end(), body.begin(), body.end());
+    std::copy(body.begin(), body.end(), file.begin() + 8);
     return file;
 }
 

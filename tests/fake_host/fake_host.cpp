@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/common.h"
 #include "core/machine.h"
 #include "core/osd.h"
 
@@ -58,6 +59,10 @@ struct FakeHostState {
     int audio_channels = 1;
     int samples_per_frame = 0;
     int attenuation = 0;
+    float gamma = 1.0f;
+    int brightness = 100;
+    bool paused = false;
+    int snapshots = 0;
 };
 
 FakeHostState host;
@@ -201,6 +206,9 @@ void add_mouse_delta(int player, int dx, int dy) {
     host.mouse[player].second += dy;
 }
 
+bool paused() { return host.paused; }
+int snapshots_taken() { return host.snapshots; }
+
 void capture_samples(const s16* data, int count) {
     if (count > 0) host.samples.insert(host.samples.end(), data, data + count);
 }
@@ -281,6 +289,7 @@ int osd_file_write(FakeFileHandle* file, const void* buffer, int length) {
         }
         host.write_limit -= static_cast<long>(count);
     }
+    if (count == 0) return 0; // a full disk: nothing to copy
     if (file->data.size() < file->position + count) file->data.resize(file->position + count);
     std::memcpy(file->data.data() + file->position, buffer, count);
     file->position += count;
@@ -413,3 +422,15 @@ void osd_volume_set(int attenuation_db) { host.attenuation = std::clamp(attenuat
 int osd_volume_get() { return host.attenuation; }
 
 void osd_audio_enable(int enable) { host.audio_enabled = enable != 0; }
+
+void osd_gamma_set(float gamma) { host.gamma = gamma; }
+float osd_gamma_get() { return host.gamma; }
+void osd_brightness_set(int percent) { host.brightness = percent; }
+int osd_brightness_get() { return host.brightness; }
+void osd_pause_set(int paused) { host.paused = paused != 0; }
+
+int osd_snapshot(PixelBitmap* bitmap) {
+    ++host.snapshots;
+    snapshot_save(bitmap);
+    return 0;
+}

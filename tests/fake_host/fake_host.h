@@ -64,6 +64,10 @@ void script_key(int frame, u32 host_code, bool down);
 void set_analog(int player, int x, int y);
 void add_mouse_delta(int player, int dx, int dy);
 
+// The pause as the user interface set it, and the snapshots it asked for.
+bool paused();
+int snapshots_taken();
+
 // The sample output of the host's audio stream.
 void capture_samples(const s16* data, int count);
 const std::vector<s16>& samples();

@@ -52,15 +52,19 @@ bool read_word(FakeFileHandle* f, u16& v) {
 
 } // namespace
 
-InputPort* expand_port_list(const InputPortDef* defs) {
+std::vector<InputPort> expand_port_list(const InputPortDef* defs) {
     int count = 1;
     for (const InputPortDef* d = defs; d && d->type != IPT_END; ++d) {
         if (type_of(d->type) == IPT_EXTENSION) continue;
         count += is_analog(d->type) ? 2 : 1;
     }
-    InputPort* ports = new (std::nothrow) InputPort[static_cast<size_t>(count)];
-    if (!ports) return nullptr;
-    InputPort* out = ports;
+    std::vector<InputPort> ports;
+    try {
+        ports.resize(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    InputPort* out = ports.data();
     const InputPortDef* d = defs;
     while (d && d->type != IPT_END) {
         if (type_of(d->type) == IPT_EXTENSION) { // a stray code pair
@@ -90,7 +94,7 @@ InputPort* expand_port_list(const InputPortDef* defs) {
     return ports;
 }
 
-void input_port_free(InputPort* ports) { delete[] ports; }
+void input_port_free(std::vector<InputPort>& ports) { std::vector<InputPort>().swap(ports); }
 
 int port_entry_count(const InputPort* ports) {
     int n = 0;

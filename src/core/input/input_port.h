@@ -3,6 +3,8 @@
 // once a frame from the sequences and the host's analog devices, and can be recorded and played back.
 #pragma once
 
+#include <vector>
+
 #include "base/types.h"
 #include "core/input/input_code.h"
 
@@ -173,9 +175,9 @@ DefaultInputRecord* default_input_table();
 const DefaultInputRecord* builtin_input_table();
 void default_input_table_reset();
 
-// A new array (freed by input_port_free), or null when it cannot be allocated.
-InputPort* expand_port_list(const InputPortDef* definitions);
-void input_port_free(InputPort* ports);
+// The run-time entries of a definition list, ended by an IPT_END entry; empty when it cannot be allocated.
+std::vector<InputPort> expand_port_list(const InputPortDef* definitions);
+void input_port_free(std::vector<InputPort>& ports);
 const CodeSequence& port_sequence_resolve(const InputPort* entry);
 const char* port_display_name(const InputPort* entry);
 const CodeSequence& ui_type_sequence(u32 type);

@@ -14,7 +14,7 @@ bool memory_table_fill_range(int cpu, Space space, Direction d, u32 start, u32 e
 constexpr u32 FIRST_PROGRAM_REGION = 129;
 
 int memory_address_bits_for_type(int type, int cpu) {
-    const auto reader = cpu_core_row(type).read_byte;
+    const auto reader = cputype_row(type).read_byte;
     for (const ReadmemToBits& row : readmem_to_bits)
         if (row.read_byte == reader) return row.address_bits;
     std::printf("CPU #%d memory handlers don't have a table entry in readmem_to_bits!\n", cpu);
@@ -25,7 +25,8 @@ namespace {
 
 int width_code(int data_bits) { return data_bits == 8 ? 1 : data_bits == 16 ? 2 : data_bits == 32 ? 3 : 0; }
 
-bool address_space_init(int cpu, AddressSpaceTables& sp, Space space, int address_bits, int data_bits) {
+bool memory_address_space_init(int cpu, AddressSpaceTables& sp, Space space, int address_bits,
+                               int data_bits) {
     sp.space = space;
     sp.cpu = cpu;
     sp.address_bits = address_bits;
@@ -39,7 +40,7 @@ bool address_space_init(int cpu, AddressSpaceTables& sp, Space space, int addres
     return true;
 }
 
-bool cpu_tables_init() {
+bool memory_cpu_tables_init() {
     MemorySystem& st = memory_system();
     const MachineSpec& spec = *Machine->machine_spec;
     for (int cpu = 0; cpu < st.cpu_count; ++cpu) {
@@ -60,8 +61,8 @@ bool cpu_tables_init() {
         const int data_bits = cpunum_databus_width(cpu);
         const int bits = memory_address_bits_for_type(type, cpu);
         if (width_code(data_bits) == 0) return memory_error_print("cpu #%d has invalid memory width!\n", cpu);
-        address_space_init(cpu, c.memory, Space::memory, bits, data_bits);
-        address_space_init(cpu, c.port, Space::port, port_address_bits(), data_bits);
+        memory_address_space_init(cpu, c.memory, Space::memory, bits, data_bits);
+        memory_address_space_init(cpu, c.port, Space::port, port_address_bits(), data_bits);
         if (type == CPU_Z80 && !(cs.cpu_type & CPU_PORTS_16BIT)) c.port.address_mask = 0xFF;
     }
     return true;
@@ -71,7 +72,8 @@ bool cpu_tables_init() {
 template <typename Entry>
 bool verify_head(int cpu, const Entry* map, u32 space, u32 direction, const char* wrong_space,
                  const char* wrong_direction, const char* wrong_width, int data_bits) {
-    if (!map || !map->is_marker()) return true;
+    // An address-bits marker at the head states no direction, space or width.
+    if (!map || !map->is_marker() || (map->marker_flags() & MARKER_ADDRESS_BITS)) return true;
     const u32 f = map->marker_flags();
     if (marker_space(f) != space) return memory_error_print(wrong_space, cpu);
     if (marker_direction(f) != direction) return memory_error_print(wrong_direction, cpu);
@@ -100,7 +102,7 @@ bool verify_entries(int cpu, const Entry* map, bool port) {
     return true;
 }
 
-bool verify_maps() {
+bool memory_verify_maps() {
     MemorySystem& st = memory_system();
     for (BankInfo& b : st.banks) b = BankInfo{};
     for (int cpu = 0; cpu < st.cpu_count; ++cpu) {
@@ -119,7 +121,7 @@ bool verify_maps() {
     return true;
 }
 
-bool verify_port_maps() {
+bool memory_verify_port_maps() {
     MemorySystem& st = memory_system();
     for (int cpu = 0; cpu < st.cpu_count; ++cpu) {
         const CpuMemoryState& c = st.cpu[cpu];
@@ -158,7 +160,7 @@ const Entry* last_entry(const Entry* map) {
     return e;
 }
 
-bool populate_maps() {
+bool memory_populate_maps() {
     MemorySystem& st = memory_system();
     for (int cpu = 0; cpu < st.cpu_count; ++cpu) {
         CpuMemoryState& c = st.cpu[cpu];
@@ -183,7 +185,7 @@ bool populate_maps() {
     return true;
 }
 
-bool populate_port_maps() {
+bool memory_populate_port_maps() {
     MemorySystem& st = memory_system();
     for (int cpu = 0; cpu < st.cpu_count; ++cpu) {
         CpuMemoryState& c = st.cpu[cpu];
@@ -212,13 +214,13 @@ int memory_init() {
     st = MemorySystem{};
     memory_detail::bus = MemoryBus{};
     const MachineSpec* spec = Machine->machine_spec;
-    if (!spec) return 0;
+    if (!spec) return memory_error_print("no machine to build the memory of\n");
     while (st.cpu_count < MEMORY_MAX_CPU && cpu_type_of(spec->cpu[st.cpu_count].cpu_type) != 0)
         ++st.cpu_count;
 
     memory_handlers_init();
-    if (!cpu_tables_init() || !verify_maps() || !verify_port_maps() || !memory_allocate_ram_blocks() ||
-        !populate_maps() || !populate_port_maps())
+    if (!memory_cpu_tables_init() || !memory_verify_maps() || !memory_verify_port_maps() ||
+        !memory_allocate_ram_blocks() || !memory_populate_maps() || !memory_populate_port_maps())
         return 0;
     memory_register_state();
     return 1;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr u32 READ_RAM = 0x001, READ_OTHER = 0x002, WRITE_RAM = 0x100, WRITE_OTHER = 0x200;
 
-struct RamRange {
+struct RamRangeNode {
     u32 start;
     u32 end; // inclusive
     u32 kinds;
@@ -28,7 +28,7 @@ struct BankUse {
 } // namespace
 
 // Merges one range into the sorted list: the new kind replaces the old one over its addresses.
-void memory_range_list_add(std::vector<RamRange>& list, u32 start, u32 end, u32 kinds) {
+void memory_range_list_add(std::vector<RamRangeNode>& list, u32 start, u32 end, u32 kinds) {
     u64 at = start;
     size_t i = 0;
     while (i < list.size() && list[i].end < at) ++i;
@@ -36,19 +36,19 @@ void memory_range_list_add(std::vector<RamRange>& list, u32 start, u32 end, u32 
         if (i == list.size() || list[i].start > at) {
             const u64 next = i == list.size() ? u64{end} + 1 : list[i].start;
             const u32 last = static_cast<u32>(std::min<u64>(end, next - 1));
-            list.insert(list.begin() + i, RamRange{static_cast<u32>(at), last, kinds});
+            list.insert(list.begin() + i, RamRangeNode{static_cast<u32>(at), last, kinds});
             at = u64{last} + 1, ++i;
             continue;
         }
         if (list[i].start < at) {
-            RamRange head = list[i];
+            RamRangeNode head = list[i];
             head.end = static_cast<u32>(at - 1);
             list[i].start = static_cast<u32>(at);
             list.insert(list.begin() + i, head);
             ++i;
         }
         if (list[i].end > end) {
-            RamRange tail = list[i];
+            RamRangeNode tail = list[i];
             tail.start = end + 1;
             list[i].end = end;
             list.insert(list.begin() + i + 1, tail);
@@ -111,7 +111,7 @@ void register_run(int cpu, u64 first, u64 last) {
 }
 
 template <typename Entry, typename Kind>
-void walk_map(const Entry* map, int cpu, std::vector<RamRange>& list, BankUse* banks, bool write,
+void walk_map(const Entry* map, int cpu, std::vector<RamRangeNode>& list, BankUse* banks, bool write,
               Kind kind_of) {
     if (!map) return;
     const Entry* e = map;
@@ -136,7 +136,7 @@ int memory_register_state() {
     BankUse banks[BANK_COUNT + 1];
     for (int cpu = 0; cpu < st.cpu_count; ++cpu) {
         const CpuMemoryState& c = st.cpu[cpu];
-        std::vector<RamRange> list;
+        std::vector<RamRangeNode> list;
         if (c.memory.address_bits <= 20) {
             const u64 length = std::min<u64>(c.region_length, u64{1} << c.memory.address_bits);
             if (length) memory_range_list_add(list, 0, static_cast<u32>(length - 1), READ_RAM | WRITE_RAM);

@@ -74,6 +74,7 @@ struct RamBlock {
     u32 start = 0;
     u32 end = 0; // inclusive
     int cpu = 0;
+    int bank = 0; // a bank that the block alone backs, unknown to memory_find_base; 0 for RAM blocks
     std::unique_ptr<u8, FreeDeleter> data;
 };
 

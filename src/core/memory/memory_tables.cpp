@@ -33,7 +33,7 @@ void memory_refresh_selection() {
 
 RamBlock* memory_block_for(int cpu, u32 address) {
     for (RamBlock& b : memory_system().blocks)
-        if (b.cpu == cpu && address >= b.start && address <= b.end) return &b;
+        if (b.cpu == cpu && b.bank == 0 && address >= b.start && address <= b.end) return &b;
     return nullptr;
 }
 
@@ -94,6 +94,10 @@ bool memory_table_fill_range(int cpu, Space space, Direction d, u32 start, u32 e
             (rd ? b.read_end : b.write_end) = end;
         }
     }
+
+    // The selected CPU's fetch window was cut from these cells; its next fetch looks the PC up again.
+    if (cpu == st.selected && space == Space::memory && d == Direction::read)
+        memory_detail::bus.window.size = 0;
 
     const u32 m = (1u << sp.l2) - 1;
     u32 l1s = start >> (sp.l2 + s), l2s = (start >> s) & m;
@@ -178,7 +182,7 @@ bool dynamic_slot(int cpu, Space space, u32 start, const ReadHandler* read, cons
 }
 
 // Zeroed memory, padded by one unit so that an unaligned unit at the last byte stays inside.
-RamBlock* add_block(int cpu, u64 start, u64 end) {
+RamBlock* add_block(int cpu, u64 start, u64 end, int bank = 0) {
     MemorySystem& st = memory_system();
     if (static_cast<int>(st.blocks.size()) == MAX_RAM_BLOCKS) {
         memory_error_print("cpu #%d: ran out of RAM blocks (lowest: %x - end: %x)\n", cpu,
@@ -197,6 +201,7 @@ RamBlock* add_block(int cpu, u64 start, u64 end) {
     b.start = static_cast<u32>(start);
     b.end = static_cast<u32>(end);
     b.cpu = cpu;
+    b.bank = bank;
     b.data.reset(data);
     return &b;
 }
@@ -219,6 +224,23 @@ bool sparse_bank(int cpu, u32 start, u32& bank) {
 
 } // namespace
 
+namespace {
+
+// Static ids that a range may name: banks, RAM, ROM, RAM+ROM and no-op; ports may also name unmapped.
+bool valid_static_id(int cpu, u32 id, u32 start, bool port) {
+    if ((id >= HANDLER_BANK1 && id <= HANDLER_NOP) || (port && id == HANDLER_UNMAPPED)) return true;
+    return memory_error_print("cpu #%d: handler id %u in the map at %08x is not valid\n", cpu, id, start);
+}
+
+bool fits_space(int cpu, Space space, u32 start, u32 end) {
+    const AddressSpaceTables& sp = memory_system().cpu[cpu].space(space);
+    if (start > end || end <= sp.space_mask()) return true;
+    return memory_error_print("cpu #%d: range %08x-%08x lies beyond its %d-bit address space\n", cpu, start,
+                              end, sp.address_bits);
+}
+
+} // namespace
+
 bool memory_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHandler* read,
                           const WriteHandler* write) {
     MemorySystem& st = memory_system();
@@ -226,6 +248,8 @@ bool memory_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHa
     const bool is_fn = read ? read->is_function() : write->is_function();
     u32 slot = read ? read->id : write->id;
     if (start > end) return true;
+    if (!is_fn && !valid_static_id(cpu, slot, start, false)) return false;
+    if (!fits_space(cpu, Space::memory, start, end)) return false;
 
     if (is_fn) {
         if (!dynamic_slot(cpu, Space::memory, start, read, write, slot)) return false;
@@ -248,8 +272,23 @@ bool memory_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHa
         return true;
     }
     if (!memory_table_fill_range(cpu, Space::memory, d, start, end, slot)) return false;
-    if (slot >= HANDLER_BANK1 && slot <= HANDLER_BANK24)
-        memory_detail::bus.bank_base[slot] = memory_find_base(cpu, start);
+    if (slot >= HANDLER_BANK1 && slot <= HANDLER_BANK24) {
+        // A bank is reached as one piece of memory from its range start, so the piece must hold the whole
+        // range; one that leaves the region or its block (or is installed at run time where there is no
+        // memory) gets zeroed memory of its own until the driver points it elsewhere.
+        const RamBlock* b = memory_block_for(cpu, start);
+        const bool backed = b ? b->end >= end : c.ram_base && u64{end} < c.region_length;
+        if (!backed) {
+            b = nullptr;
+            for (const RamBlock& own : st.blocks)
+                if (own.cpu == cpu && own.bank == static_cast<int>(slot) && own.start == start &&
+                    own.end >= end)
+                    b = &own;
+            if (!b) b = add_block(cpu, start, end, static_cast<int>(slot));
+            if (!b) return false;
+        }
+        memory_detail::bus.bank_base[slot] = b ? b->data.get() + (start - b->start) : c.ram_base + start;
+    }
     return true;
 }
 
@@ -258,7 +297,13 @@ bool port_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHand
     const bool is_fn = read ? read->is_function() : write->is_function();
     u32 slot = read ? read->id : write->id;
     if (start > end) return true;
+    if (!is_fn && !valid_static_id(cpu, slot, start, true)) return false;
+    if (!fits_space(cpu, Space::port, start, end)) return false;
     if (is_fn && !dynamic_slot(cpu, Space::port, start, read, write, slot)) return false;
+    // Ports take no ROM-to-RAM rule, so a ROM or RAM+ROM read range would reach a slot without a function.
+    if (!is_fn && d == Direction::read && (slot == HANDLER_ROM || slot == HANDLER_RAMROM))
+        return memory_error_print(
+            "cpu #%d: port read range at %08x names handler id %u, which cannot be read\n", cpu, start, slot);
     return memory_table_fill_range(cpu, Space::port, d, start, end, slot);
 }
 

@@ -65,6 +65,7 @@ void memory_publish_window(u32 a, u32 slot, u32 slot_offset) {
     MemorySystem& st = memory_system();
     MemoryBus& bus = memory_detail::bus;
     OpcodeWindow& w = bus.window;
+    const u32 previous_slot = w.opcode_fetch_slot;
     w.opcode_fetch_slot = static_cast<u8>(slot);
 
     const u8* base = nullptr;
@@ -87,10 +88,15 @@ void memory_publish_window(u32 a, u32 slot, u32 slot_offset) {
         w.size = 0;
         return;
     }
+    const std::uintptr_t operand = address_of(base) - slot_offset;
+    // A PC inside the window it already has, over the same memory, needs no new extent (the scheduler
+    // resets the fetch bases before every slice).
+    if (w.size != 0 && previous_slot == slot && address_of(w.operand_fetch_base) == operand &&
+        a - w.start < w.size)
+        return;
     const Extent run = slot_run(st.cpu[st.selected].memory, a, slot);
     const u64 first = std::max(run.first, backing.first), last = std::min(run.last, backing.last);
 
-    const std::uintptr_t operand = address_of(base) - slot_offset;
     const std::uintptr_t opcode =
         address_of(w.opcode_fetch_base) - address_of(w.operand_fetch_base) + operand;
     w.operand_fetch_base = reinterpret_cast<const u8*>(operand);
@@ -111,6 +117,7 @@ void set_opbase(u32 pc) {
         pc = bus.selection.hook(pc);
         if (pc == 0xFFFFFFFF) return;
     }
+    if (!bus.selection.cells[0][0]) return; // no memory installed for this CPU
     const u32 a = pc & bus.selection.address_mask[0];
     const u32 slot = memory_detail::lookup<L>(bus.selection.cells[0][0], a);
     memory_publish_window(a, slot, memory_detail::read_table<L>()[slot].offset);

@@ -54,77 +54,95 @@ u8* opcode_copy_of(u8* ram) {
     return reinterpret_cast<u8*>(reinterpret_cast<std::uintptr_t>(ram) + distance);
 }
 
-template <Space S>
-u32 unmapped_read_byte(u32 offset) {
-    if constexpr (S == Space::memory) {
-        LOG("cpu #%d (PC=%08X): unmapped memory byte read from %08X\n", cpu_number(), cpu_pc(), offset);
-        const Ram ram = selected_ram();
-        return ram.small_space && ram.holds(offset, 1) ? ram.base[offset] : 0;
-    } else {
-        LOG("cpu #%d (PC=%08X): unmapped port byte read from %08X\n", cpu_number(), cpu_pc(), offset);
-        return 0;
-    }
+// The byte reached by an unmapped access of a small space: inside the selected CPU's region, else none.
+u8* unmapped_ram(u64 address, u32 bytes) {
+    const Ram ram = selected_ram();
+    return ram.small_space && ram.holds(address, bytes) ? ram.base + address : nullptr;
 }
 
-template <Space S>
-void unmapped_write_byte(u32 offset, u32 data) {
-    if constexpr (S == Space::memory) {
-        LOG("cpu #%d (PC=%08X): unmapped memory byte write to %08X = %02X\n", cpu_number(), cpu_pc(), offset,
-            data & 0xFF);
-        const Ram ram = selected_ram();
-        if (ram.small_space && ram.holds(offset, 1)) ram.base[offset] = static_cast<u8>(data);
-    } else {
-        LOG("cpu #%d (PC=%08X): unmapped port byte write to %08X = %02X\n", cpu_number(), cpu_pc(), offset,
-            data & 0xFF);
-    }
+template <int Bits>
+requires(Bits == 8) u32 unmapped_mem_read(u32 offset) {
+    LOG("cpu #%d (PC=%08X): unmapped memory byte read from %08X\n", cpu_number(), cpu_pc(), offset);
+    const u8* p = unmapped_ram(offset, 1);
+    return p ? *p : 0;
 }
 
-template <Space S, int Bits>
-u32 unmapped_read_unit(u32 offset, u32 keep) {
-    const u64 address = u64{offset} * (Bits / 8);
+template <int Bits>
+requires(Bits == 8) void unmapped_mem_write(u32 offset, u32 data) {
+    LOG("cpu #%d (PC=%08X): unmapped memory byte write to %08X = %02X\n", cpu_number(), cpu_pc(), offset,
+        data & 0xFF);
+    if (u8* p = unmapped_ram(offset, 1)) *p = static_cast<u8>(data);
+}
+
+template <int Bits>
+requires(Bits == 8) u32 unmapped_port_read(u32 offset) {
+    LOG("cpu #%d (PC=%08X): unmapped port byte read from %08X\n", cpu_number(), cpu_pc(), offset);
+    return 0;
+}
+
+template <int Bits>
+requires(Bits == 8) void unmapped_port_write(u32 offset, u32 data) {
+    LOG("cpu #%d (PC=%08X): unmapped port byte write to %08X = %02X\n", cpu_number(), cpu_pc(), offset,
+        data & 0xFF);
+}
+
+// The log line of an unmapped unit access, which prints the access mask (the keep mask's complement).
+template <int Bits>
+void log_unmapped_read(const char* space, u64 address, u32 keep) {
     const u32 access = ~keep & unit_mask<Bits>;
-    constexpr const char* space = S == Space::memory ? "memory" : "port";
     if constexpr (Bits == 16)
         LOG("cpu #%d (PC=%08X): unmapped %s word read from %08X & %04X\n", cpu_number(), cpu_pc(), space,
             static_cast<u32>(address), access);
     else
         LOG("cpu #%d (PC=%08X): unmapped %s dword read from %08X & %08X\n", cpu_number(), cpu_pc(), space,
             static_cast<u32>(address), access);
-    if constexpr (S == Space::memory) {
-        const Ram ram = selected_ram();
-        if (ram.small_space && ram.holds(address, Bits / 8)) {
-            unit_t<Bits> unit;
-            std::memcpy(&unit, ram.base + address, sizeof unit);
-            return unit;
-        }
-    }
-    return 0;
 }
 
-template <Space S, int Bits>
-void unmapped_write_unit(u32 offset, u32 data, u32 keep) {
-    const u64 address = u64{offset} * (Bits / 8);
+template <int Bits>
+void log_unmapped_write(const char* space, u64 address, u32 data, u32 keep) {
     const u32 access = ~keep & unit_mask<Bits>;
-    constexpr const char* space = S == Space::memory ? "memory" : "port";
     if constexpr (Bits == 16)
         LOG("cpu #%d (PC=%08X): unmapped %s word write to %08X = %04X & %04X\n", cpu_number(), cpu_pc(),
             space, static_cast<u32>(address), data & 0xFFFF, access);
     else
         LOG("cpu #%d (PC=%08X): unmapped %s dword write to %08X = %08X & %08X\n", cpu_number(), cpu_pc(),
             space, static_cast<u32>(address), data, access);
-    if constexpr (S == Space::memory) {
-        const Ram ram = selected_ram();
-        if (ram.small_space && ram.holds(address, Bits / 8))
-            masked_store<Bits>(ram.base + address, data, keep);
-    }
 }
 
-void rom_write_byte(u32 offset, u32 data) {
+template <int Bits>
+requires(Bits > 8) u32 unmapped_mem_read(u32 offset, u32 keep) {
+    const u64 address = u64{offset} * (Bits / 8);
+    log_unmapped_read<Bits>("memory", address, keep);
+    unit_t<Bits> unit = 0;
+    if (const u8* p = unmapped_ram(address, Bits / 8)) std::memcpy(&unit, p, sizeof unit);
+    return unit;
+}
+
+template <int Bits>
+requires(Bits > 8) void unmapped_mem_write(u32 offset, u32 data, u32 keep) {
+    const u64 address = u64{offset} * (Bits / 8);
+    log_unmapped_write<Bits>("memory", address, data, keep);
+    if (u8* p = unmapped_ram(address, Bits / 8)) masked_store<Bits>(p, data, keep);
+}
+
+template <int Bits>
+requires(Bits > 8) u32 unmapped_port_read(u32 offset, u32 keep) {
+    log_unmapped_read<Bits>("port", u64{offset} * (Bits / 8), keep);
+    return 0;
+}
+
+template <int Bits>
+requires(Bits > 8) void unmapped_port_write(u32 offset, u32 data, u32 keep) {
+    log_unmapped_write<Bits>("port", u64{offset} * (Bits / 8), data, keep);
+}
+
+template <int Bits>
+requires(Bits == 8) void rom_write(u32 offset, u32 data) {
     LOG("cpu #%d (PC=%08X): byte write to ROM %08X = %02X\n", cpu_number(), cpu_pc(), offset, data & 0xFF);
 }
 
 template <int Bits>
-void rom_write_unit(u32 offset, u32 data, u32 keep) {
+requires(Bits > 8) void rom_write(u32 offset, u32 data, u32 keep) {
     const u32 address = offset * (Bits / 8);
     if constexpr (Bits == 16)
         LOG("cpu #%d (PC=%08X): word write to %08X = %04X & %04X\n", cpu_number(), cpu_pc(), address,
@@ -134,10 +152,17 @@ void rom_write_unit(u32 offset, u32 data, u32 keep) {
             ~keep);
 }
 
-u32 nop_read_byte(u32) { return 0; }
-void nop_write_byte(u32, u32) {}
-u32 nop_read_unit(u32, u32) { return 0; }
-void nop_write_unit(u32, u32, u32) {}
+template <int Bits>
+requires(Bits == 8) u32 nop_read(u32) { return 0; }
+
+template <int Bits>
+requires(Bits > 8) u32 nop_read(u32, u32) { return 0; }
+
+template <int Bits>
+requires(Bits == 8) void nop_write(u32, u32) {}
+
+template <int Bits>
+requires(Bits > 8) void nop_write(u32, u32, u32) {}
 
 u32 ram_read_byte(u32 offset) {
     const Ram ram = selected_ram();
@@ -149,7 +174,8 @@ void ram_write_byte(u32 offset, u32 data) {
     if (ram.holds(offset, 1)) ram.base[offset] = static_cast<u8>(data);
 }
 
-void ramrom_write_byte(u32 offset, u32 data) {
+template <int Bits>
+requires(Bits == 8) void ramrom_write(u32 offset, u32 data) {
     const Ram ram = selected_ram();
     if (!ram.holds(offset, 1)) return;
     ram.base[offset] = static_cast<u8>(data);
@@ -157,7 +183,7 @@ void ramrom_write_byte(u32 offset, u32 data) {
 }
 
 template <int Bits>
-void ramrom_write_unit(u32 offset, u32 data, u32 keep) {
+requires(Bits > 8) void ramrom_write(u32 offset, u32 data, u32 keep) {
     const Ram ram = selected_ram();
     const u64 address = u64{offset} * (Bits / 8);
     if (!ram.holds(address, Bits / 8)) return;
@@ -199,16 +225,33 @@ struct BankWriter {
 
 } // namespace
 
-const std::array<read8_handler, 32> bank_read_list = bank_list<read8_handler, BankReader>(
-    ram_read_byte, nullptr, nullptr, nop_read_byte, unmapped_read_byte<Space::memory>);
+const std::array<read8_handler, 32> bank_read_list =
+    bank_list<read8_handler, BankReader>(ram_read_byte, nullptr, nullptr, nop_read<8>, unmapped_mem_read<8>);
 const std::array<write8_handler, 32> bank_write_list = bank_list<write8_handler, BankWriter>(
-    ram_write_byte, rom_write_byte, ramrom_write_byte, nop_write_byte, unmapped_write_byte<Space::memory>);
+    ram_write_byte, rom_write<8>, ramrom_write<8>, nop_write<8>, unmapped_mem_write<8>);
 
 namespace {
 
 template <typename Fn>
 void clear(HandlerTable<Fn>& t) {
     for (auto& slot : t) slot = {};
+}
+
+// The unmapped handlers of a space, by width.
+template <Space S, int Bits>
+auto unmapped_read() {
+    if constexpr (S == Space::memory)
+        return unmapped_mem_read<Bits>;
+    else
+        return unmapped_port_read<Bits>;
+}
+
+template <Space S, int Bits>
+auto unmapped_write() {
+    if constexpr (S == Space::memory)
+        return unmapped_mem_write<Bits>;
+    else
+        return unmapped_port_write<Bits>;
 }
 
 template <Space S>
@@ -221,21 +264,21 @@ void fill_space() {
         h.read8[i][id].function = bank_read_list[id];
         h.write8[i][id].function = bank_write_list[id];
     }
-    h.read8[i][HANDLER_UNMAPPED].function = unmapped_read_byte<S>;
-    h.write8[i][HANDLER_UNMAPPED].function = unmapped_write_byte<S>;
+    h.read8[i][HANDLER_UNMAPPED].function = unmapped_read<S, 8>();
+    h.write8[i][HANDLER_UNMAPPED].function = unmapped_write<S, 8>();
 
-    h.read16[i][HANDLER_NOP].function = nop_read_unit;
-    h.read32[i][HANDLER_NOP].function = nop_read_unit;
-    h.write16[i][HANDLER_NOP].function = nop_write_unit;
-    h.write32[i][HANDLER_NOP].function = nop_write_unit;
-    h.write16[i][HANDLER_ROM].function = rom_write_unit<16>;
-    h.write32[i][HANDLER_ROM].function = rom_write_unit<32>;
-    h.write16[i][HANDLER_RAMROM].function = ramrom_write_unit<16>;
-    h.write32[i][HANDLER_RAMROM].function = ramrom_write_unit<32>;
-    h.read16[i][HANDLER_UNMAPPED].function = unmapped_read_unit<S, 16>;
-    h.read32[i][HANDLER_UNMAPPED].function = unmapped_read_unit<S, 32>;
-    h.write16[i][HANDLER_UNMAPPED].function = unmapped_write_unit<S, 16>;
-    h.write32[i][HANDLER_UNMAPPED].function = unmapped_write_unit<S, 32>;
+    h.read16[i][HANDLER_NOP].function = nop_read<16>;
+    h.read32[i][HANDLER_NOP].function = nop_read<32>;
+    h.write16[i][HANDLER_NOP].function = nop_write<16>;
+    h.write32[i][HANDLER_NOP].function = nop_write<32>;
+    h.write16[i][HANDLER_ROM].function = rom_write<16>;
+    h.write32[i][HANDLER_ROM].function = rom_write<32>;
+    h.write16[i][HANDLER_RAMROM].function = ramrom_write<16>;
+    h.write32[i][HANDLER_RAMROM].function = ramrom_write<32>;
+    h.read16[i][HANDLER_UNMAPPED].function = unmapped_read<S, 16>();
+    h.read32[i][HANDLER_UNMAPPED].function = unmapped_read<S, 32>();
+    h.write16[i][HANDLER_UNMAPPED].function = unmapped_write<S, 16>();
+    h.write32[i][HANDLER_UNMAPPED].function = unmapped_write<S, 32>();
 }
 
 } // namespace

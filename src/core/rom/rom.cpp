@@ -452,7 +452,8 @@ int region_allocate(u32 number, u32 length, u32 flags) {
         }
     }
     if (!slot) return 1;
-    std::unique_ptr<u8[]> block(new (std::nothrow) u8[std::max<u32>(length, 1)]);
+    // Four zeroed bytes past the end: an unaligned unit at the last byte reads no further.
+    std::unique_ptr<u8[]> block(new (std::nothrow) u8[u64{length} + 4]());
     if (!block) return 1;
     slot->base = std::move(block);
     slot->length = length;

@@ -233,7 +233,8 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
     u8 spare = 0; // zlib refuses a null output even when nothing is to be written
     stream.next_out = uncompressed_size ? out : &spare;
     stream.avail_out = uncompressed_size;
-    const int init = inflateInit2(&stream, -MAX_WBITS);
+    // Raw deflate data; any zlib of the 1.x line reads it.
+    const int init = inflateInit2_(&stream, -MAX_WBITS, "1.1.3", static_cast<int>(sizeof stream));
     if (init != Z_OK) {
         LOG("inflateInit error: %d\n", init);
         return -1;

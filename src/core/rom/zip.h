@@ -10,10 +10,10 @@
 
 #include "base/types.h"
 
-struct FileCloser {
+struct StdioCloser { // closes a stdio stream
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using FilePtr = std::unique_ptr<std::FILE, StdioCloser>;
 
 // One entry of the central directory.
 struct ZipEntry {

@@ -1,0 +1,149 @@
+// The pixel-copy loop under every tile and sprite draw: one clipped rectangle of a graphics element goes into
+// a destination of 8, 16 or 32 bits a pixel, through a pen table or as colour base plus pen, mirrored as
+// asked, with the operation deciding pixel by pixel what is written and the priority bitmap holding pixels
+// back.
+//
+// One template over pixel width, source packing, operation, colour lookup, priority handling and geometry:
+// blockcopy<16, Source::byte, KeyPen, Colour::raw, Priority::on, Geometry::swapxy> is the 16-bit key-pen copy
+// of a byte source with a colour base and priority, stored rows drawn as destination columns.
+#pragma once
+
+#include "base/types.h"
+#include "blockcopy/draw_shared.h"
+#include "core/services.h"
+
+enum class Source { byte, nibble };     // one pen per byte, or two (the even position in the low nibble)
+enum class Colour { pens, raw };        // pens[pen], or color_base + pen
+enum class Priority { off, on };        // consult and update the priority bitmap
+enum class Geometry { normal, swapxy }; // swapxy: stored row n becomes destination column n
+
+template <int Bits>
+struct PixelWidth;
+template <>
+struct PixelWidth<8> {
+    using type = u8;
+};
+template <>
+struct PixelWidth<16> {
+    using type = u16;
+};
+template <>
+struct PixelWidth<32> {
+    using type = u32;
+};
+template <int Bits>
+using Pixel = typename PixelWidth<Bits>::type;
+
+// What one copy needs besides its operation. The drawing cores guarantee that the rectangle lies inside the
+// element, the destination and the priority bitmap; nothing here is checked.
+template <int Bits>
+struct BlockCopy {
+    const u8* src_origin = nullptr; // stored row 0, position 0 of the element
+    s32 src_width = 0;              // the element's extent along destination x
+    s32 src_height = 0;             // and along destination y
+    s32 src_modulo = 0;             // bytes from one stored row to the next
+    s32 skip_left = 0;              // destination columns clipped away at the left
+    s32 skip_top = 0;               // destination rows clipped away at the top
+    bool flip_x = false;
+    bool flip_y = false;
+    Pixel<Bits>* dst_start = nullptr; // the clipped rectangle's top-left pixel
+    s32 dst_width = 0;
+    s32 dst_height = 0;
+    s32 dst_modulo = 0; // destination pixels from one row to the next; also the priority bitmap's bytes
+    const u32* pens = nullptr;
+    u32 color_base = 0;
+    u8* pri_start = nullptr; // the priority byte under dst_start
+    u32 pri_mask = 0;        // bit (p & 31) set holds back a pixel over priority byte p
+};
+
+// What an operation decides for one source pixel.
+struct Verdict {
+    enum Kind : u8 { skip, draw, shadow } kind;
+    u32 value = 0; // for draw: the value to write, before it is cut to the pixel width
+};
+
+template <Colour C>
+struct ColourLookup {
+    const u32* pens;
+    u32 color_base;
+    u32 operator()(u32 pen) const {
+        if constexpr (C == Colour::raw)
+            return color_base + pen;
+        else
+            return pens[pen];
+    }
+};
+
+template <int Bits, Source S, typename Op, Colour C, Priority P, Geometry G>
+void blockcopy(const BlockCopy<Bits>& a, const Op& op) {
+    using Px = Pixel<Bits>;
+    constexpr bool swapped = G == Geometry::swapxy;
+    const s32 runs = swapped ? a.dst_width : a.dst_height;
+    const s32 run_length = swapped ? a.dst_height : a.dst_width;
+    if (runs <= 0 || run_length <= 0) return;
+
+    // A flip never reverses the reading of the source; it reverses the walk of the destination.
+    const s32 first_stored_row = swapped ? (a.flip_x ? a.src_width - a.dst_width - a.skip_left : a.skip_left)
+                                         : (a.flip_y ? a.src_height - a.dst_height - a.skip_top : a.skip_top);
+    const s32 first_position = swapped ? (a.flip_y ? a.src_height - a.dst_height - a.skip_top : a.skip_top)
+                                       : (a.flip_x ? a.src_width - a.dst_width - a.skip_left : a.skip_left);
+    const s64 step_x = a.flip_x ? -1 : 1;
+    const s64 step_y = a.flip_y ? -s64{a.dst_modulo} : s64{a.dst_modulo};
+    const s64 along = swapped ? step_y : step_x;
+    const s64 across = swapped ? step_x : step_y;
+    const s64 corner =
+        (a.flip_x ? a.dst_width - 1 : 0) + (a.flip_y ? s64{a.dst_height - 1} * a.dst_modulo : 0);
+
+    const ColourLookup<C> colour{a.pens, a.color_base};
+    const u8* src_row = a.src_origin + s64{first_stored_row} * a.src_modulo;
+    Px* dst_run = a.dst_start + corner;
+    u8* pri_run = P == Priority::on ? a.pri_start + corner : nullptr;
+
+    for (s32 run = 0; run < runs; ++run) {
+        Px* d = dst_run;
+        for (s32 i = 0; i < run_length; ++i, d += along) {
+            u32 pen;
+            if constexpr (S == Source::byte) {
+                pen = src_row[first_position + i];
+            } else {
+                const s32 position = first_position + i;
+                pen = (src_row[position >> 1] >> ((position & 1) * 4)) & 0x0f;
+            }
+            const Verdict v = op.template decide<Bits>(pen, colour, u32{*d});
+            if constexpr (P == Priority::on) {
+                u8* const p = pri_run + s64{i} * along;
+                if (v.kind == Verdict::skip) continue;
+                const u8 old = *p;
+                const bool held_back = (a.pri_mask >> (old & 31)) & 1;
+                const bool in_shadow = old & PRIORITY_SHADOWED;
+                u32 code;
+                if (v.kind == Verdict::draw) {
+                    if (!held_back) *d = static_cast<Px>(in_shadow ? draw_shared.shadow(v.value) : v.value);
+                    code = draw_shared.priority_code;
+                } else {
+                    // A shadow write marks the pixel instead of ORing the usual code in.
+                    draw_shared.priority_code = draw_shadow_marking ? 0 : PRIORITY_SHADOWED;
+                    if (!held_back) {
+                        u32 s = draw_shared.shadow(*d);
+                        if (in_shadow) s = draw_shared.shadow(s);
+                        *d = static_cast<Px>(s);
+                    }
+                    code = draw_shared.priority_code;
+                    draw_shared.priority_code = PRIORITY_CODE_DEFAULT;
+                }
+                *p = static_cast<u8>((old & 0x7f) | (code & 0xff));
+            } else {
+                if (v.kind == Verdict::draw) {
+                    *d = static_cast<Px>(v.value);
+                } else if (v.kind == Verdict::shadow) {
+                    draw_shared.priority_code = draw_shadow_marking ? 0 : PRIORITY_SHADOWED;
+                    *d = static_cast<Px>(draw_shared.shadow(*d));
+                    draw_shared.priority_code = PRIORITY_CODE_DEFAULT;
+                }
+            }
+        }
+        src_row += a.src_modulo;
+        dst_run += across;
+        if constexpr (P == Priority::on) pri_run += across;
+    }
+}

@@ -1,0 +1,113 @@
+// The operations of the copy loop: each decides for one source pen whether the pixel is left, written (and
+// with what) or shadowed. A pen is always compared with the whole key, so a key outside the pen range matches
+// nothing.
+#pragma once
+
+#include "blockcopy/blockcopy.h"
+
+// The blend of the alpha modes: each channel of the colour scaled by the source row plus the same channel of
+// the destination scaled by the destination row, as one plain addition, so an overflowing channel carries
+// into the next. 5-bit channels in bits 0-4, 5-9 and 10-14; bit 15 takes part in neither half.
+inline u32 blend_rgb555(u32 colour, u32 dest) {
+    const u8* s = draw_shared.alpha_src_row;
+    const u8* d = draw_shared.alpha_dst_row;
+    const u32 source = s[colour & 31] | s[(colour >> 5) & 31] << 5 | s[(colour >> 10) & 31] << 10;
+    const u32 under = d[dest & 31] | d[(dest >> 5) & 31] << 5 | d[(dest >> 10) & 31] << 10;
+    return source + under;
+}
+
+// The same over 8-bit channels in bits 0-7, 8-15 and 16-23; a carry out of the top channel sets bit 24.
+inline u32 blend_rgb888(u32 colour, u32 dest) {
+    const u8* s = draw_shared.alpha_src_row;
+    const u8* d = draw_shared.alpha_dst_row;
+    const u32 source = s[colour & 255] | s[(colour >> 8) & 255] << 8 | s[(colour >> 16) & 255] << 16;
+    const u32 under = d[dest & 255] | d[(dest >> 8) & 255] << 8 | d[(dest >> 16) & 255] << 16;
+    return source + under;
+}
+
+template <int Bits>
+u32 blend(u32 colour, u32 dest) {
+    static_assert(Bits == 16 || Bits == 32, "the blends exist for direct-colour pixels only");
+    if constexpr (Bits == 16)
+        return blend_rgb555(colour, dest);
+    else
+        return blend_rgb888(colour, dest);
+}
+
+constexpr Verdict skip_pixel{Verdict::skip};
+constexpr Verdict draw_value(u32 value) { return {Verdict::draw, value}; }
+
+struct Opaque {
+    template <int Bits, typename Look>
+    Verdict decide(u32 pen, const Look& colour, u32) const {
+        return draw_value(colour(pen));
+    }
+};
+
+struct KeyPen {
+    s32 key_pen;
+    template <int Bits, typename Look>
+    Verdict decide(u32 pen, const Look& colour, u32) const {
+        return s64{pen} == key_pen ? skip_pixel : draw_value(colour(pen));
+    }
+};
+
+struct KeyMask {
+    u32 key_mask; // bit (pen & 31) set: the pen is transparent
+    template <int Bits, typename Look>
+    Verdict decide(u32 pen, const Look& colour, u32) const {
+        return (key_mask >> (pen & 31)) & 1 ? skip_pixel : draw_value(colour(pen));
+    }
+};
+
+// Transparency by the game colour that the board's lookup table gives the pen, not by the pen.
+struct KeyColor {
+    const u16* game_color_lut; // the entry of pens entry 0
+    u32 key_color;
+    template <int Bits, typename Look>
+    Verdict decide(u32 pen, const Look& colour, u32) const {
+        return u32{game_color_lut[pen]} == key_color ? skip_pixel : draw_value(colour(pen));
+    }
+};
+
+struct PenActionOp {
+    s32 key_pen;
+    template <int Bits, typename Look>
+    Verdict decide(u32 pen, const Look& colour, u32) const {
+        if (s64{pen} == key_pen) return skip_pixel;
+        switch (draw_shared.penaction_table[pen & 0xff]) {
+        case PENACTION_DRAW: return draw_value(colour(pen));
+        case PENACTION_SHADOW: return {Verdict::shadow};
+        default: return skip_pixel;
+        }
+    }
+};
+
+// The colour is ORed into what the destination holds; a shadowed pixel takes the shadow of the whole OR.
+struct OrMix {
+    s32 key_pen;
+    template <int Bits, typename Look>
+    Verdict decide(u32 pen, const Look& colour, u32 dest) const {
+        return s64{pen} == key_pen ? skip_pixel : draw_value(dest | colour(pen));
+    }
+};
+
+struct AlphaPen {
+    s32 key_pen;
+    s32 alpha_pen;
+    u32 alpha_colour; // the colour of alpha_pen, taken once per copy
+    template <int Bits, typename Look>
+    Verdict decide(u32 pen, const Look& colour, u32 dest) const {
+        if (s64{pen} == key_pen) return skip_pixel;
+        if (s64{pen} == alpha_pen) return draw_value(blend<Bits>(alpha_colour, dest));
+        return draw_value(colour(pen));
+    }
+};
+
+struct AlphaAll {
+    s32 key_pen;
+    template <int Bits, typename Look>
+    Verdict decide(u32 pen, const Look& colour, u32 dest) const {
+        return s64{pen} == key_pen ? skip_pixel : draw_value(blend<Bits>(colour(pen), dest));
+    }
+};

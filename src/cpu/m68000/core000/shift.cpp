@@ -1,0 +1,142 @@
+// 68000 shifts and rotates, multiply and divide, and the packed-decimal ABCD, SBCD and NBCD.
+#include "cpu/m68000/core000/binary_ops.h"
+
+namespace m68000 {
+
+using m68k::Shift;
+using m68k::Size;
+
+namespace {
+
+// Cycles are charged before the shift, so a long register count takes the counter far below zero.
+template <Shift Op, Size S, bool CountInRegister>
+void m68000_shift_dn(u16 op) {
+    const u32 field = reg_x(op);
+    const u32 n = CountInRegister ? dreg(field) & 63 : (field ? field : 8);
+    charge((S == Size::l ? 8 : 6) + 2 * static_cast<int>(n));
+    u32& dn = dreg(reg_y(op));
+    m68k::store_low<S>(dn, m68k::shift<Op, S>(cpu.flags, dn, n));
+}
+
+template <Size S>
+void m68000_asl_1_dn(u16 op) {
+    charge(8);
+    u32& dn = dreg(reg_y(op));
+    m68k::store_low<S>(dn, m68k::shift<Shift::asl, S>(cpu.flags, dn, 1));
+}
+
+template <Shift Op, Ea Dst>
+void m68000_shift_mem(u16 op) {
+    modify_operand<Size::w, Dst>(reg_y(op), [](u32 v) { return m68k::shift<Op, Size::w>(cpu.flags, v, 1); });
+    charge(8 + ea_cost<Size::w, Dst>);
+}
+
+template <bool Signed, Ea Src>
+void m68000_mul_w(u16 op) {
+    const u32 src = read_operand<Size::w, Src>(reg_y(op));
+    u32& dn = dreg(reg_x(op));
+    dn = Signed ? m68k::muls(cpu.flags, src, dn) : m68k::mulu(cpu.flags, src, dn);
+    charge(70 + ea_cost<Size::w, Src>);
+}
+
+// Divisions charge their whole count first and give part of it back for a zero divisor.
+template <bool Signed, Ea Src>
+void m68000_div_w(u16 op) {
+    constexpr int cost = Src == Ea::idx ? 12 : Src == Ea::imm ? 4 : ea_cost<Size::w, Src>;
+    constexpr int base = Signed ? 150 : 133, zero_refund = Signed ? 112 : 95;
+    cpu.flags.ccr &= ~m68k::CCR_C;
+    charge(base + cost);
+    const u32 divisor = read_operand<Size::w, Src>(reg_y(op));
+    u32& dn = dreg(reg_x(op));
+    if (divisor == 0) {
+        charge(-zero_refund);
+        m68000_exception(VECTOR_ZERO_DIVIDE, cpu.pc);
+    } else {
+        dn = Signed ? m68k::divs(cpu.flags, divisor, dn) : m68k::divu(cpu.flags, divisor, dn);
+    }
+    end_slice_unless_positive();
+}
+
+template <bool Add>
+u32 decimal(u32 src, u32 dst) {
+    return Add ? m68k::abcd(cpu.flags, src, dst) : m68k::sbcd(cpu.flags, src, dst);
+}
+
+template <bool Add>
+void m68000_bcd_dn_dn(u16 op) {
+    u32& dx = dreg(reg_x(op));
+    m68k::store_low<Size::b>(dx, decimal<Add>(dreg(reg_y(op)), dx));
+    charge(6);
+}
+
+template <bool Add, Ea SrcForm, Ea DstForm>
+void m68000_bcd_dec_dec(u16 op) {
+    const u32 src = read_bus<Size::b>(ea_address<Size::b, SrcForm>(reg_y(op)));
+    const u32 address = ea_address<Size::b, DstForm>(reg_x(op));
+    const u32 dst = read_bus<Size::b>(address);
+    write_bus<Size::b>(address, decimal<Add>(src, dst));
+    charge(18);
+}
+
+template <Ea Dst>
+void m68000_nbcd(u16 op) {
+    modify_operand<Size::b, Dst>(reg_y(op), [](u32 v) { return m68k::nbcd(cpu.flags, v); });
+    charge(Dst == Ea::dn ? 6 : 8 + ea_cost<Size::b, Dst>);
+}
+
+template <Size S>
+void put_register_shifts(u16 sf) {
+    // Bits 3-4 give the kind, bit 8 the direction, bit 5 where the count is.
+    auto kind = [&]<Shift Right, Shift Left>(u16 type) {
+        put(0xE000 | sf | type, 0x0E07, m68000_shift_dn<Right, S, false>);
+        put(0xE100 | sf | type, 0x0E07, m68000_shift_dn<Left, S, false>);
+        put(0xE020 | sf | type, 0x0E07, m68000_shift_dn<Right, S, true>);
+        put(0xE120 | sf | type, 0x0E07, m68000_shift_dn<Left, S, true>);
+    };
+    kind.template operator()<Shift::asr, Shift::asl>(0x00);
+    kind.template operator()<Shift::lsr, Shift::lsl>(0x08);
+    kind.template operator()<Shift::roxr, Shift::roxl>(0x10);
+    kind.template operator()<Shift::ror, Shift::rol>(0x18);
+    put(0xE300 | sf, 0x0007, m68000_asl_1_dn<S>);
+}
+
+template <Shift Right, Shift Left>
+void put_memory_shifts(u16 type) {
+    for_each_ea<Size::w, EA_MEMORY_ALTERABLE>([&]<Ea M>(u16 f, u16 v) {
+        put(0xE0C0 | type | f, v, m68000_shift_mem<Right, M>);
+        put(0xE1C0 | type | f, v, m68000_shift_mem<Left, M>);
+    });
+}
+
+template <bool Add>
+void put_bcd_rows(u16 base) {
+    put(base, 0x0E07, m68000_bcd_dn_dn<Add>);
+    put(base | 0x0008, 0x0E07, m68000_bcd_dec_dec<Add, Ea::dec, Ea::dec>);
+    put(base | 0x000F, 0x0E00, m68000_bcd_dec_dec<Add, Ea::dec7, Ea::dec>);
+    put(base | 0x0E08, 0x0007, m68000_bcd_dec_dec<Add, Ea::dec, Ea::dec7>);
+    put(base | 0x0E0F, 0x0000, m68000_bcd_dec_dec<Add, Ea::dec7, Ea::dec7>);
+}
+
+} // namespace
+
+void m68000_put_shift_rows() {
+    put_register_shifts<Size::b>(0x00);
+    put_register_shifts<Size::w>(0x40);
+    put_register_shifts<Size::l>(0x80);
+    put_memory_shifts<Shift::asr, Shift::asl>(0x000);
+    put_memory_shifts<Shift::lsr, Shift::lsl>(0x200);
+    put_memory_shifts<Shift::roxr, Shift::roxl>(0x400);
+    put_memory_shifts<Shift::ror, Shift::rol>(0x600);
+
+    for_each_ea<Size::w, EA_DATA>([]<Ea M>(u16 f, u16 v) {
+        put(0xC0C0 | f, v | 0x0E00, m68000_mul_w<false, M>);
+        put(0xC1C0 | f, v | 0x0E00, m68000_mul_w<true, M>);
+        put(0x80C0 | f, v | 0x0E00, m68000_div_w<false, M>);
+        put(0x81C0 | f, v | 0x0E00, m68000_div_w<true, M>);
+    });
+    put_bcd_rows<true>(0xC100);
+    put_bcd_rows<false>(0x8100);
+    for_each_ea<Size::b, EA_DATA_ALTERABLE>([]<Ea M>(u16 f, u16 v) { put(0x4800 | f, v, m68000_nbcd<M>); });
+}
+
+} // namespace m68000

@@ -1,0 +1,292 @@
+// The Z80's row of cpu_core_table: reset, the execute loop, contexts, registers, cycle tables, info texts and
+// the state entries of one Z80.
+#include <cstdio>
+#include <cstring>
+
+#include "core/state.h"
+#include "cpu/z80/z80_core.h"
+
+namespace {
+
+using namespace z80f;
+
+constexpr int max_daisy_devices = 4;
+
+// Loaded indexes must stay inside the chain that reset installed.
+void after_state_load() {
+    Z80Context& c = z80.ctx;
+    c.irq_max = c.daisy_installed;
+    if (c.request_irq >= c.irq_max || c.request_irq < -1) c.request_irq = -1;
+    if (c.service_irq >= c.irq_max || c.service_irq < -1) c.service_irq = -1;
+    for (int i = c.irq_max; i < max_daisy_devices; i++) c.int_state[i] = 0;
+    c.IFF1 &= 1, c.IFF2 &= 1, c.HALT &= 1;
+}
+
+void register_state() {
+    Z80Context& c = z80.ctx;
+    const int cpu = activecpu();
+    const char* const module = "z80";
+    const struct {
+        const char* name;
+        u32* pair;
+    } pairs[] = {{"AF", &c.AF},   {"BC", &c.BC},   {"DE", &c.DE},   {"HL", &c.HL},
+                 {"IX", &c.IX},   {"IY", &c.IY},   {"PC", &c.PC},   {"SP", &c.SP},
+                 {"AF2", &c.AF2}, {"BC2", &c.BC2}, {"DE2", &c.DE2}, {"HL2", &c.HL2}};
+    for (const auto& p : pairs) state_register(module, cpu, p.name, reinterpret_cast<u16*>(p.pair), 1);
+    const struct {
+        const char* name;
+        u8* value;
+    } bytes[] = {{"R", &c.R},       {"R2", &c.R2}, {"IFF1", &c.IFF1}, {"IFF2", &c.IFF2},
+                 {"HALT", &c.HALT}, {"IM", &c.IM}, {"I", &c.I},       {"irq_max", &c.irq_max}};
+    for (const auto& b : bytes) state_register(module, cpu, b.name, b.value, 1);
+    state_register(module, cpu, "request_irq", &c.request_irq, 1);
+    state_register(module, cpu, "service_irq", &c.service_irq, 1);
+    state_register(module, cpu, "int_state", c.int_state, max_daisy_devices);
+    state_register(module, cpu, "nmi_state", &c.nmi_state, 1);
+    state_register(module, cpu, "irq_state", &c.irq_state, 1);
+    state_register_postload(after_state_load);
+}
+
+} // namespace
+
+void z80_init() { register_state(); }
+
+void z80_reset(void* param) {
+    Z80Context& c = z80.ctx;
+    c = Z80Context{};
+    c.IX = c.IY = 0xFFFF;
+    c.AF = Z;
+    c.request_irq = c.service_irq = -1;
+    if (const auto* list = static_cast<const Z80DaisyEntry*>(param)) {
+        for (; list->param != -1 && c.irq_max < max_daisy_devices; list++) {
+            c.daisy[c.irq_max] = *list;
+            if (list->reset) list->reset(list->param);
+            c.irq_max++;
+        }
+    }
+    c.daisy_installed = c.irq_max;
+    check_opbase();
+}
+
+void z80_exit() {}
+
+int z80_execute(int cycles) {
+    Z80Context& c = z80.ctx;
+    z80.icount = cycles - c.extra_cycles;
+    c.extra_cycles = 0;
+    do {
+        c.prev_pc = word(c.PC);
+        c.R++;
+        const u8 op = fetch_opcode();
+        charge(cycles_of(Z80_TABLE_MAIN, op));
+        z80_handlers_main[op]();
+    } while (z80.icount > 0);
+    z80.icount -= c.extra_cycles;
+    c.extra_cycles = 0;
+    return cycles - z80.icount;
+}
+
+void z80_burn(int cycles) {
+    if (cycles <= 0) return;
+    const int n = (cycles + 3) / 4;
+    z80.ctx.R = static_cast<u8>(z80.ctx.R + n);
+    z80.icount -= 4 * n;
+}
+
+unsigned z80_get_context(void* destination) {
+    if (destination) std::memcpy(destination, &z80.ctx, sizeof(Z80Context));
+    return sizeof(Z80Context);
+}
+
+void z80_set_context(const void* source) {
+    if (source) std::memcpy(&z80.ctx, source, sizeof(Z80Context));
+    check_opbase();
+}
+
+const void* z80_get_cycle_table(int which) {
+    return which >= 0 && which < Z80_TABLE_EXTRA ? z80.cycle_tables[which] : nullptr;
+}
+
+// A missing table would leave every charge without its costs, so a null is ignored.
+void z80_set_cycle_table(int which, const void* table) {
+    if (which >= 0 && which < Z80_TABLE_COUNT && table)
+        z80.cycle_tables[which] = static_cast<const u8*>(table);
+}
+
+namespace {
+
+u32* pair_register(Z80Context& c, int number) {
+    u32* const pairs[] = {&c.PC, &c.SP, &c.AF,  &c.BC,  &c.DE,  &c.HL,
+                          &c.IX, &c.IY, &c.AF2, &c.BC2, &c.DE2, &c.HL2};
+    return number >= Z80_PC && number <= Z80_HL2 ? pairs[number - Z80_PC] : nullptr;
+}
+
+u8 visible_r(const Z80Context& c) { return static_cast<u8>((c.R & 0x7F) | (c.R2 & 0x80)); }
+
+// Stack word n lies at SP + 2n; a word that would pass the top of memory is not there.
+u32 stack_address(int number) { return word(z80.ctx.SP) + 2 * static_cast<u32>(-4 - number); }
+
+} // namespace
+
+unsigned z80_get_reg(int number) {
+    Z80Context& c = z80.ctx;
+    if (u32* pair = pair_register(c, number)) return word(*pair);
+    switch (number) {
+    case Z80_R: return visible_r(c);
+    case Z80_I: return c.I;
+    case Z80_IM: return c.IM;
+    case Z80_IFF1: return c.IFF1;
+    case Z80_IFF2: return c.IFF2;
+    case Z80_HALT: return c.HALT;
+    case Z80_NMI_STATE: return c.nmi_state;
+    case Z80_IRQ_STATE: return c.irq_state;
+    case Z80_DC0:
+    case Z80_DC1:
+    case Z80_DC2:
+    case Z80_DC3: return c.int_state[number - Z80_DC0];
+    case REG_PREVIOUSPC: return c.prev_pc & 0xFFFF;
+    case REG_PC: return c.PC;
+    case -3: return c.SP;
+    default: break;
+    }
+    if (number <= -4) {
+        const u32 address = stack_address(number);
+        if (address > 0xFFFE) return 0;
+        return read16(address);
+    }
+    return 0;
+}
+
+void z80_set_reg(int number, unsigned value) {
+    Z80Context& c = z80.ctx;
+    if (u32* pair = pair_register(c, number)) {
+        set_word(*pair, value);
+        return;
+    }
+    const u8 byte = static_cast<u8>(value);
+    switch (number) {
+    case Z80_R: c.R = byte, c.R2 = byte & 0x80; return;
+    case Z80_I: c.I = byte; return;
+    case Z80_IM: c.IM = byte; return;
+    case Z80_IFF1: c.IFF1 = byte; return;
+    case Z80_IFF2: c.IFF2 = byte; return;
+    case Z80_HALT: c.HALT = byte; return;
+    case Z80_NMI_STATE: z80_set_irq_line(NMI_LINE_ID, static_cast<int>(value)); return;
+    case Z80_IRQ_STATE: z80_set_irq_line(0, static_cast<int>(value)); return;
+    case Z80_DC0:
+    case Z80_DC1:
+    case Z80_DC2:
+    case Z80_DC3: c.int_state[number - Z80_DC0] = byte; return;
+    case REG_PC: set_word(c.PC, value), check_opbase(); return;
+    case -3: set_word(c.SP, value); return;
+    default: break;
+    }
+    if (number <= -4) {
+        const u32 address = stack_address(number);
+        if (address <= 0xFFFE) write16(address, value);
+    }
+}
+
+namespace {
+
+// Register numbers of the debugger's layout; 0xFF starts a new line and 0 ends the list.
+constexpr u8 z80_reg_layout[] = {1,  2,  3,  4,  5,  6,    0xFF, 7,  8,  9,  10, 11, 12, 0xFF,
+                                 13, 14, 15, 16, 17, 0xFF, 19,   20, 21, 22, 23, 24, 0};
+// Five windows (x, y, width, height) in character cells.
+constexpr u8 z80_win_layout[] = {27, 0, 53, 4, 0, 0, 26, 22, 27, 5, 53, 8, 27, 14, 53, 8, 0, 23, 80, 1};
+
+struct InfoRing {
+    char text[32][48];
+    unsigned next = 0;
+};
+InfoRing info_ring;
+
+} // namespace
+
+const char* z80_info(const void* context, int number) {
+    const Z80Context& c = context ? *static_cast<const Z80Context*>(context) : z80.ctx;
+    char* out = info_ring.text[info_ring.next];
+    info_ring.next = (info_ring.next + 1) % 32;
+    out[0] = 0;
+    constexpr std::size_t size = sizeof info_ring.text[0];
+    static constexpr const char* pair_names[] = {
+        "PC:", "SP:", "AF:", "BC:", "DE:", "HL:", "IX:", "IY:", "AF'", "BC'", "DE'", "HL'"};
+    const u32 pairs[] = {c.PC, c.SP, c.AF, c.BC, c.DE, c.HL, c.IX, c.IY, c.AF2, c.BC2, c.DE2, c.HL2};
+    if (number >= Z80_PC && number <= Z80_HL2) {
+        std::snprintf(out, size, "%s%04X", pair_names[number - Z80_PC], word(pairs[number - Z80_PC]));
+        return out;
+    }
+    switch (number) {
+    case Z80_R: std::snprintf(out, size, "R:%02X", visible_r(c)); break;
+    case Z80_I: std::snprintf(out, size, "I:%02X", c.I); break;
+    case Z80_IM: std::snprintf(out, size, "IM:%X", c.IM); break;
+    case Z80_IFF1: std::snprintf(out, size, "IFF1:%X", c.IFF1); break;
+    case Z80_IFF2: std::snprintf(out, size, "IFF2:%X", c.IFF2); break;
+    case Z80_HALT: std::snprintf(out, size, "HALT:%X", c.HALT); break;
+    case Z80_NMI_STATE: std::snprintf(out, size, "NMI:%X", c.nmi_state); break;
+    case Z80_IRQ_STATE: std::snprintf(out, size, "IRQ:%X", c.irq_state); break;
+    case Z80_DC0:
+    case Z80_DC1:
+    case Z80_DC2:
+    case Z80_DC3: {
+        const int device = number - Z80_DC0;
+        if (c.irq_max > device) std::snprintf(out, size, "DC%d:%X", device, c.int_state[device]);
+        break;
+    }
+    case CPU_INFO_FLAGS: {
+        const u8 f = lo(const_cast<u32&>(c.AF));
+        const char letters[] = "SZ5H3PNC";
+        for (int i = 0; i < 8; i++) out[i] = (f & (0x80 >> i)) ? letters[i] : '.';
+        out[8] = 0;
+        break;
+    }
+    case CPU_INFO_NAME: return "Z80";
+    case CPU_INFO_FAMILY: return "Zilog Z80";
+    case CPU_INFO_VERSION: return "1.0";
+    case CPU_INFO_FILE: return "src/cpu/z80/z80.cpp";
+    case CPU_INFO_CREDITS: return "The VORN team's Z80 interpreter.";
+    case CPU_INFO_REG_LAYOUT: return reinterpret_cast<const char*>(z80_reg_layout);
+    case CPU_INFO_WIN_LAYOUT: return reinterpret_cast<const char*>(z80_win_layout);
+    default: break;
+    }
+    return out;
+}
+
+unsigned z80_dasm(char* buffer, unsigned pc) {
+    std::snprintf(buffer, 8, "$%02X", peek_opcode(static_cast<u16>(pc)));
+    return 1;
+}
+
+const CpuCoreEntry z80_core_entry = {
+    .cpu_id = CPU_Z80,
+    .init = z80_init,
+    .reset = z80_reset,
+    .exit = z80_exit,
+    .execute = z80_execute,
+    .burn = z80_burn,
+    .get_context = z80_get_context,
+    .set_context = z80_set_context,
+    .get_cycle_table = z80_get_cycle_table,
+    .set_cycle_table = z80_set_cycle_table,
+    .get_reg = z80_get_reg,
+    .set_reg = z80_set_reg,
+    .set_irq_line = z80_set_irq_line,
+    .set_irq_callback = z80_set_irq_callback,
+    .info = z80_info,
+    .dasm = z80_dasm,
+    .irq_lines = 1,
+    .default_irq_vector = 0xFF,
+    .icount = &z80.icount,
+    .clock_multiplier = 1.0,
+    .default_irq_line = -1000,
+    .databus_width = 8,
+    .read_byte = mem8_a16_read_byte,
+    .write_byte = mem8_a16_write_byte,
+    .pc_base = 0,
+    .set_op_base = mem8_a16_set_opbase,
+    .address_shift = 0,
+    .address_bits = 16,
+    .endianess = 0,
+    .align_unit = 1,
+    .max_inst_len = 4,
+};

@@ -1,0 +1,90 @@
+// The CB page (rotates, shifts, BIT, RES and SET on B C D E H L (HL) A) and the indexed CB page that serves
+// DD CB d op and FD CB d op on the byte at the effective address, copying the result into a register.
+#include "cpu/z80/z80_alu.h"
+
+namespace {
+
+using namespace z80f;
+
+template <unsigned R>
+u8& cb_reg() {
+    Z80Context& c = z80.ctx;
+    if constexpr (R == 0)
+        return hi(c.BC);
+    else if constexpr (R == 1)
+        return lo(c.BC);
+    else if constexpr (R == 2)
+        return hi(c.DE);
+    else if constexpr (R == 3)
+        return lo(c.DE);
+    else if constexpr (R == 4)
+        return hi(c.HL);
+    else if constexpr (R == 5)
+        return lo(c.HL);
+    else
+        return reg_a();
+}
+
+// The operation of the second byte: a rotate or shift, RES or SET; BIT is apart.
+template <unsigned Op>
+u8 cb_apply(u8 v) {
+    constexpr unsigned group = Op >> 6, y = (Op >> 3) & 7;
+    if constexpr (group == 0)
+        return z80alu::shift<y>(v);
+    else if constexpr (group == 2)
+        return static_cast<u8>(v & ~(1u << y));
+    else
+        return static_cast<u8>(v | (1u << y));
+}
+
+template <unsigned Op>
+u8 bit_flags(u8 v) {
+    constexpr unsigned y = (Op >> 3) & 7;
+    return (reg_f() & C) | H | z80_flags_bit[v & (1u << y)];
+}
+
+template <unsigned Op>
+void z80_cb() {
+    constexpr unsigned z = Op & 7;
+    if constexpr (z == 6) {
+        const u16 address = word(z80.ctx.HL);
+        const u8 v = read8(address);
+        if constexpr ((Op >> 6) == 1)
+            reg_f() = bit_flags<Op>(v);
+        else
+            write8(address, cb_apply<Op>(v));
+    } else {
+        u8& r = cb_reg<z>();
+        if constexpr ((Op >> 6) == 1)
+            reg_f() = bit_flags<Op>(r);
+        else
+            r = cb_apply<Op>(r);
+    }
+}
+
+template <unsigned Op>
+void z80_idxcb() {
+    constexpr unsigned z = Op & 7;
+    const u32 address = z80.effective_address;
+    const u8 v = read8(address);
+    if constexpr ((Op >> 6) == 1) {
+        // Bits 5 and 3 come from the high byte of the address, not from the byte tested.
+        reg_f() = (bit_flags<Op>(v) & ~YX) | ((address >> 8) & YX);
+    } else {
+        const u8 result = cb_apply<Op>(v);
+        if constexpr (z != 6) cb_reg<z>() = result;
+        write8(address, result);
+    }
+}
+
+} // namespace
+
+const Z80HandlerTable z80_handlers_cb = Z80_PAGE_TABLE(z80_cb);
+const Z80HandlerTable z80_handlers_idxcb = Z80_PAGE_TABLE(z80_idxcb);
+
+void z80_prefix_cb() {
+    z80.ctx.R++;
+    const u8 op = fetch_opcode();
+    charge(cycles_of(Z80_TABLE_CB, op));
+    z80_handlers_cb[op]();
+}
