@@ -223,26 +223,25 @@ TEST(DeltaT, ALevelChangeRescalesTheOutputAtOnce) {
     EXPECT_EQ(chip0().deltaT.adpcml, static_cast<int>(static_cast<double>(before) / 255 * 128));
 }
 
-TEST(Timers, ASecondLoadKeepsTheRunningPeriodAndAStopRemovesTheTimer) {
+TEST(Ym2610Timers, ASecondLoadKeepsTheRunningPeriodAndAStopRemovesTheTimer) {
     Rig rig;
     ASSERT_TRUE(rig.start());
-    const int idle = fake_timer::active_timers();
     rig.write_a(0x24, 0x00);
     rig.write_a(0x27, 0x15);
     rig.write_a(0x24, 0xff); // a new TA waits for the next overflow
     rig.write_a(0x27, 0x15);
-    EXPECT_EQ(fake_timer::active_timers(), idle + 1);
     fake_timer::run_until(0.018432 - 1e-7);
     EXPECT_TRUE(sound_rig::irq_edges.empty());
     fake_timer::run_until(0.018432 + 1e-7);
     ASSERT_EQ(sound_rig::irq_edges.size(), 1u);
     EXPECT_EQ(chip0().OPN.TAC, 1024 - 0x3fc);
     rig.write_a(0x27, 0x00);
-    EXPECT_EQ(fake_timer::active_timers(), idle);
+    EXPECT_EQ(chip0().OPN.TAC, 0);
+    fake_timer::run_until(0.1); // a timer left behind would overflow and reload the count
     EXPECT_EQ(chip0().OPN.TAC, 0);
 }
 
-TEST(Timers, AnOverflowWithItsEnableClearRaisesNothingButRunsOn) {
+TEST(Ym2610Timers, AnOverflowWithItsEnableClearRaisesNothingButRunsOn) {
     Rig rig;
     ASSERT_TRUE(rig.start());
     rig.write_a(0x26, 0xff); // timer B: 16 ticks, 288 us
@@ -257,7 +256,7 @@ TEST(Timers, AnOverflowWithItsEnableClearRaisesNothingButRunsOn) {
     ASSERT_EQ(sound_rig::irq_edges.size(), 1u);
 }
 
-TEST(Timers, CsmKeysTheThirdChannelAtEachTimerAOverflow) {
+TEST(Ym2610Timers, CsmKeysTheThirdChannelAtEachTimerAOverflow) {
     Rig rig;
     ASSERT_TRUE(rig.start());
     rig.write_a(0x27, 0x80); // CSM, before the levels: they wait for the key-on
@@ -295,7 +294,7 @@ TEST(FmRegisters, TheThirdChannelsSpecialModeGivesEachOperatorItsFrequency) {
     EXPECT_EQ(c.CH[2].SLOT[3].Incr, static_cast<int>(c.fn_table[0x400] >> 5)); // operator 4: its own
 }
 
-TEST(Ports, ReadsByAddressAndLaneWritesByMask) {
+TEST(Ym2610Ports, ReadsByAddressAndLaneWritesByMask) {
     Rig rig;
     ASSERT_TRUE(rig.start());
     rig.write_a(0x02, 0x5a); // SSG register 2
@@ -314,7 +313,7 @@ TEST(Ports, ReadsByAddressAndLaneWritesByMask) {
     EXPECT_EQ(ym2610_status_b_read16<0>(0, 0), 0u);
 }
 
-TEST(Ssg, EnvelopeShapesRampAtTheirRate) {
+TEST(Ym2610Ssg, EnvelopeShapesRampAtTheirRate) {
     // Envelope period 10: a ramp of 32 steps of 10 x 8 clocks of 2 MHz lasts 1.28 ms.
     struct Case {
         int shape;
@@ -341,7 +340,7 @@ TEST(Ssg, EnvelopeShapesRampAtTheirRate) {
     }
 }
 
-TEST(StateLoad, RebuildsPansLevelsMasksAndTheSsgLatchFromTheImage) {
+TEST(Ym2610StateLoad, RebuildsPansLevelsMasksAndTheSsgLatchFromTheImage) {
     Rig rig;
     ASSERT_TRUE(rig.start());
     rig.write_a(0xb6, 0x40); // channel 3: right only
