@@ -382,4 +382,24 @@ TEST(Mixer, SamplesPlayByThemselvesAndEndOrLoop) {
     EXPECT_FALSE(mixer_sample_active(once));
 }
 
+TEST(Mixer, AFilteredSampleDrainsItsTailWhenItEnds) {
+    const int saved_filter = run_options.use_filter;
+    run_options.use_filter = 1;
+    {
+        BareRig rig;
+        ASSERT_TRUE(rig.start());
+        const int channel = reserve_mixer_channel(mixer_config_word(100, MIXER_PAN_LEFT));
+        const std::vector<s16> data(200, 8000);
+        mixer_start_sample16(channel, data.data(), 400, 22050, 0);
+        rig.run_frames(2);
+        EXPECT_FALSE(mixer_sample_active(channel));
+        const auto left = Rig::left();
+        // 200 samples at half the rate cover 400 output samples; the low-pass rings on for a few more.
+        EXPECT_NEAR(left[200], 8000, 80);
+        EXPECT_NE(left[400 + 4], 0);
+        for (size_t i = 400 + 40; i < left.size(); ++i) ASSERT_EQ(left[i], 0) << i;
+    }
+    run_options.use_filter = saved_filter;
+}
+
 } // namespace
