@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/log_capture.h"
@@ -97,7 +98,9 @@ TEST(Ym2610Sound, SsgPeriod284Gives440Hz) {
     rig.write_a(0x08, 0x0f);
     rig.run_frames(30);
     const auto left = Rig::left(735);
-    EXPECT_NEAR(sound_rig::measure_frequency(left, sound_rig::RATE), 440.0, 1.0);
+    const double frequency = sound_rig::measure_frequency(left, sound_rig::RATE);
+    RecordProperty("frequency", std::to_string(frequency));
+    EXPECT_NEAR(frequency, 440.0, 1.0);
     EXPECT_GT(sound_rig::peak(left), 10000);
     EXPECT_EQ(Rig::right(735), left); // the SSG sits in the centre
 }
@@ -108,7 +111,9 @@ TEST(Ym2610Sound, FmAlgorithm7OneOperatorGives440Hz) {
     key_fm_note(rig, 0xc0);
     rig.run_frames(30);
     const auto left = Rig::left(735);
-    EXPECT_NEAR(sound_rig::measure_frequency(left, sound_rig::RATE), 440.0, 1.0);
+    const double frequency = sound_rig::measure_frequency(left, sound_rig::RATE);
+    RecordProperty("frequency", std::to_string(frequency));
+    EXPECT_NEAR(frequency, 440.0, 1.0);
     // One operator at full level: the top of the exponent table, halved at the channel's output.
     EXPECT_NEAR(sound_rig::peak(left), 8168 / 2, 8);
 }
@@ -202,7 +207,9 @@ TEST(Ym2610Sound, AdpcmASinePlaysAtItsPitchAndRaisesItsEndFlag) {
     rig.run_frames(20);
     EXPECT_EQ(ym2610_read_port(0, 2), 0);
     const auto playing = Rig::left(735);
-    EXPECT_NEAR(sound_rig::measure_frequency(playing, sound_rig::RATE), c.tone, 2.0);
+    const double frequency = sound_rig::measure_frequency(playing, sound_rig::RATE);
+    RecordProperty("frequency", std::to_string(frequency));
+    EXPECT_NEAR(frequency, c.tone, 2.0);
     EXPECT_GT(sound_rig::peak(playing), 8000);
     // 8190 nibbles last 0.44 s.
     rig.run_frames(10);
@@ -228,7 +235,9 @@ TEST(Ym2610Sound, DeltaTSinePlaysAtItsPitchAndRaisesItsEndFlag) {
     rig.run_frames(20);
     EXPECT_EQ(ym2610_read_port(0, 2), 0);
     const auto playing = Rig::left(735);
-    EXPECT_NEAR(sound_rig::measure_frequency(playing, sound_rig::RATE), 800.0, 2.0);
+    const double frequency = sound_rig::measure_frequency(playing, sound_rig::RATE);
+    RecordProperty("frequency", std::to_string(frequency));
+    EXPECT_NEAR(frequency, 800.0, 2.0);
     EXPECT_GT(sound_rig::peak(playing), 5000);
     // 8190 nibbles last 0.51 s.
     rig.run_frames(16);
