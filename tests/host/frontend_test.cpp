@@ -18,6 +18,7 @@
 #include "core/rom/zip_builder.h"
 #include "drivers/game_list.h"
 #include "host/file_layer.h"
+#include "host/option_registry.h"
 
 namespace fs = std::filesystem;
 
@@ -91,7 +92,7 @@ class Frontend : public ::testing::Test {
   protected:
     fs::path dir = fs::temp_directory_path() / ("vorn_frontend_" + std::to_string(::getpid()));
     std::vector<u8> bios = bytes(1024, 1), prog = bytes(1024, 2), gfx = bytes(2048, 3),
-                    prog2 = bytes(1024, 4), freefile = bytes(1024, 5);
+                    prog2 = bytes(1024, 4), freefile = bytes(1024, 5), fix = bytes(1024, 8);
     std::vector<RomModule> bios_roms, game_roms, clone_roms, nocrc_roms;
     GameEntry root{}, board{}, game{}, clone{}, nocrc{};
     std::vector<const GameEntry*> list;
@@ -112,7 +113,7 @@ class Frontend : public ::testing::Test {
                       rom_region(0x800, REGION_GFX1, ROMREGION_DISPOSE),
                       rom_load("gfxc.bin", 0, rom_length(2048), crc_of(gfx)), rom_end()};
         nocrc_roms = {rom_region(0x800, REGION_CPU1), rom_load_unchecked("free.bin", 0, rom_length(1024)),
-                      rom_load("fix.bin", 0x400, rom_length(1024), crc_of(prog2)), rom_end()};
+                      rom_load("fix.bin", 0x400, rom_length(1024), crc_of(fix)), rom_end()};
         root = {"src/drivers/test",   nullptr, "", "", "", "", nullptr, nullptr, nullptr, nullptr,
                 GAMEFLAG_NOT_PLAYABLE};
         board = {"src/drivers/test",
@@ -237,7 +238,7 @@ TEST_F(Frontend, CheckRowsGiveEachProblemItsStatus) {
 }
 
 TEST_F(Frontend, UnrecordedChecksumIsBestAvailableAtBestAndBadWhenMissing) {
-    write_file(dir / "roms" / "tnocrc" / "fix.bin", prog2);
+    write_file(dir / "roms" / "tnocrc" / "fix.bin", fix);
     EXPECT_EQ(run(verify(VERIFY_ROMS), "tnocrc"),
               "tnocrc  : free.bin        1024 bytes 00000000 NOT FOUND\nromset tnocrc is bad\n"
               "1 romsets found, 0 were OK.\n");
@@ -433,6 +434,58 @@ TEST_F(Frontend, ListingWritesOneBalancedBlockPerGameAndTheBios) {
     EXPECT_NE(clone_block.find("status preliminary"), std::string::npos);
     EXPECT_NE(text.find("resource (\n\tname tbios\n\tdescription \"Test BIOS\"\n\tyear 1990\n"
                         "\tmanufacturer \"Maker\"\n\trom ( name bios.bin"),
+              std::string::npos);
+}
+
+TEST(FrontendOptionTable, CommandLineSelectsTheCommand) {
+    auto registry = rc_struct_alloc();
+    ASSERT_EQ(rc_register_option(registry.get(), frontend_option_table), 0);
+    ASSERT_EQ(rc_apply_defaults(frontend_option_table), 0);
+    std::vector<const char*> args = {"vorn", "-lc", "-noclones", "-vset", "-sortdriver", "-isknown", "mslug"};
+    ASSERT_EQ(rc_parse_commadline(registry.get(), static_cast<int>(args.size()),
+                                  const_cast<char**>(args.data()), RC_PRIORITY_COMMAND_LINE, nullptr),
+              0);
+    const FrontendOptions& o = frontend_options();
+    EXPECT_EQ(o.list_mode, 11);
+    EXPECT_EQ(o.clones, 0);
+    EXPECT_EQ(o.verify_bits, VERIFY_ROMS | VERIFY_REPORT_GOOD);
+    EXPECT_EQ(o.sort_mode, 2);
+    EXPECT_EQ(o.identify_mode, 2);
+    EXPECT_EQ(rc_non_option_words(registry.get()), std::vector<std::string>{"mslug"});
+    frontend_options() = {};
+    rc_struct_free(std::move(registry));
+}
+
+TEST_F(Frontend, ListsOfChecksumsSizesAndStatus) {
+    // The clone keeps its parent's graphics under another name, and carries a file of the parent's name with
+    // another CRC.
+    clone_roms.insert(clone_roms.end() - 1, rom_load("prog.bin", 0x400, rom_length(1024), 0xdeadbeef));
+    clone.roms = clone_roms.data();
+    FrontendOptions o;
+    const std::string p = hex(crc_of(prog)), g = hex(crc_of(gfx));
+    struct Case {
+        int mode;
+        std::string expected;
+    } cases[] = {
+        {20, "tgame    src/drivers/test\ntgamec   src/drivers/test\ntnocrc   src/drivers/test\n"},
+        {17, "tgame   \t1991 \t4096\ntgamec  \t199? \t4096\ntnocrc  \t1992 \t2048\n"},
+        {18, "tgame   \t1991 \t4096\ntgamec  \t199? \t4096\ntnocrc  \t1992 \t4096\n"},
+        {15, g + " gfx.bin      tgame    <-> gfxc.bin     tgamec  \n"},
+        {16, "prog.bin     " + p + " tgame    <-> deadbeef tgamec  \n" + g +
+                 " gfx.bin      tgame    <-> gfxc.bin     tgamec  \n"},
+    };
+    for (const Case& c : cases) {
+        o.list_mode = c.mode;
+        EXPECT_EQ(run(o, nullptr), c.expected) << c.mode;
+    }
+    o.list_mode = 9;
+    const std::string table = run(o, nullptr);
+    EXPECT_NE(table.find("| \"Test\" Game, The (v1)            |  Yes  |  Yes  |  Yes  |  Yes  | tgame    |\n"),
+              std::string::npos)
+        << table;
+    // The clone does not work, but its parent does.
+    EXPECT_NE(table.find("| \"Test\" Game, The (v2)            | No(1) |"), std::string::npos);
+    EXPECT_NE(table.find("(1) There are variants of the game (usually bootlegs) that work correctly\n"),
               std::string::npos);
 }
 
