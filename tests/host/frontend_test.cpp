@@ -480,8 +480,9 @@ TEST_F(Frontend, ListsOfChecksumsSizesAndStatus) {
     }
     o.list_mode = 9;
     const std::string table = run(o, nullptr);
-    EXPECT_NE(table.find("| \"Test\" Game, The (v1)            |  Yes  |  Yes  |  Yes  |  Yes  | tgame    |\n"),
-              std::string::npos)
+    EXPECT_NE(
+        table.find("| \"Test\" Game, The (v1)            |  Yes  |  Yes  |  Yes  |  Yes  | tgame    |\n"),
+        std::string::npos)
         << table;
     // The clone does not work, but its parent does.
     EXPECT_NE(table.find("| \"Test\" Game, The (v2)            | No(1) |"), std::string::npos);
