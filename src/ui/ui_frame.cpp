@@ -86,6 +86,15 @@ char position_of(u32 code) {
     return 0;
 }
 
+// A key of UI Cancel's sequence. The prompt reads every key once a pass through the newly pressed code, so
+// that a host which reports a closed window as Escape presses, read after read, is heard here too.
+bool cancels(u32 code) {
+    const CodeSequence& cancel = ui_type_sequence(IPT_UI_CANCEL);
+    for (size_t i = 0; i < cancel.codes.size() && cancel.codes[i] != CODE_EMPTY; ++i)
+        if (cancel.codes[i] == code && (i == 0 || cancel.codes[i - 1] != CODE_NOT_OP)) return true;
+    return false;
+}
+
 void state_prompt(PixelBitmap* bitmap, int mode) {
     osd_audio_enable(0);
     osd_pause_set(1);
@@ -94,11 +103,10 @@ void state_prompt(PixelBitmap* bitmap, int mode) {
         ui_message_box(bitmap,
                        mode == STATE_SAVE ? "Select position to save to" : "Select position to load from");
         present_frame();
-        if (ui_control_pressed(IPT_UI_CANCEL)) break;
         const u32 code = code_first_new_press();
         if (code == CODE_EMPTY) continue;
         position = position_of(code);
-        if (position) break;
+        if (position || cancels(code)) break;
     }
     osd_pause_set(0);
     osd_audio_enable(1);

@@ -1,5 +1,6 @@
 // What the frame handler calls of the setup menus, the sliders, the cheat engine and the profiler. Each is
-// called only when the program holds it; without one the interface goes on without that feature.
+// called only when the program holds it; without one the interface goes on without that feature. A weak
+// reference does not bring a module into the program: drop the mark of a call once its module is written.
 #pragma once
 
 struct PixelBitmap;
