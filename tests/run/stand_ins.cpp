@@ -11,6 +11,7 @@ namespace {
 Switches the_switches;
 std::vector<std::string> the_trace;
 int graphics_alive = 0;
+int ui_frames = 0;
 int sets_built = 0;
 
 void note(const char* call) { the_trace.emplace_back(call); }
@@ -30,6 +31,7 @@ void reset() {
     the_switches = Switches{};
     the_trace.clear();
     graphics_alive = 0;
+    ui_frames = 0;
     sets_built = 0;
 }
 int live_graphics() { return graphics_alive; }
@@ -74,7 +76,31 @@ using stand_ins::the_switches;
 [[gnu::weak]] void artwork_release_all() { note("artwork_release_all"); }
 [[gnu::weak]] void png_save_snapshot(FakeFileHandle*, PixelBitmap*) {}
 
-// Cheats and high scores.
+// User interface, cheats and high scores.
+[[gnu::weak]] int uisting_init(FakeFileHandle*) {
+    note("uisting_init");
+    return the_switches.fail_texts ? 1 : 0;
+}
+[[gnu::weak]] void ui_text_free() { note("ui_text_free"); }
+[[gnu::weak]] TileGraphics* ui_font_build() {
+    note("ui_font_build");
+    return the_switches.fail_font ? nullptr : stand_ins::new_graphics(8, 8);
+}
+[[gnu::weak]] void ui_orientation_push() { note("ui_orientation_push"); }
+[[gnu::weak]] void ui_orientation_pop() { note("ui_orientation_pop"); }
+[[gnu::weak]] int ui_legal_screen(PixelBitmap*) {
+    note("ui_legal_screen");
+    return the_switches.quit_legal ? 1 : 0;
+}
+[[gnu::weak]] int ui_warning_screen(PixelBitmap*) {
+    note("ui_warning_screen");
+    return the_switches.quit_warning ? 1 : 0;
+}
+[[gnu::weak]] void ui_init() { note("ui_init"); }
+[[gnu::weak]] int ui_frame(PixelBitmap*) {
+    return ++stand_ins::ui_frames == the_switches.quit_at_frame ? 1 : 0;
+}
+[[gnu::weak]] void ui_show_message(const char*, ...) { note("ui_show_message"); }
 [[gnu::weak]] void cheat_init() { note("cheat_init"); }
 [[gnu::weak]] void cheat_exit() { note("cheat_exit"); }
 [[gnu::weak]] void score_table_parse(const char*) { note("score_table_parse"); }

@@ -1,5 +1,5 @@
-// Weak stand-ins for the subsystems above the machine core that the run calls (video, cheats, high
-// scores), so that the run and the scheduler can be tested alone. Each records its call in a
+// Weak stand-ins for the subsystems above the machine core that the run calls (video, user interface,
+// cheats, high scores), so that the run and the scheduler can be tested alone. Each records its call in a
 // trace; switches make a step fail or the user quit. A real implementation linked into the tests replaces its
 // stand-in.
 #pragma once
@@ -11,10 +11,15 @@
 namespace stand_ins {
 
 struct Switches {
+    bool fail_texts = false;
     bool fail_palette_alloc = false;
     bool fail_palette_prepare = false;
     bool fail_tile_layers = false;
+    bool fail_font = false;
     int fail_graphics_set = -1; // the build of the set with this number runs out of memory
+    bool quit_legal = false;
+    bool quit_warning = false;
+    int quit_at_frame = -1; // ui_frame asks to quit on this frame (1 = the first)
 };
 
 Switches& switches();

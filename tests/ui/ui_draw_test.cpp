@@ -14,11 +14,6 @@
 #include "ui/ui_text.h"
 #include "video/graphics_elements.h"
 
-// The run's tests stand in for the video core with weak stubs; naming two of its functions here brings the
-// real element builder and pixel accessors into the test program in their place.
-void* ui_test_video_anchors[] = {reinterpret_cast<void*>(&compute_pen_usage),
-                                 reinterpret_cast<void*>(&turn_rect)};
-
 namespace {
 
 using namespace ui_test;
