@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "base/types.h"
 #include "core/bitmap.h"
@@ -60,12 +61,16 @@ struct NeoBoard {
     // Memory. The board owns all of it for the whole run, so the banks never point at freed memory.
     std::array<u16, NEO_WORK_RAM_WORDS> neo_ram{};
     std::array<u16, NEO_EXTRA_RAM_WORDS> neo_extra_ram{};
-    u16* neo_sram = nullptr; // the memory system's, through the map's base output
+    u8* neo_sram = nullptr; // the memory system's 64 KB, through the map's base output; words in host order
+    // The last megabyte of a program region that is no whole number of megabytes, padded with zeros.
+    std::vector<u8> neo_program_tail;
     std::array<u8, NEO_CARD_BYTES> neo_card_data{};
     // Region offsets of banks 4-8 (index 0 bank 4), the saved form of the bank pointers.
     std::array<u32, 5> neo_bank_offset{};
 
-    // Set-up.
+    // Set-up. A set-up that found a region absent or short leaves the board unusable: the video start then
+    // fails, so the run ends before any CPU runs.
+    int neo_setup_failed = 0;
     int neo_bios_layout = 0;
     int neo_controller_select = 0;
     int neo_sram_filter_word = -1;
@@ -121,8 +126,10 @@ inline NeoBoard& neo_board() { return neogeo_detail::board; }
 void neo_driver_setup();
 void neo_reset_machine();
 void neo_game_quirks();
-// Region offset of the program bank for a switch value, with the region length it is checked against.
-u32 neo_prombank_offset(u32 data);
+// Points bank 4 at this offset of the program region; bytes past the region read 0.
+void neo_set_program_bank(u32 offset);
+// Points Z80 bank 5-8 at this offset of the sound program region.
+void neo_set_z80_bank(int bank, u32 offset);
 extern const MemoryReadEntry neo_main_read_map[];
 extern const MemoryWriteEntry neo_main_write_map[];
 extern const MemoryReadEntry neo_audio_read_map[];
