@@ -158,8 +158,11 @@ void neo_set_program_bank(u32 offset) {
         return;
     }
     // A short last megabyte is seen through a zero-padded copy, so the window never reads past the region.
-    b.neo_program_tail.assign(MEGABYTE, 0);
-    std::memcpy(b.neo_program_tail.data(), region + offset, length - offset);
+    if (b.neo_program_tail.empty() || b.neo_program_tail_offset != offset) {
+        b.neo_program_tail.assign(MEGABYTE, 0);
+        std::memcpy(b.neo_program_tail.data(), region + offset, length - offset);
+        b.neo_program_tail_offset = offset;
+    }
     set_bank_base(NEO_BANK_PROGRAM, b.neo_program_tail.data());
 }
 

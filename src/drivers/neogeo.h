@@ -64,6 +64,7 @@ struct NeoBoard {
     u8* neo_sram = nullptr; // the memory system's 64 KB, through the map's base output; words in host order
     // The last megabyte of a program region that is no whole number of megabytes, padded with zeros.
     std::vector<u8> neo_program_tail;
+    u32 neo_program_tail_offset = 0;
     std::array<u8, NEO_CARD_BYTES> neo_card_data{};
     // Region offsets of banks 4-8 (index 0 bank 4), the saved form of the bank pointers.
     std::array<u32, 5> neo_bank_offset{};
@@ -157,7 +158,7 @@ u32 neo_control_16_r(u32 offset, u32 mask);
 void neo_control_16_w(u32 offset, u32 data, u32 mask);
 void neo_irq2pos_16_w(u32 offset, u32 data, u32 mask);
 
-// Video.
+// Video. The start returns 1 (and the run ends) when neo_setup_failed is set.
 int neo_video_start();
 void neo_video_stop();
 void neo_screen_update(PixelBitmap* bitmap, int full_refresh);
