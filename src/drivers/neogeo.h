@@ -15,6 +15,12 @@ struct MemoryWriteEntry;
 struct PortReadEntry;
 struct PortWriteEntry;
 struct Ym2610Config;
+struct MachineSpec;
+struct TileDecodeEntry;
+struct TileLayout;
+struct InputPortDef;
+struct RomModule;
+struct GameEntry;
 
 // Memory regions of a Neo-Geo game.
 constexpr u32 NEO_REGION_MAIN_CPU = 0x81;
@@ -212,3 +218,17 @@ int neo_rtc_data_bit();
 // Save state: the board's and the latches' registrations, and the repair after a load.
 void neo_register_state();
 void neo_state_postload();
+
+// The constant descriptions that the game records name.
+extern const MachineSpec neo_machine_plain;
+extern const MachineSpec neo_machine_raster;
+extern const MachineSpec neo_machine_raster_poll;
+extern const TileDecodeEntry neo_tile_decode_list[];
+extern const TileLayout neo_fix_layout;
+extern const TileLayout neo_sprite_layout;
+extern const InputPortDef* const neo_input_ports;
+extern const InputPortDef* const neo_trackball_input_ports;
+extern const RomModule neo_bios_roms[];
+
+// Any of the board's records by short name, also those kept out of the game list; null when none.
+const GameEntry* neo_game_record(const char* short_name);

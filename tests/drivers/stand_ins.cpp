@@ -1,6 +1,23 @@
-// Weak stand-ins for the board's video, so that the board's other parts can be tested without it. The video
-// file's own definitions replace them wherever it is linked.
+// Weak stand-ins for the board's parts that a test leaves out: the handlers that the game records name, and
+// the video, so that the board's other parts can be tested without it. The board's own definitions replace
+// them wherever they are linked (the board's library is linked whole).
+#include "core/memory/memory_map.h"
 #include "drivers/neogeo.h"
+#include "soundchips/ym2610.h"
+
+[[gnu::weak]] extern const MemoryReadEntry neo_main_read_map[] = {MAP_END};
+[[gnu::weak]] extern const MemoryWriteEntry neo_main_write_map[] = {MAP_END};
+[[gnu::weak]] extern const MemoryReadEntry neo_audio_read_map[] = {MAP_END};
+[[gnu::weak]] extern const MemoryWriteEntry neo_audio_write_map[] = {MAP_END};
+[[gnu::weak]] extern const PortReadEntry neo_audio_port_read_map[] = {MAP_END};
+[[gnu::weak]] extern const PortWriteEntry neo_audio_port_write_map[] = {MAP_END};
+[[gnu::weak]] int neo_frame_irq() { return 0; }
+[[gnu::weak]] int neo_line_irq_std() { return 0; }
+[[gnu::weak]] int neo_line_irq_poll() { return 0; }
+[[gnu::weak]] void neo_driver_setup() {}
+[[gnu::weak]] void neo_reset_machine() {}
+[[gnu::weak]] void neo_nvram_io(FakeFileHandle*, int) {}
+[[gnu::weak]] Ym2610Config neo_fm_config{};
 
 [[gnu::weak]] int neo_video_start() { return neo_board().neo_setup_failed ? 1 : 0; }
 [[gnu::weak]] void neo_video_stop() {}
