@@ -88,6 +88,8 @@ struct NeoBoard {
     int memcard_status = 0;
     int memcard_number = 0;
     int memcard_manager = 0;
+    // The card's save at the end of a run: 0 none due (the run never read its NVRAM), 1 due, 2 done.
+    int neo_card_end_save = 0;
 
     // Interrupts and frame timing.
     int current_rasterline = 0;
@@ -164,7 +166,7 @@ u32 neo_control_16_r(u32 offset, u32 mask);
 void neo_control_16_w(u32 offset, u32 data, u32 mask);
 void neo_irq2pos_16_w(u32 offset, u32 data, u32 mask);
 
-// Video. The start returns 1 (and the run ends) when neo_setup_failed is set.
+// Video. The start returns 1 (and the run ends) when neo_setup_failed is set; the stop calls neo_board_stop.
 int neo_video_start();
 void neo_video_stop();
 void neo_screen_update(PixelBitmap* bitmap, int full_refresh);
@@ -207,6 +209,8 @@ int neo_card_save();
 int neo_card_eject();
 // 1 when a new card file of 2048 zero bytes was written.
 int neo_card_create(int number);
+// The end of a run: the card is saved here when the run had no NVRAM file to write, and so no NVRAM write.
+void neo_board_stop();
 void neo_rtc_set_from_host();
 void neo_rtc_frame_tick();
 void neo_rtc_next_day();

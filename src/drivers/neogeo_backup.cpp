@@ -98,6 +98,7 @@ void neo_nvram_io(FakeFileHandle* file, int write) {
     if (write) {
         if (file && b.neo_sram) osd_file_write_swapped(file, b.neo_sram, NEO_NVRAM_BYTES);
         if (!neo_card_save()) LOG("could not save memory card %d\n", b.memcard_number);
+        b.neo_card_end_save = 2;
         return;
     }
     if (b.neo_sram) {
@@ -105,6 +106,7 @@ void neo_nvram_io(FakeFileHandle* file, int write) {
         if (file) osd_file_read_swapped(file, b.neo_sram, NEO_NVRAM_BYTES);
     }
     neo_card_load(b.memcard_number);
+    b.neo_card_end_save = 1;
 }
 
 int neo_card_load(int number) {
@@ -145,6 +147,14 @@ int neo_card_create(int number) {
     if (!file) return 0;
     const std::array<u8, NEO_CARD_BYTES> blank{};
     return write_whole(file, blank.data(), int(blank.size())) ? 1 : 0;
+}
+
+void neo_board_stop() {
+    NeoBoard& b = neo_board();
+    // A run that ended before it read the card file has nothing of the player's to save.
+    if (b.neo_card_end_save != 1) return;
+    if (!neo_card_save()) LOG("could not save memory card %d\n", b.memcard_number);
+    b.neo_card_end_save = 2;
 }
 
 void neo_rtc_16_w(u32, u32 data, u32) { neo_rtc_serial(int(data & 0xff)); }

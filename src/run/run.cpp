@@ -202,9 +202,8 @@ int open_video() {
 
 void open_nvram_and(int write) {
     FakeFileHandle* file = osd_fopen(Machine->game_entry->short_name, nullptr, OSDF_NVRAM, write);
-    // The board starts from its defaults when there is no file to read. Without a file to write it is still
-    // called, with none, so that what it keeps in other files (a memory card) is saved either way.
-    spec().nvram_io(file, write);
+    // The board starts from its defaults when there is no file to read; nothing is written without a file.
+    if (file || !write) spec().nvram_io(file, write);
     if (file)
         osd_file_close(file);
     else if (write)

@@ -261,10 +261,13 @@ TEST_F(NeoBackup, FailedCardSaveKeepsTheCardAndCreateNeedsTheWholeFile) {
     fake_host::limit_writes(-1);
     EXPECT_EQ(neo_card_create(8), 1);
     EXPECT_EQ(neo_card_eject(), 1);
-    // At the end of a run the card is saved even without an NVRAM file.
+    // At the end of a run the card is saved even without an NVRAM file, and only once with one.
     b.memcard_number = 2;
-    neo_nvram_io(nullptr, 1);
+    neo_board_stop();
     EXPECT_NE(fake_host::find_file(OSDF_MEMCARD, "", "MEMCARD.002"), nullptr);
+    fake_host::remove_file(OSDF_MEMCARD, "", "MEMCARD.002");
+    neo_board_stop();
+    EXPECT_EQ(fake_host::find_file(OSDF_MEMCARD, "", "MEMCARD.002"), nullptr);
 }
 
 class NeoCalendar : public ::testing::Test {

@@ -20,7 +20,7 @@
 [[gnu::weak]] Ym2610Config neo_fm_config{};
 
 [[gnu::weak]] int neo_video_start() { return neo_board().neo_setup_failed ? 1 : 0; }
-[[gnu::weak]] void neo_video_stop() {}
+[[gnu::weak]] void neo_video_stop() { neo_board_stop(); }
 [[gnu::weak]] void neo_screen_update(PixelBitmap*, int) {}
 [[gnu::weak]] void neo_screen_update_none(PixelBitmap*, int) {}
 [[gnu::weak]] void neo_render(PixelBitmap*, const ClipRect&) {}
