@@ -1,0 +1,359 @@
+// The Neo-Geo video chip: video RAM behind an address, data and increment register, two palette banks, 384
+// chained and shrinkable sprites and the 8 x 8 fix layer over them, drawn for any rectangle of lines so that
+// the line interrupt can draw the screen in bands as the board's raster effects need.
+#include "drivers/neogeo_video.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "base/log.h"
+#include "core/machine.h"
+#include "core/rom/rom.h"
+#include "core/state.h"
+#include "video/copybitmap.h"
+#include "video/drawgfx.h"
+#include "video/graphics_elements.h"
+#include "video/palette.h"
+#include "video/pixel_hooks.h"
+
+namespace {
+
+constexpr u32 REGION_SPRITE_ZOOM = 0x8b;
+constexpr u32 YZOOM_TABLE_BYTES = 0x10000;
+constexpr int SPRITE_ELEMENT = 2;
+constexpr int BACKDROP_COLOR = 4095;
+constexpr int FIX_COLUMNS = 40;
+constexpr int FIX_ROWS = 32;
+constexpr int SPRITE_LINES_MAX = 512;
+// A sprite further right than this wraps round to the left edge.
+constexpr int SPRITE_X_WRAP = 495;
+constexpr int SCREEN_RIGHT = 319;
+constexpr const char* STATE_MODULE = "neogeo";
+
+NeoVideoState& video = neo_video();
+
+// Nibble shifts of the pixels a line draws at each zoom, in drawing order, unflipped and flipped.
+struct ZoomRow {
+    u8 count;
+    std::array<u8, 16> shift;
+};
+constexpr std::array<std::array<ZoomRow, 16>, 2> zoom_rows = [] {
+    std::array<std::array<ZoomRow, 16>, 2> rows{};
+    for (int flip = 0; flip < 2; ++flip)
+        for (int z = 0; z < 16; ++z) {
+            ZoomRow& row = rows[size_t(flip)][size_t(z)];
+            for (int k = 0; k < 16; ++k) {
+                if (!neo_xzoom_table[size_t(z)][size_t(k)]) continue;
+                const int pixel = flip ? 15 - k : k;
+                row.shift[row.count++] = static_cast<u8>(4 * pixel);
+            }
+        }
+    return rows;
+}();
+
+// Five bits a gun, the lowest one apart in bits 12-14.
+void set_pen_from_word(int pen, u16 word) {
+    const int r5 = ((word >> 7) & 0x1e) | ((word >> 14) & 1);
+    const int g5 = ((word >> 3) & 0x1e) | ((word >> 13) & 1);
+    const int b5 = ((word << 1) & 0x1e) | ((word >> 12) & 1);
+    auto level = [](int v) { return static_cast<u8>((v << 3) | (v >> 2)); };
+    palette_set_color(pen, level(r5), level(g5), level(b5));
+}
+
+void select_palette_bank(int index) {
+    if (video.neo_palette_bank_index == index) return;
+    video.neo_palette_bank_index = index;
+    video.neo_palette_current = video.neo_palette_bank[size_t(index)].get();
+    video.neo_palette_dirty = 1;
+}
+
+u16 masked(u16 old, u32 data, u32 mask) { return static_cast<u16>((old & mask) | (data & ~mask)); }
+
+// The game's extent of the bitmap, whatever the orientation stored it as.
+ClipRect bitmap_game_rect(const PixelBitmap* bitmap) {
+    const bool swapped = Machine->orientation & ORIENT_SWAP_XY;
+    return {0, (swapped ? bitmap->height : bitmap->width) - 1, 0,
+            (swapped ? bitmap->width : bitmap->height) - 1};
+}
+
+ClipRect intersect(const ClipRect& a, const ClipRect& b) {
+    return {std::max(a.min_x, b.min_x), std::min(a.max_x, b.max_x), std::max(a.min_y, b.min_y),
+            std::min(a.max_y, b.max_y)};
+}
+
+template <typename Px>
+Px* stored_pixel(PixelBitmap* bitmap, int orientation, int x, int y) {
+    const StoredRect r = turn_rect(orientation, {x, x}, {y, y}, bitmap->width, bitmap->height);
+    return bitmap->row<Px>(r.y.lo) + r.x.lo;
+}
+
+// Pixels first to last of the shrunk line, already inside the clip, from destination x.
+template <typename Px>
+void write_sprite_line(PixelBitmap* bitmap, u64 line, const u32* pens, const ZoomRow& zoom, int first,
+                       int last, int x, int y) {
+    const int orientation = Machine->orientation & ORIENT_MASK;
+    Px* dest;
+    ptrdiff_t step = 1;
+    if (orientation == 0) {
+        dest = bitmap->row<Px>(y) + x + first;
+    } else {
+        dest = stored_pixel<Px>(bitmap, orientation, x + first, y);
+        if (last > first) step = stored_pixel<Px>(bitmap, orientation, x + first + 1, y) - dest;
+    }
+    for (int k = first; k <= last; ++k, dest += step) {
+        const u32 pen = (line >> zoom.shift[size_t(k)]) & 15;
+        if (pen) *dest = static_cast<Px>(pens[pen]);
+    }
+}
+
+// The sprite's screen lines inside the clip, as (first screen line, first sprite line, count) runs: a sprite
+// of 512 lines wraps from line 511 to line 0.
+template <typename Fn>
+void for_each_clipped_line(int top, int lines, const ClipRect& clip, Fn draw) {
+    for (int screen = clip.min_y; screen <= clip.max_y;) {
+        const int j = (screen - top) & (SPRITE_LINES_MAX - 1);
+        if (j < lines) {
+            const int count = std::min(lines - j, clip.max_y - screen + 1);
+            for (int n = 0; n < count; ++n) draw(screen + n, j + n);
+            screen += count;
+        } else {
+            screen += SPRITE_LINES_MAX - j;
+        }
+    }
+}
+
+struct SpriteRun {
+    int x = 0;
+    int zoom_x = 15;
+    int zoom_y = 255;
+    int height = 0;
+    int top = 0;
+};
+
+void draw_sprite(PixelBitmap* bitmap, const TileGraphics* gfx, int index, const SpriteRun& run,
+                 const ClipRect& clip) {
+    const u16* vram = video.neo_vram.get();
+    const u16* pairs = vram + 64 * index;
+    const u8* yzoom = video.yzoom_table + 256 * run.zoom_y;
+    const auto& bit16 = video.neo_code_bit16;
+    const int anim = video.neo_anim_frame;
+    for_each_clipped_line(run.top, 16 * run.height, clip, [&](int screen_line, int j) {
+        const bool lower_half = j & 0x100;
+        const int t = lower_half ? 255 - (j & 0xff) : j & 0xff;
+        int tile_line = yzoom[t] & 15;
+        int tile_index = yzoom[t] >> 4;
+        if (lower_half) {
+            tile_index ^= 0x1f;
+            tile_line ^= 15;
+        }
+        u32 code = pairs[2 * tile_index];
+        const u16 attribute = pairs[2 * tile_index + 1];
+        if (bit16[0] && (attribute & 0x10)) code += 0x10000;
+        if (bit16[1] && (attribute & 0x20)) code += 0x20000;
+        if (bit16[2] && (attribute & 0x40)) code += 0x40000;
+        if (attribute & 8)
+            code = (code & ~7u) | ((code + anim) & 7);
+        else if (attribute & 4)
+            code = (code & ~3u) | ((code + anim) & 3);
+        if (attribute & 2) tile_line ^= 15;
+        neo_draw_sprite_line(bitmap, gfx, code, attribute >> 8, attribute & 1, run.x, screen_line, run.zoom_x,
+                             tile_line, clip);
+    });
+}
+
+void draw_sprites(PixelBitmap* bitmap, const ClipRect& clip) {
+    const TileGraphics* gfx = Machine->gfx_sets[SPRITE_ELEMENT];
+    const u16* vram = video.neo_vram.get();
+    SpriteRun run;
+    for (int i = 0; i < NEO_SPRITES; ++i) {
+        const u16 zoom = vram[NEO_VRAM_ZOOM + i];
+        const u16 y = vram[NEO_VRAM_YPOS + i];
+        if (y & 0x40) {
+            run.x += run.zoom_x + 1;
+        } else {
+            run.zoom_y = zoom & 0xff;
+            run.x = vram[NEO_VRAM_XPOS + i] >> 7;
+            run.height = std::min(y & 0x3f, 32);
+            run.top = 512 - (y >> 7);
+        }
+        if (run.x > SPRITE_X_WRAP) run.x -= 512;
+        run.zoom_x = (zoom >> 8) & 15;
+        if (run.height == 0 || run.x > SCREEN_RIGHT) continue;
+        draw_sprite(bitmap, gfx, i, run, clip);
+    }
+}
+
+void draw_fix_layer(PixelBitmap* bitmap, const ClipRect& clip) {
+    const TileGraphics* gfx = Machine->gfx_sets[size_t(video.neo_fix_bank)];
+    if (!gfx) return;
+    const u16* vram = video.neo_vram.get();
+    const int first_row = std::max(clip.min_y / 8, 0), last_row = std::min(clip.max_y / 8, FIX_ROWS - 1);
+    for (int r = first_row; r <= last_row; ++r)
+        for (int c = 0; c < FIX_COLUMNS; ++c) {
+            const u16 w = vram[NEO_VRAM_FIX + 32 * c + r];
+            const u32 code = w & 0xfff;
+            if (gfx->pen_usage && code < gfx->total_elements && !(gfx->pen_usage[code] & ~1u)) continue;
+            drawgfx(bitmap, gfx, code, w >> 12, 0, 0, 8 * c, 8 * r, &clip, TRANS_KEYPEN, 0);
+        }
+}
+
+void neo_video_postload() {
+    if (video.neo_palette_bank_index != 1) video.neo_palette_bank_index = 0;
+    video.neo_palette_current = video.neo_palette_bank[size_t(video.neo_palette_bank_index)].get();
+    video.neo_palette_dirty = 1;
+    video.neo_fix_bank = video.neo_fix_bank ? 1 : 0;
+    video.neo_next_line = std::clamp(video.neo_next_line, 0, SPRITE_LINES_MAX);
+}
+
+void register_state() {
+    state_register(STATE_MODULE, 0, "neo_vram", video.neo_vram.get(), NEO_VRAM_WORDS);
+    state_register(STATE_MODULE, 0, "neo_palette_bank0", video.neo_palette_bank[0].get(), NEO_PALETTE_WORDS);
+    state_register(STATE_MODULE, 0, "neo_palette_bank1", video.neo_palette_bank[1].get(), NEO_PALETTE_WORDS);
+    state_register(STATE_MODULE, 0, "neo_vram_address", &video.neo_vram_address, 1);
+    state_register(STATE_MODULE, 0, "neo_vram_modulo", &video.neo_vram_modulo, 1);
+    state_register_int(STATE_MODULE, 0, "neo_palette_bank_index", &video.neo_palette_bank_index);
+    state_register_int(STATE_MODULE, 0, "neo_fix_bank", &video.neo_fix_bank);
+    state_register_int(STATE_MODULE, 0, "neo_next_line", &video.neo_next_line);
+    state_register_postload(neo_video_postload);
+}
+
+void draw_band_marker(PixelBitmap* bitmap, const ClipRect& band) {
+    const TileGraphics* font = Machine->ui_font;
+    const u32 pen = font && font->colortable ? font->colortable[1] : 1;
+    for (int x = band.min_x; x <= band.max_x; ++x)
+        if (x & 8) pixel_hooks.plot_pixel_hook(bitmap, x, band.max_y, pen);
+}
+
+} // namespace
+
+void neo_draw_sprite_line(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 color, int flipx, int x,
+                          int y, int zoom_x, int tile_line, const ClipRect& clip) {
+    if (x <= -16 || y < clip.min_y || y > clip.max_y || !gfx || video.neo_sprite_total == 0) return;
+    code %= video.neo_sprite_total;
+    if (gfx->pen_usage && !(gfx->pen_usage[code] & ~1u)) return;
+    if (color >= gfx->total_colors) return;
+    u64 line;
+    std::memcpy(&line,
+                gfx->gfxdata + size_t{code} * size_t(gfx->tile_modulo) +
+                    size_t(tile_line & 15) * size_t(gfx->line_modulo),
+                sizeof line);
+    if (line == 0) return;
+    const ZoomRow& zoom = zoom_rows[flipx ? 1 : 0][size_t(zoom_x & 15)];
+    const int first = std::max(0, clip.min_x - x), last = std::min(zoom.count - 1, clip.max_x - x);
+    if (first > last) return;
+    const u32* pens = gfx->colortable + size_t{color} * gfx->color_granularity;
+    switch (bitmap->depth) {
+    case 8: return write_sprite_line<u8>(bitmap, line, pens, zoom, first, last, x, y);
+    case 15:
+    case 16: return write_sprite_line<u16>(bitmap, line, pens, zoom, first, last, x, y);
+    default: return write_sprite_line<u32>(bitmap, line, pens, zoom, first, last, x, y);
+    }
+}
+
+void neo_render(PixelBitmap* bitmap, const ClipRect& area) {
+    if (!video.neo_vram) return;
+    const ClipRect clip = intersect(area, bitmap_game_rect(bitmap));
+    if (clip.min_x > clip.max_x || clip.min_y > clip.max_y) return;
+    if (video.neo_palette_dirty) {
+        for (int pen = 0; pen < NEO_PALETTE_WORDS; ++pen)
+            set_pen_from_word(pen, video.neo_palette_current[pen]);
+        video.neo_palette_dirty = 0;
+    }
+    fill_rect(bitmap, Machine->pens[BACKDROP_COLOR], &clip);
+    draw_sprites(bitmap, clip);
+    draw_fix_layer(bitmap, clip);
+}
+
+void neo_render_to_line(PixelBitmap* bitmap, int line) {
+    if (line < video.neo_next_line) video.neo_next_line = 0;
+    const ClipRect& visible = Machine->visible_rect;
+    const ClipRect band{visible.min_x, visible.max_x, std::max(video.neo_next_line, visible.min_y),
+                        std::min(line, visible.max_y)};
+    if (band.min_y <= band.max_y && band.min_x <= band.max_x) {
+        neo_render(bitmap, band);
+        if (video.neo_raster_mode == 2) draw_band_marker(bitmap, intersect(band, bitmap_game_rect(bitmap)));
+    }
+    video.neo_next_line = line + 1;
+}
+
+void neo_screen_update(PixelBitmap* bitmap, int) { neo_render(bitmap, Machine->visible_rect); }
+
+void neo_screen_update_none(PixelBitmap*, int) {}
+
+int neo_video_start() {
+    const TileGraphics* sprites = Machine->gfx_sets[SPRITE_ELEMENT];
+    if (!sprites || !(sprites->flags & ELEMENT_PACKED_NIBBLES) || !sprites->colortable) {
+        LOG("neo_video_start: no packed sprite tiles\n");
+        return 1;
+    }
+    video.neo_sprite_total = sprites->total_elements;
+    video.neo_code_bit16 = {video.neo_sprite_total > 0x10000, video.neo_sprite_total > 0x20000,
+                            video.neo_sprite_total > 0x40000};
+    video.yzoom_table = region_base(REGION_SPRITE_ZOOM);
+    if (!video.yzoom_table || region_length(REGION_SPRITE_ZOOM) < YZOOM_TABLE_BYTES) {
+        LOG("neo_video_start: the sprite zoom table (region 0x8b) is missing or short\n");
+        return 1;
+    }
+
+    // Zeroed: the game may switch banks before writing them, and what it shows must not depend on the host.
+    for (auto& bank : video.neo_palette_bank) bank.reset(new (std::nothrow) u16[NEO_PALETTE_WORDS]());
+    video.neo_vram.reset(new (std::nothrow) u16[NEO_VRAM_WORDS]());
+    if (!video.neo_vram || !video.neo_palette_bank[0] || !video.neo_palette_bank[1]) {
+        neo_video_stop();
+        return 1;
+    }
+    video.neo_palette_bank_index = 0;
+    video.neo_palette_current = video.neo_palette_bank[0].get();
+    video.neo_vram_modulo = 1;
+    video.neo_vram_address = 0;
+    video.neo_fix_bank = 0;
+    video.neo_next_line = 0;
+    // The pens' start-up colours are not black; the first render sets them from the cleared bank.
+    video.neo_palette_dirty = 1;
+    register_state();
+    return 0;
+}
+
+void neo_video_stop() {
+    video.neo_vram.reset();
+    for (auto& bank : video.neo_palette_bank) bank.reset();
+    video.neo_palette_current = nullptr;
+    video.yzoom_table = nullptr;
+}
+
+void neo_vramaddr_16_w(u32, u32 data, u32 mask) {
+    video.neo_vram_address = masked(video.neo_vram_address, data, mask);
+}
+
+u32 neo_vramdata_16_r(u32, u32) { return video.neo_vram[video.neo_vram_address]; }
+
+void neo_vramdata_16_w(u32, u32 data, u32 mask) {
+    u16& word = video.neo_vram[video.neo_vram_address];
+    word = masked(word, data, mask);
+    const u16 address = video.neo_vram_address;
+    video.neo_vram_address =
+        static_cast<u16>((address & 0x8000) | ((address + video.neo_vram_modulo) & 0x7fff));
+}
+
+void neo_vrammod_16_w(u32, u32 data, u32 mask) {
+    video.neo_vram_modulo = masked(video.neo_vram_modulo, data, mask);
+}
+
+u32 neo_vrammod_16_r(u32, u32) { return video.neo_vram_modulo; }
+
+u32 neo_palram_16_r(u32 offset, u32) { return video.neo_palette_current[offset & (NEO_PALETTE_WORDS - 1)]; }
+
+void neo_palram_16_w(u32 offset, u32 data, u32 mask) {
+    const int pen = static_cast<int>(offset & (NEO_PALETTE_WORDS - 1));
+    u16& word = video.neo_palette_current[pen];
+    const u16 value = masked(word, data, mask);
+    if (value == word) return;
+    word = value;
+    set_pen_from_word(pen, value);
+}
+
+void neo_palsel0_16_w(u32, u32, u32) { select_palette_bank(0); }
+void neo_palsel1_16_w(u32, u32, u32) { select_palette_bank(1); }
+void neo_fixsel_bios_16_w(u32, u32, u32) { video.neo_fix_bank = 1; }
+void neo_fixsel_game_16_w(u32, u32, u32) { video.neo_fix_bank = 0; }
