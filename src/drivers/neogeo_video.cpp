@@ -11,6 +11,7 @@
 #include "core/machine.h"
 #include "core/rom/rom.h"
 #include "core/state.h"
+#include "drivers/neogeo_sprite_lines.h"
 #include "video/copybitmap.h"
 #include "video/drawgfx.h"
 #include "video/graphics_elements.h"
@@ -32,6 +33,7 @@ constexpr int SCREEN_RIGHT = 319;
 constexpr const char* STATE_MODULE = "neogeo";
 
 NeoVideoState& video = neo_video();
+const bool vector_lines = neo_sprite_lines_vectorised();
 
 // Nibble shifts of the pixels a line draws at each zoom, in drawing order, unflipped and flipped.
 struct ZoomRow {
@@ -88,22 +90,93 @@ Px* stored_pixel(PixelBitmap* bitmap, int orientation, int x, int y) {
     return bitmap->row<Px>(r.y.lo) + r.x.lo;
 }
 
-// Pixels first to last of the shrunk line, already inside the clip, from destination x.
-template <typename Px>
-void write_sprite_line(PixelBitmap* bitmap, u64 line, const u32* pens, const ZoomRow& zoom, int first,
-                       int last, int x, int y) {
-    const int orientation = Machine->orientation & ORIENT_MASK;
+// A full-width line: all 16 pixels, pen 0 leaving what lies under it.
+template <typename Px, bool FlipX>
+void write_full_line(Px* dest, u64 line, const u32* pens) {
+    for (int p = 0; p < 16; ++p) {
+        const u32 pen = (line >> (4 * p)) & 15;
+        Px& d = dest[FlipX ? 15 - p : p];
+        d = pen ? static_cast<Px>(pens[pen]) : d;
+    }
+}
+
+// One sprite tile as its lines draw it: the 16 packed lines and the colour's pens, or nothing to draw.
+struct TileRef {
+    const u8* lines = nullptr; // null for a tile without a visible pen
+    const u32* pens = nullptr;
+    int line_modulo = 0;
+    bool flipx = false;
+};
+
+TileRef tile_ref(const TileGraphics* gfx, u32 code, u32 color, bool flipx) {
+    const u32 total = video.neo_sprite_total;
+    if (code >= total) {
+        if (total == 0) return {};
+        code %= total;
+    }
+    if (gfx->pen_usage && !(gfx->pen_usage[code] & ~1u)) return {};
+    if (color >= gfx->total_colors) return {};
+    return {gfx->gfxdata + size_t{code} * size_t(gfx->tile_modulo),
+            gfx->colortable + size_t{color} * gfx->color_granularity, gfx->line_modulo, flipx};
+}
+
+// Line tile_line of the tile from x on line y, straight into the row when the screen is upright, else
+// stepping through the turned bitmap; only pixels inside the clip's columns are written. Full says that the
+// whole unshrunk line lies inside them.
+template <typename Px, bool Upright>
+void emit_line(PixelBitmap* bitmap, const TileRef& tile, int tile_line, int x, int y, int zoom_x,
+               const ClipRect& clip, bool full) {
+    u64 line;
+    std::memcpy(&line, tile.lines + size_t(tile_line & 15) * size_t(tile.line_modulo), sizeof line);
+    if (line == 0) return;
+    if constexpr (Upright) {
+        if (full) {
+            Px* dest = bitmap->row<Px>(y) + x;
+            if (vector_lines) return neo_full_sprite_line(dest, line, tile.pens, tile.flipx);
+            return tile.flipx ? write_full_line<Px, true>(dest, line, tile.pens)
+                              : write_full_line<Px, false>(dest, line, tile.pens);
+        }
+    }
+    const ZoomRow& zoom = zoom_rows[tile.flipx ? 1 : 0][size_t(zoom_x & 15)];
+    const int first = std::max(0, clip.min_x - x), last = std::min(zoom.count - 1, clip.max_x - x);
+    if (first > last) return;
     Px* dest;
     ptrdiff_t step = 1;
-    if (orientation == 0) {
+    if constexpr (Upright) {
         dest = bitmap->row<Px>(y) + x + first;
     } else {
+        const int orientation = Machine->orientation & ORIENT_MASK;
         dest = stored_pixel<Px>(bitmap, orientation, x + first, y);
         if (last > first) step = stored_pixel<Px>(bitmap, orientation, x + first + 1, y) - dest;
     }
     for (int k = first; k <= last; ++k, dest += step) {
         const u32 pen = (line >> zoom.shift[size_t(k)]) & 15;
-        if (pen) *dest = static_cast<Px>(pens[pen]);
+        if (pen) *dest = static_cast<Px>(tile.pens[pen]);
+    }
+}
+
+bool full_line(int x, int zoom_x, const ClipRect& clip) {
+    return zoom_x == 15 && x >= clip.min_x && x + 15 <= clip.max_x;
+}
+
+template <typename Px, bool Upright>
+void draw_line(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 color, bool flipx, int x, int y,
+               int zoom_x, int tile_line, const ClipRect& clip) {
+    if (x <= -16 || y < clip.min_y || y > clip.max_y) return;
+    const TileRef tile = tile_ref(gfx, code, color, flipx);
+    if (tile.lines)
+        emit_line<Px, Upright>(bitmap, tile, tile_line, x, y, zoom_x, clip, full_line(x, zoom_x, clip));
+}
+
+// Calls f.template operator()<Px, Upright>() for the bitmap's pixel width and the machine's orientation.
+template <typename F>
+void with_target(const PixelBitmap* bitmap, F f) {
+    const bool upright = (Machine->orientation & ORIENT_MASK) == 0;
+    switch (bitmap->depth) {
+    case 8: return upright ? f.template operator()<u8, true>() : f.template operator()<u8, false>();
+    case 15:
+    case 16: return upright ? f.template operator()<u16, true>() : f.template operator()<u16, false>();
+    default: return upright ? f.template operator()<u32, true>() : f.template operator()<u32, false>();
     }
 }
 
@@ -131,13 +204,19 @@ struct SpriteRun {
     int top = 0;
 };
 
+template <typename Px, bool Upright>
 void draw_sprite(PixelBitmap* bitmap, const TileGraphics* gfx, int index, const SpriteRun& run,
                  const ClipRect& clip) {
-    const u16* vram = video.neo_vram.get();
-    const u16* pairs = vram + 64 * index;
+    if (run.x <= -16) return;
+    const u16* pairs = video.neo_vram.get() + 64 * index;
     const u8* yzoom = video.yzoom_table + 256 * run.zoom_y;
     const auto& bit16 = video.neo_code_bit16;
-    const int anim = video.neo_anim_frame;
+    const u32 anim = u32(video.neo_anim_frame);
+    const bool full = full_line(run.x, run.zoom_x, clip);
+    // Lines of one tile follow each other: its reference is looked up once for them.
+    int current = -1;
+    TileRef tile;
+    bool vflip = false;
     for_each_clipped_line(run.top, 16 * run.height, clip, [&](int screen_line, int j) {
         const bool lower_half = j & 0x100;
         const int t = lower_half ? 255 - (j & 0xff) : j & 0xff;
@@ -147,21 +226,27 @@ void draw_sprite(PixelBitmap* bitmap, const TileGraphics* gfx, int index, const 
             tile_index ^= 0x1f;
             tile_line ^= 15;
         }
-        u32 code = pairs[2 * tile_index];
-        const u16 attribute = pairs[2 * tile_index + 1];
-        if (bit16[0] && (attribute & 0x10)) code += 0x10000;
-        if (bit16[1] && (attribute & 0x20)) code += 0x20000;
-        if (bit16[2] && (attribute & 0x40)) code += 0x40000;
-        if (attribute & 8)
-            code = (code & ~7u) | ((code + anim) & 7);
-        else if (attribute & 4)
-            code = (code & ~3u) | ((code + anim) & 3);
-        if (attribute & 2) tile_line ^= 15;
-        neo_draw_sprite_line(bitmap, gfx, code, attribute >> 8, attribute & 1, run.x, screen_line, run.zoom_x,
-                             tile_line, clip);
+        if (tile_index != current) {
+            current = tile_index;
+            u32 code = pairs[2 * tile_index];
+            const u16 attribute = pairs[2 * tile_index + 1];
+            if (bit16[0] && (attribute & 0x10)) code += 0x10000;
+            if (bit16[1] && (attribute & 0x20)) code += 0x20000;
+            if (bit16[2] && (attribute & 0x40)) code += 0x40000;
+            if (attribute & 8)
+                code = (code & ~7u) | ((code + anim) & 7);
+            else if (attribute & 4)
+                code = (code & ~3u) | ((code + anim) & 3);
+            vflip = attribute & 2;
+            tile = tile_ref(gfx, code, attribute >> 8, attribute & 1);
+        }
+        if (!tile.lines) return;
+        emit_line<Px, Upright>(bitmap, tile, vflip ? tile_line ^ 15 : tile_line, run.x, screen_line,
+                               run.zoom_x, clip, full);
     });
 }
 
+template <typename Px, bool Upright>
 void draw_sprites(PixelBitmap* bitmap, const ClipRect& clip) {
     const TileGraphics* gfx = Machine->gfx_sets[SPRITE_ELEMENT];
     const u16* vram = video.neo_vram.get();
@@ -180,7 +265,7 @@ void draw_sprites(PixelBitmap* bitmap, const ClipRect& clip) {
         if (run.x > SPRITE_X_WRAP) run.x -= 512;
         run.zoom_x = (zoom >> 8) & 15;
         if (run.height == 0 || run.x > SCREEN_RIGHT) continue;
-        draw_sprite(bitmap, gfx, i, run, clip);
+        draw_sprite<Px, Upright>(bitmap, gfx, i, run, clip);
     }
 }
 
@@ -229,26 +314,10 @@ void draw_band_marker(PixelBitmap* bitmap, const ClipRect& band) {
 
 void neo_draw_sprite_line(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 color, int flipx, int x,
                           int y, int zoom_x, int tile_line, const ClipRect& clip) {
-    if (x <= -16 || y < clip.min_y || y > clip.max_y || !gfx || video.neo_sprite_total == 0) return;
-    code %= video.neo_sprite_total;
-    if (gfx->pen_usage && !(gfx->pen_usage[code] & ~1u)) return;
-    if (color >= gfx->total_colors) return;
-    u64 line;
-    std::memcpy(&line,
-                gfx->gfxdata + size_t{code} * size_t(gfx->tile_modulo) +
-                    size_t(tile_line & 15) * size_t(gfx->line_modulo),
-                sizeof line);
-    if (line == 0) return;
-    const ZoomRow& zoom = zoom_rows[flipx ? 1 : 0][size_t(zoom_x & 15)];
-    const int first = std::max(0, clip.min_x - x), last = std::min(zoom.count - 1, clip.max_x - x);
-    if (first > last) return;
-    const u32* pens = gfx->colortable + size_t{color} * gfx->color_granularity;
-    switch (bitmap->depth) {
-    case 8: return write_sprite_line<u8>(bitmap, line, pens, zoom, first, last, x, y);
-    case 15:
-    case 16: return write_sprite_line<u16>(bitmap, line, pens, zoom, first, last, x, y);
-    default: return write_sprite_line<u32>(bitmap, line, pens, zoom, first, last, x, y);
-    }
+    if (!gfx || !video.neo_vram) return;
+    with_target(bitmap, [&]<typename Px, bool Upright>() {
+        draw_line<Px, Upright>(bitmap, gfx, code, color, flipx, x, y, zoom_x, tile_line, clip);
+    });
 }
 
 void neo_render(PixelBitmap* bitmap, const ClipRect& area) {
@@ -261,7 +330,8 @@ void neo_render(PixelBitmap* bitmap, const ClipRect& area) {
         video.neo_palette_dirty = 0;
     }
     fill_rect(bitmap, Machine->pens[BACKDROP_COLOR], &clip);
-    draw_sprites(bitmap, clip);
+    if (Machine->gfx_sets[SPRITE_ELEMENT])
+        with_target(bitmap, [&]<typename Px, bool Upright>() { draw_sprites<Px, Upright>(bitmap, clip); });
     draw_fix_layer(bitmap, clip);
 }
 

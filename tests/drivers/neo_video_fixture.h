@@ -64,7 +64,7 @@ struct NeoScreen {
     MachineSpec spec{};
 
     // Sprite and fix tiles are filled in by the caller between prepare() and start().
-    void prepare(int depth, int orientation, u32 sprite_tiles, u32 fix_tiles = 64) {
+    bool prepare(int depth, int orientation, u32 sprite_tiles, u32 fix_tiles = 64) {
         fake_host::reset();
         fake_host::palette_host() = {};
         state_registry_clear();
@@ -76,18 +76,18 @@ struct NeoScreen {
         Machine->machine_spec = &spec;
         Machine->depth = depth;
         Machine->orientation = orientation;
-        ASSERT_EQ(palette_alloc_tables(), 0);
-        ASSERT_EQ(palette_prepare(), 0);
+        fix_tiles_ = fix_tiles;
+        if (palette_alloc_tables() || palette_prepare()) return false;
         select_pixel_hooks();
         Machine->screen_bitmap = osd_alloc_bitmap(320, 256, depth);
-        ASSERT_TRUE(Machine->screen_bitmap);
+        if (!Machine->screen_bitmap) return false;
         visible_area_set(8, 311, 16, 239);
-        ASSERT_EQ(region_allocate(REGION_SPRITES, sprite_tiles * 128, 0), 0);
-        ASSERT_EQ(region_allocate(REGION_FIX, 2 * fix_tiles * 32, 0), 0);
-        ASSERT_EQ(region_allocate(REGION_ZOOM, 0x10000, 0), 0);
+        if (region_allocate(REGION_SPRITES, sprite_tiles * 128, 0) ||
+            region_allocate(REGION_FIX, 2 * fix_tiles * 32, 0) || region_allocate(REGION_ZOOM, 0x10000, 0))
+            return false;
         const std::vector<u8> zoom = yzoom_table();
         std::memcpy(region_base(REGION_ZOOM), zoom.data(), zoom.size());
-        fix_tiles_ = fix_tiles;
+        return true;
     }
 
     u8* sprites() const { return region_base(REGION_SPRITES); }
@@ -95,7 +95,7 @@ struct NeoScreen {
     u8* bios_fix() const { return region_base(REGION_FIX) + fix_tiles_ * 32; }
 
     // Builds the elements as the machine's decode list would, then starts the video.
-    void start() {
+    bool start() {
         // A reference into the element builder's own file, so that the link takes it rather than the weak
         // stand-in that the run tests bring.
         [[maybe_unused]] volatile auto builder_file = &decode_tile;
@@ -107,11 +107,11 @@ struct NeoScreen {
         Machine->gfx_sets[1] = build_tile_graphics(bios_fix(), fix_tiles_ * 32, &fix);
         Machine->gfx_sets[2] = build_tile_graphics(sprites(), region_length(REGION_SPRITES), &sprite);
         for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(Machine->gfx_sets[size_t(i)]);
+            if (!Machine->gfx_sets[size_t(i)]) return false;
             Machine->gfx_sets[size_t(i)]->colortable = Machine->remapped_color_lut;
             Machine->gfx_sets[size_t(i)]->total_colors = i == 2 ? 256 : 16;
         }
-        ASSERT_EQ(neo_video_start(), 0);
+        return neo_video_start() == 0;
     }
 
     PixelBitmap* screen() const { return Machine->screen_bitmap.get(); }

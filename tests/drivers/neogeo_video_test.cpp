@@ -39,9 +39,9 @@ u32 pen_of(u32 color, u32 pen) { return pen ? color * 16 + pen : BACKDROP; }
 class NeoVideo : public testing::Test {
   protected:
     void start(int depth = 16, int orientation = 0, u32 sprite_tiles = 128) {
-        screen.prepare(depth, orientation, sprite_tiles);
+        ASSERT_TRUE(screen.prepare(depth, orientation, sprite_tiles));
         fill_tiles(screen.sprites());
-        screen.start();
+        ASSERT_TRUE(screen.start());
     }
     // Sprite i of row tiles whose tile t has colour code t, so that a pixel tells tile and line.
     void put_row_sprite(int i, int x, int top, int height, int zoom_y = 255, u16 flags = 0) {
@@ -247,11 +247,11 @@ TEST_F(NeoVideo, AnimationReplacesTheLowCodeBits) {
 }
 
 TEST_F(NeoVideo, CodeBitsAbove16OnlyReachTilesThatExist) {
-    screen.prepare(16, 0, 0x10001);
+    ASSERT_TRUE(screen.prepare(16, 0, 0x10001));
     fill_tiles(screen.sprites());
     for (int r = 0; r < 16; ++r)
         for (int p = 0; p < 16; ++p) neo_fixture::put_sprite_pixel(screen.sprites(), 0x10000, r, p, 9);
-    screen.start();
+    ASSERT_TRUE(screen.start());
     EXPECT_EQ(neo_video().neo_code_bit16, (std::array<bool, 3>{true, false, false}));
     NeoScreen::put_sprite(0, 20, 20, 1, EMPTY_TILE, 0x0110);  // 0x10000
     NeoScreen::put_sprite(1, 40, 20, 1, SOLID_TILES, 0x0120); // bit 17 ignored: tile 64
@@ -271,12 +271,12 @@ TEST_F(NeoVideo, SmallTileSetsIgnoreTheHighCodeBits) {
 }
 
 TEST_F(NeoVideo, FixLayerCoversSpritesAndSwitchesToTheBiosTiles) {
-    screen.prepare(16, 0, 128);
+    ASSERT_TRUE(screen.prepare(16, 0, 128));
     fill_tiles(screen.sprites());
     // Game tile 3: pen 5 in its top-left pixel only; BIOS tile 3: pen 6 there.
     neo_fixture::put_fix_pixel(screen.game_fix(), 3, 0, 0, 5);
     neo_fixture::put_fix_pixel(screen.bios_fix(), 3, 0, 0, 6);
-    screen.start();
+    ASSERT_TRUE(screen.start());
     NeoScreen::put_sprite(0, 40, 32, 1, SOLID_TILES, 0x0100);
     NeoScreen::vram_write(NEO_VRAM_FIX + 32 * 5 + 4, 0x2003); // column 5, row 4: x 40, y 32
     render();
@@ -344,7 +344,7 @@ TEST_F(NeoVideo, BandsDrawFromTheLastLineAndMarkTheirEnds) {
 void build_scene(NeoScreen& screen) {
     for (int x = 0; x < 8; ++x)
         for (int r = 0; r < 8; ++r) neo_fixture::put_fix_pixel(screen.game_fix(), 1, r, x, u8((x + r) & 15));
-    screen.start();
+    ASSERT_TRUE(screen.start());
     for (int c = 0; c < 4096; ++c) NeoScreen::set_color(c, u16((u32(c) * 2654435761u) >> 17));
     NeoScreen::put_sprite(0, 490, 16, 3, ROW_TILES, 0x0100);
     NeoScreen::put_sprite(1, 0, 0, 0, COLUMN_TILE, 0x0201, 15, 255, true);
@@ -359,7 +359,7 @@ TEST(NeoVideoOrientation, ARotatedRunEqualsTheRotatedPicture) {
         std::vector<u32> upright;
         {
             NeoScreen screen;
-            screen.prepare(depth, 0, 128);
+            ASSERT_TRUE(screen.prepare(depth, 0, 128));
             fill_tiles(screen.sprites());
             build_scene(screen);
             neo_screen_update(screen.screen(), 1);
@@ -368,7 +368,7 @@ TEST(NeoVideoOrientation, ARotatedRunEqualsTheRotatedPicture) {
         }
         for (int orientation = 1; orientation < 8; ++orientation) {
             NeoScreen screen;
-            screen.prepare(depth, orientation, 128);
+            ASSERT_TRUE(screen.prepare(depth, orientation, 128));
             fill_tiles(screen.sprites());
             for (int y = 0; y < 256; ++y)
                 for (int x = 0; x < 320; ++x) pixel_hooks.plot_pixel_hook(screen.screen(), x, y, SENTINEL);
@@ -430,7 +430,7 @@ TEST_F(NeoVideo, StateCarriesVideoRamPalettesAndRegisters) {
 
 TEST(NeoVideoStart, FailsWithoutTheZoomTable) {
     NeoScreen screen;
-    screen.prepare(16, 0, 16);
+    ASSERT_TRUE(screen.prepare(16, 0, 16));
     region_free(neo_fixture::REGION_ZOOM);
     region_allocate(neo_fixture::REGION_ZOOM, 0x8000, 0);
     TileLayout sprite = neo_fixture::sprite_layout;
