@@ -1,7 +1,7 @@
-// The Neo-Geo video on a busy screen: 96 full-height sprites cross every line, over a fix layer with a tile
-// in every cell. "video" draws the frame at once at 16 bits a pixel; "video_raster" draws it in one band a
-// line from the line interrupt at 15 bits, as the raster descriptions do. "realtime" is emulated seconds per
-// second of run time.
+// The Neo-Geo video on a busy screen: 96 full-height sprites cross every line, under four full rows of
+// text on the fix layer. "video" draws the frame at once at 16 bits a pixel; "video_raster" draws it in one
+// band a line from the line interrupt at 15 bits, as the raster descriptions do. "realtime" is emulated
+// seconds per second of run time.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -22,7 +22,7 @@ void build_screen(NeoScreen& screen, int depth) {
     std::minstd_rand random(7);
     // Tiles of random pens, pen 0 included, so that about one pixel in sixteen is transparent.
     for (u32 i = 0; i < TILES * 128; ++i) screen.sprites()[i] = static_cast<u8>(random() >> 8);
-    for (u32 i = 0; i < 64 * 32; ++i) screen.game_fix()[i] = static_cast<u8>(random() >> 8);
+    for (u32 i = 32; i < 64 * 32; ++i) screen.game_fix()[i] = static_cast<u8>(random() >> 8); // tile 0 empty
     screen.start();
     for (int c = 0; c < 4096; ++c) NeoScreen::set_color(c, static_cast<u16>(c * 7));
     for (int i = 0; i < SPRITES_ON_A_LINE; ++i)

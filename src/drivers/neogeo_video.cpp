@@ -106,8 +106,10 @@ struct TileRef {
     const u32* pens = nullptr;
     int line_modulo = 0;
     bool flipx = false;
+    NeoPenBytes pen_bytes; // for the vector form of full-width lines
 };
 
+template <typename Px>
 TileRef tile_ref(const TileGraphics* gfx, u32 code, u32 color, bool flipx) {
     const u32 total = video.neo_sprite_total;
     if (code >= total) {
@@ -116,8 +118,13 @@ TileRef tile_ref(const TileGraphics* gfx, u32 code, u32 color, bool flipx) {
     }
     if (gfx->pen_usage && !(gfx->pen_usage[code] & ~1u)) return {};
     if (color >= gfx->total_colors) return {};
-    return {gfx->gfxdata + size_t{code} * size_t(gfx->tile_modulo),
-            gfx->colortable + size_t{color} * gfx->color_granularity, gfx->line_modulo, flipx};
+    TileRef tile;
+    tile.lines = gfx->gfxdata + size_t{code} * size_t(gfx->tile_modulo);
+    tile.pens = gfx->colortable + size_t{color} * gfx->color_granularity;
+    tile.line_modulo = gfx->line_modulo;
+    tile.flipx = flipx;
+    if (vector_lines) neo_pen_bytes(tile.pen_bytes, tile.pens, int(sizeof(Px)));
+    return tile;
 }
 
 // Line tile_line of the tile from x on line y, straight into the row when the screen is upright, else
@@ -132,7 +139,7 @@ void emit_line(PixelBitmap* bitmap, const TileRef& tile, int tile_line, int x, i
     if constexpr (Upright) {
         if (full) {
             Px* dest = bitmap->row<Px>(y) + x;
-            if (vector_lines) return neo_full_sprite_line(dest, line, tile.pens, tile.flipx);
+            if (vector_lines) return neo_full_sprite_line(dest, line, tile.pen_bytes, tile.flipx);
             return tile.flipx ? write_full_line<Px, true>(dest, line, tile.pens)
                               : write_full_line<Px, false>(dest, line, tile.pens);
         }
@@ -163,7 +170,7 @@ template <typename Px, bool Upright>
 void draw_line(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 color, bool flipx, int x, int y,
                int zoom_x, int tile_line, const ClipRect& clip) {
     if (x <= -16 || y < clip.min_y || y > clip.max_y) return;
-    const TileRef tile = tile_ref(gfx, code, color, flipx);
+    const TileRef tile = tile_ref<Px>(gfx, code, color, flipx);
     if (tile.lines)
         emit_line<Px, Upright>(bitmap, tile, tile_line, x, y, zoom_x, clip, full_line(x, zoom_x, clip));
 }
@@ -196,27 +203,39 @@ void for_each_clipped_line(int top, int lines, const ClipRect& clip, Fn draw) {
     }
 }
 
-struct SpriteRun {
-    int x = 0;
-    int zoom_x = 15;
-    int zoom_y = 255;
-    int height = 0;
-    int top = 0;
+// What each sprite column last looked up, kept from band to band of a frame while nothing it depends on
+// changes: the video RAM, the pens, the animation frame. A cache of lookups, not board state.
+struct TileMemo {
+    u32 generation = 0;
+    int tile_index = -1;
+    bool vflip = false;
+    TileRef tile;
 };
+struct TileMemos {
+    u32 generation = 1;
+    int anim_frame = 0;
+    std::array<TileMemo, NEO_SPRITES> run;
+};
+TileMemos memos;
+
+void forget_tiles() { ++memos.generation; }
 
 template <typename Px, bool Upright>
-void draw_sprite(PixelBitmap* bitmap, const TileGraphics* gfx, int index, const SpriteRun& run,
+void draw_sprite(PixelBitmap* bitmap, const TileGraphics* gfx, const NeoSpriteRun& run, TileMemo& memo,
                  const ClipRect& clip) {
-    if (run.x <= -16) return;
-    const u16* pairs = video.neo_vram.get() + 64 * index;
+    const u16* pairs = video.neo_vram.get() + 64 * run.index;
     const u8* yzoom = video.yzoom_table + 256 * run.zoom_y;
     const auto& bit16 = video.neo_code_bit16;
     const u32 anim = u32(video.neo_anim_frame);
     const bool full = full_line(run.x, run.zoom_x, clip);
     // Lines of one tile follow each other: its reference is looked up once for them.
-    int current = -1;
-    TileRef tile;
-    bool vflip = false;
+    if (memo.generation != memos.generation) {
+        memo.generation = memos.generation;
+        memo.tile_index = -1;
+    }
+    int& current = memo.tile_index;
+    TileRef& tile = memo.tile;
+    bool& vflip = memo.vflip;
     for_each_clipped_line(run.top, 16 * run.height, clip, [&](int screen_line, int j) {
         const bool lower_half = j & 0x100;
         const int t = lower_half ? 255 - (j & 0xff) : j & 0xff;
@@ -238,7 +257,7 @@ void draw_sprite(PixelBitmap* bitmap, const TileGraphics* gfx, int index, const 
             else if (attribute & 4)
                 code = (code & ~3u) | ((code + anim) & 3);
             vflip = attribute & 2;
-            tile = tile_ref(gfx, code, attribute >> 8, attribute & 1);
+            tile = tile_ref<Px>(gfx, code, attribute >> 8, attribute & 1);
         }
         if (!tile.lines) return;
         emit_line<Px, Upright>(bitmap, tile, vflip ? tile_line ^ 15 : tile_line, run.x, screen_line,
@@ -246,40 +265,83 @@ void draw_sprite(PixelBitmap* bitmap, const TileGraphics* gfx, int index, const 
     });
 }
 
-template <typename Px, bool Upright>
-void draw_sprites(PixelBitmap* bitmap, const ClipRect& clip) {
-    const TileGraphics* gfx = Machine->gfx_sets[SPRITE_ELEMENT];
+// The chain carries x, zoom x, zoom y, height and top line from sprite to sprite; a sprite that is chained
+// to the one before sits zoom x + 1 pixels right of it.
+void resolve_sprite_runs() {
     const u16* vram = video.neo_vram.get();
-    SpriteRun run;
+    int x = 0, zoom_x = 15, zoom_y = 255, height = 0, top = 0, count = 0;
     for (int i = 0; i < NEO_SPRITES; ++i) {
         const u16 zoom = vram[NEO_VRAM_ZOOM + i];
         const u16 y = vram[NEO_VRAM_YPOS + i];
         if (y & 0x40) {
-            run.x += run.zoom_x + 1;
+            x += zoom_x + 1;
         } else {
-            run.zoom_y = zoom & 0xff;
-            run.x = vram[NEO_VRAM_XPOS + i] >> 7;
-            run.height = std::min(y & 0x3f, 32);
-            run.top = 512 - (y >> 7);
+            zoom_y = zoom & 0xff;
+            x = vram[NEO_VRAM_XPOS + i] >> 7;
+            height = std::min(y & 0x3f, 32);
+            top = 512 - (y >> 7);
         }
-        if (run.x > SPRITE_X_WRAP) run.x -= 512;
-        run.zoom_x = (zoom >> 8) & 15;
-        if (run.height == 0 || run.x > SCREEN_RIGHT) continue;
-        draw_sprite<Px, Upright>(bitmap, gfx, i, run, clip);
+        if (x > SPRITE_X_WRAP) x -= 512;
+        zoom_x = (zoom >> 8) & 15;
+        if (height == 0 || x > SCREEN_RIGHT || x <= -16) continue;
+        video.sprite_runs[size_t(count++)] = {s16(i), s16(x), s16(top), u8(zoom_x), u8(zoom_y), u8(height)};
+    }
+    video.sprite_run_count = count;
+    video.sprite_runs_stale = false;
+    forget_tiles();
+}
+
+template <typename Px, bool Upright>
+void draw_sprites(PixelBitmap* bitmap, const ClipRect& clip) {
+    const TileGraphics* gfx = Machine->gfx_sets[SPRITE_ELEMENT];
+    if (memos.anim_frame != video.neo_anim_frame) {
+        memos.anim_frame = video.neo_anim_frame;
+        forget_tiles();
+    }
+    for (int r = 0; r < video.sprite_run_count; ++r)
+        draw_sprite<Px, Upright>(bitmap, gfx, video.sprite_runs[size_t(r)], memos.run[size_t(r)], clip);
+}
+
+// The rows of one fix tile inside the clip, straight into the rows of an upright screen.
+template <typename Px>
+void fix_tile_rows(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 color, int sx, int sy,
+                   const ClipRect& clip) {
+    const int left = std::max(sx, clip.min_x), right = std::min(sx + 7, clip.max_x);
+    const int top = std::max(sy, clip.min_y), bottom = std::min(sy + 7, clip.max_y);
+    const u32* pens = gfx->colortable + size_t{color} * gfx->color_granularity;
+    const u8* source = gfx->gfxdata + size_t{code} * size_t(gfx->tile_modulo);
+    for (int y = top; y <= bottom; ++y) {
+        const u8* pixels = source + size_t(y - sy) * size_t(gfx->line_modulo) - sx;
+        Px* row = bitmap->row<Px>(y);
+        for (int x = left; x <= right; ++x)
+            if (const u8 pen = pixels[x]) row[x] = static_cast<Px>(pens[pen]);
     }
 }
 
 void draw_fix_layer(PixelBitmap* bitmap, const ClipRect& clip) {
     const TileGraphics* gfx = Machine->gfx_sets[size_t(video.neo_fix_bank)];
-    if (!gfx) return;
+    if (!gfx || gfx->total_elements == 0) return;
+    // An upright screen and plain 8 x 8 tiles take the direct rows; everything else goes through drawgfx.
+    const bool direct = (Machine->orientation & ORIENT_MASK) == 0 && gfx->width == 8 && gfx->height == 8 &&
+                        !(gfx->flags & (ELEMENT_PACKED_NIBBLES | ELEMENT_AXES_EXCHANGED)) &&
+                        gfx->colortable && gfx->color_granularity == 16 && gfx->total_colors >= 16;
     const u16* vram = video.neo_vram.get();
     const int first_row = std::max(clip.min_y / 8, 0), last_row = std::min(clip.max_y / 8, FIX_ROWS - 1);
     for (int r = first_row; r <= last_row; ++r)
         for (int c = 0; c < FIX_COLUMNS; ++c) {
             const u16 w = vram[NEO_VRAM_FIX + 32 * c + r];
-            const u32 code = w & 0xfff;
-            if (gfx->pen_usage && code < gfx->total_elements && !(gfx->pen_usage[code] & ~1u)) continue;
-            drawgfx(bitmap, gfx, code, w >> 12, 0, 0, 8 * c, 8 * r, &clip, TRANS_KEYPEN, 0);
+            const u32 code = (w & 0xfff) % gfx->total_elements;
+            if (gfx->pen_usage && !(gfx->pen_usage[code] & ~1u)) continue;
+            if (!direct) {
+                drawgfx(bitmap, gfx, code, w >> 12, 0, 0, 8 * c, 8 * r, &clip, TRANS_KEYPEN, 0);
+                continue;
+            }
+            switch (bitmap->depth) {
+            case 8: fix_tile_rows<u8>(bitmap, gfx, code, w >> 12, 8 * c, 8 * r, clip); break;
+            case 15:
+            case 16: fix_tile_rows<u16>(bitmap, gfx, code, w >> 12, 8 * c, 8 * r, clip); break;
+            default: fix_tile_rows<u32>(bitmap, gfx, code, w >> 12, 8 * c, 8 * r, clip); break;
+            }
         }
 }
 
@@ -287,6 +349,8 @@ void neo_video_postload() {
     if (video.neo_palette_bank_index != 1) video.neo_palette_bank_index = 0;
     video.neo_palette_current = video.neo_palette_bank[size_t(video.neo_palette_bank_index)].get();
     video.neo_palette_dirty = 1;
+    video.sprite_runs_stale = true;
+    forget_tiles();
     video.neo_fix_bank = video.neo_fix_bank ? 1 : 0;
     video.neo_next_line = std::clamp(video.neo_next_line, 0, SPRITE_LINES_MAX);
 }
@@ -310,6 +374,23 @@ void draw_band_marker(PixelBitmap* bitmap, const ClipRect& band) {
         if (x & 8) pixel_hooks.plot_pixel_hook(bitmap, x, band.max_y, pen);
 }
 
+void render(PixelBitmap* bitmap, const ClipRect& area) {
+    if (!video.neo_vram) return;
+    const ClipRect clip = intersect(area, bitmap_game_rect(bitmap));
+    if (clip.min_x > clip.max_x || clip.min_y > clip.max_y) return;
+    if (video.neo_palette_dirty) {
+        for (int pen = 0; pen < NEO_PALETTE_WORDS; ++pen)
+            set_pen_from_word(pen, video.neo_palette_current[pen]);
+        video.neo_palette_dirty = 0;
+        forget_tiles();
+    }
+    fill_rect(bitmap, Machine->pens[BACKDROP_COLOR], &clip);
+    if (video.sprite_runs_stale) resolve_sprite_runs();
+    if (Machine->gfx_sets[SPRITE_ELEMENT])
+        with_target(bitmap, [&]<typename Px, bool Upright>() { draw_sprites<Px, Upright>(bitmap, clip); });
+    draw_fix_layer(bitmap, clip);
+}
+
 } // namespace
 
 void neo_draw_sprite_line(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 color, int flipx, int x,
@@ -321,27 +402,21 @@ void neo_draw_sprite_line(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code
 }
 
 void neo_render(PixelBitmap* bitmap, const ClipRect& area) {
-    if (!video.neo_vram) return;
-    const ClipRect clip = intersect(area, bitmap_game_rect(bitmap));
-    if (clip.min_x > clip.max_x || clip.min_y > clip.max_y) return;
-    if (video.neo_palette_dirty) {
-        for (int pen = 0; pen < NEO_PALETTE_WORDS; ++pen)
-            set_pen_from_word(pen, video.neo_palette_current[pen]);
-        video.neo_palette_dirty = 0;
-    }
-    fill_rect(bitmap, Machine->pens[BACKDROP_COLOR], &clip);
-    if (Machine->gfx_sets[SPRITE_ELEMENT])
-        with_target(bitmap, [&]<typename Px, bool Upright>() { draw_sprites<Px, Upright>(bitmap, clip); });
-    draw_fix_layer(bitmap, clip);
+    video.sprite_runs_stale = true;
+    forget_tiles();
+    render(bitmap, area);
 }
 
 void neo_render_to_line(PixelBitmap* bitmap, int line) {
-    if (line < video.neo_next_line) video.neo_next_line = 0;
+    if (line < video.neo_next_line) {
+        video.neo_next_line = 0;
+        forget_tiles(); // pens may have changed between frames, as the user's brightness does
+    }
     const ClipRect& visible = Machine->visible_rect;
     const ClipRect band{visible.min_x, visible.max_x, std::max(video.neo_next_line, visible.min_y),
                         std::min(line, visible.max_y)};
     if (band.min_y <= band.max_y && band.min_x <= band.max_x) {
-        neo_render(bitmap, band);
+        render(bitmap, band);
         if (video.neo_raster_mode == 2) draw_band_marker(bitmap, intersect(band, bitmap_game_rect(bitmap)));
     }
     video.neo_next_line = line + 1;
@@ -379,6 +454,7 @@ int neo_video_start() {
     video.neo_vram_address = 0;
     video.neo_fix_bank = 0;
     video.neo_next_line = 0;
+    video.sprite_runs_stale = true;
     // The pens' start-up colours are not black; the first render sets them from the cleared bank.
     video.neo_palette_dirty = 1;
     register_state();
@@ -399,9 +475,11 @@ void neo_vramaddr_16_w(u32, u32 data, u32 mask) {
 u32 neo_vramdata_16_r(u32, u32) { return video.neo_vram[video.neo_vram_address]; }
 
 void neo_vramdata_16_w(u32, u32 data, u32 mask) {
-    u16& word = video.neo_vram[video.neo_vram_address];
-    word = masked(word, data, mask);
     const u16 address = video.neo_vram_address;
+    u16& word = video.neo_vram[address];
+    word = masked(word, data, mask);
+    if (address & 0x8000) video.sprite_runs_stale = true;
+    forget_tiles();
     video.neo_vram_address =
         static_cast<u16>((address & 0x8000) | ((address + video.neo_vram_modulo) & 0x7fff));
 }
@@ -421,6 +499,7 @@ void neo_palram_16_w(u32 offset, u32 data, u32 mask) {
     if (value == word) return;
     word = value;
     set_pen_from_word(pen, value);
+    forget_tiles();
 }
 
 void neo_palsel0_16_w(u32, u32, u32) { select_palette_bank(0); }

@@ -40,6 +40,16 @@ constexpr std::array<std::array<u8, 16>, 16> neo_xzoom_table = {{
     {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
 }};
 
+// One sprite column as its chain resolves it, from the zoom, y and x words of its sprites.
+struct NeoSpriteRun {
+    s16 index;
+    s16 x;
+    s16 top;
+    u8 zoom_x;
+    u8 zoom_y;
+    u8 height;
+};
+
 struct NeoVideoState {
     std::unique_ptr<u16[]> neo_vram;
     std::array<std::unique_ptr<u16[]>, 2> neo_palette_bank;
@@ -58,6 +68,11 @@ struct NeoVideoState {
     // line.
     int neo_raster_mode = 1;
     const u8* yzoom_table = nullptr; // region 0x8b, 256 rows of 256 bytes
+    // The drawable sprites, resolved again for every whole render and, between the bands of a frame, only
+    // after a write through the data port above word 0x7fff. Who changes those words otherwise sets the flag.
+    std::array<NeoSpriteRun, NEO_SPRITES> sprite_runs{};
+    int sprite_run_count = 0;
+    bool sprite_runs_stale = true;
 };
 
 namespace neo_video_detail {

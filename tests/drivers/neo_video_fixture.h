@@ -125,16 +125,26 @@ struct NeoScreen {
     }
 
     // Sprite i: one column of height tiles, codes from first_code, at (x, top line), with its attribute.
+    // Its control words go through the data port when by_port is set, as a game writes them mid-frame.
     static void put_sprite(int i, int x, int top, int height, u32 first_code, u16 attribute, int zoom_x = 15,
-                           int zoom_y = 255, bool chained = false) {
+                           int zoom_y = 255, bool chained = false, bool by_port = false) {
         u16* vram = neo_video().neo_vram.get();
         for (int t = 0; t < 32; ++t) {
             vram[64 * i + 2 * t] = u16(first_code + u32(t));
             vram[64 * i + 2 * t + 1] = attribute;
         }
-        vram[NEO_VRAM_ZOOM + i] = u16((zoom_x << 8) | zoom_y);
-        vram[NEO_VRAM_YPOS + i] = u16((((512 - top) & 0x1ff) << 7) | (chained ? 0x40 : 0) | height);
-        vram[NEO_VRAM_XPOS + i] = u16((x & 0x1ff) << 7);
+        const u16 zoom = u16((zoom_x << 8) | zoom_y);
+        const u16 y = u16((((512 - top) & 0x1ff) << 7) | (chained ? 0x40 : 0) | height);
+        const u16 xword = u16((x & 0x1ff) << 7);
+        if (by_port) {
+            vram_write(NEO_VRAM_ZOOM + u32(i), zoom);
+            vram_write(NEO_VRAM_YPOS + u32(i), y);
+            vram_write(NEO_VRAM_XPOS + u32(i), xword);
+            return;
+        }
+        vram[NEO_VRAM_ZOOM + i] = zoom;
+        vram[NEO_VRAM_YPOS + i] = y;
+        vram[NEO_VRAM_XPOS + i] = xword;
     }
 
     // The pixel at game position (x, y), wherever the orientation stored it.

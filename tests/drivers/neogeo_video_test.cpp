@@ -323,7 +323,7 @@ TEST_F(NeoVideo, BandsDrawFromTheLastLineAndMarkTheirEnds) {
     EXPECT_EQ(at(8, 15), SENTINEL);
 
     // A sprite set mid-frame shows only in the lines drawn after it; its tile t is pen t + 1.
-    NeoScreen::put_sprite(0, 100, 16, 10, SOLID_TILES, 0x0100);
+    NeoScreen::put_sprite(0, 100, 16, 10, SOLID_TILES, 0x0100, 15, 255, false, true);
     neo_video().neo_raster_mode = 1;
     neo_render_to_line(screen.screen(), 100);
     EXPECT_EQ(at(100, 49), BACKDROP);
@@ -338,6 +338,30 @@ TEST_F(NeoVideo, BandsDrawFromTheLastLineAndMarkTheirEnds) {
     neo_render_to_line(screen.screen(), 20);
     EXPECT_EQ(at(100, 16), pen_of(1, 1));
     Machine->ui_font = nullptr;
+}
+
+TEST_F(NeoVideo, ChangesBetweenBandsShowInTheNextBand) {
+    start(32);
+    neo_render_to_line(screen.screen(), 15);
+    NeoScreen::set_color(16 + 1, 0x0f00);
+    NeoScreen::put_sprite(0, 100, 16, 10, SOLID_TILES, 0x0100, 15, 255, false, true); // tile t: pen t + 1
+    NeoScreen::put_sprite(1, 140, 16, 10, SOLID_TILES, 0x0108, 15, 255, false, true); // animated
+    neo_render_to_line(screen.screen(), 20);
+    const u32 red = Machine->pens[16 + 1];
+    EXPECT_EQ(at(100, 20), red);
+    EXPECT_EQ(at(140, 20), red);
+
+    NeoScreen::set_color(16 + 1, 0x00f0);
+    neo_video().neo_anim_frame = 1; // tile 64 shows tile 65: pen 2
+    neo_render_to_line(screen.screen(), 25);
+    EXPECT_EQ(at(100, 25), Machine->pens[16 + 1]);
+    EXPECT_NE(Machine->pens[16 + 1], red);
+    EXPECT_EQ(at(140, 25), Machine->pens[16 + 2]);
+
+    NeoScreen::vram_write(64 * 0, SOLID_TILES + 4); // tile 0 of sprite 0, through the port
+    neo_render_to_line(screen.screen(), 30);
+    EXPECT_EQ(at(100, 30), Machine->pens[16 + 5]);
+    EXPECT_EQ(at(100, 25), Machine->pens[16 + 1]) << "lines drawn before stay";
 }
 
 // The scene of the orientation test: sprites at both edges, shrunk, flipped, chained, and fix tiles.
