@@ -149,8 +149,9 @@ int open_video() {
     Machine->gfx_sets.fill(nullptr);
     Machine->ui_font = nullptr;
     Machine->debug_font = nullptr;
-    if (palette_alloc_tables() != 0) return 1;
+    // A failed allocation may leave part of the tables behind, so the teardown frees them either way.
     run.palette_allocated = true;
+    if (palette_alloc_tables() != 0) return 1;
     switch (decode_graphics_sets()) {
     case DecodeResult::done: break;
     case DecodeResult::bad_description: return 1;
@@ -225,7 +226,7 @@ void undo_video_start(bool driver_video_started) {
 }
 
 // Undoes what a failed preparation had started, newest first.
-enum class Prepared { texts, codes, ports, roms, cpus, memory };
+enum class Prepared { texts, codes, roms, cpus, memory };
 
 void undo_preparation(Prepared reached) {
     if (reached >= Prepared::memory) memory_shutdown();
@@ -282,6 +283,7 @@ int run_game(const GameEntry& game) {
 int prepare_machine() {
     if (uisting_init(run_options.language) != 0) {
         LOG("uisting_init failed\n");
+        undo_preparation(Prepared::texts);
         return 1;
     }
     if (code_init() != 0) {

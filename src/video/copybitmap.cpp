@@ -17,17 +17,8 @@
 
 namespace {
 
-int pixel_bits(int depth) { return depth == 8 ? 8 : depth == 15 || depth == 16 ? 16 : 32; }
-
 bool dirty_marking() {
     return Machine->machine_spec && (Machine->machine_spec->video_flags & VIDEO_DIRTY_MARKING);
-}
-
-// A game clip in bitmap coordinates of a width x height bitmap: exchange first, then the mirrors.
-ClipRect turn_clip(const ClipRect& clip, int width, int height) {
-    const StoredRect r =
-        turn_rect(Machine->orientation, {clip.min_x, clip.max_x}, {clip.min_y, clip.max_y}, width, height);
-    return {r.x.lo, r.x.hi, r.y.lo, r.y.hi};
 }
 
 PenTable palette_pens() { return {Machine->pens, u32(std::max(palette_tables().total_colors, 0))}; }
@@ -104,21 +95,22 @@ void copybitmap_worker(PixelBitmap* dest, const PixelBitmap* source, int flipx, 
         LOG("copybitmap: depth %d into depth %d\n", source->depth, dest->depth);
         return;
     }
+    if (!position_in_range(sx, sy)) return;
+    // The source is stored turned already: only its place moves, and exchanged flips keep their axes'
+    // meaning.
     const int o = Machine->orientation;
-    if (o & ORIENT_SWAP_XY) {
-        std::swap(sx, sy);
-        std::swap(flipx, flipy);
-    }
-    if (o & ORIENT_FLIP_X) sx = dest->width - source->width - sx;
-    if (o & ORIENT_FLIP_Y) sy = dest->height - source->height - sy;
+    const bool exchanged = o & ORIENT_SWAP_XY;
+    const int game_w = exchanged ? source->height : source->width,
+              game_h = exchanged ? source->width : source->height;
+    const StoredRect place =
+        turn_rect(o, {sx, sx + game_w - 1}, {sy, sy + game_h - 1}, dest->width, dest->height);
+    if (exchanged) std::swap(flipx, flipy);
     ClipRect turned;
-    if (clip) turned = turn_clip(*clip, dest->width, dest->height);
+    if (clip) turned = turn_clip(o, *clip, dest->width, dest->height);
     const ClipRect* bounds = clip ? &turned : nullptr;
-    switch (pixel_bits(dest->depth)) {
-    case 8: return copybitmap_core<8>(dest, source, flipx, flipy, sx, sy, bounds, trans, value);
-    case 16: return copybitmap_core<16>(dest, source, flipx, flipy, sx, sy, bounds, trans, value);
-    default: return copybitmap_core<32>(dest, source, flipx, flipy, sx, sy, bounds, trans, value);
-    }
+    with_pixel_width(dest->depth, [&]<int Bits>() {
+        copybitmap_core<Bits>(dest, source, flipx, flipy, place.x.lo, place.y.lo, bounds, trans, value);
+    });
 }
 
 namespace {
@@ -227,23 +219,18 @@ void copybitmap_scrolled(PixelBitmap* dest, const PixelBitmap* source, int rows,
 }
 
 void fill_rect(PixelBitmap* bitmap, u32 pen, const ClipRect* clip) {
-    const ClipRect c = clip ? turn_clip(*clip, bitmap->width, bitmap->height)
+    const ClipRect c = clip ? turn_clip(Machine->orientation, *clip, bitmap->width, bitmap->height)
                             : ClipRect{0, bitmap->width - 1, 0, bitmap->height - 1};
     const int left = std::max(0, c.min_x), right = std::min(bitmap->width - 1, c.max_x);
     const int top = std::max(0, c.min_y), bottom = std::min(bitmap->height - 1, c.max_y);
     if (left > right || top > bottom) return;
     if (dirty_marking()) osd_dirty_rect(left, top, right, bottom);
-    auto fill = [&]<typename Px>() {
+    with_pixel_width(bitmap->depth, [&]<int Bits>() {
         for (int y = top; y <= bottom; ++y) {
-            Px* row = bitmap->row<Px>(y);
-            std::fill(row + left, row + right + 1, static_cast<Px>(pen));
+            Pixel<Bits>* row = bitmap->row<Pixel<Bits>>(y);
+            std::fill(row + left, row + right + 1, static_cast<Pixel<Bits>>(pen));
         }
-    };
-    switch (pixel_bits(bitmap->depth)) {
-    case 8: return fill.template operator()<u8>();
-    case 16: return fill.template operator()<u16>();
-    default: return fill.template operator()<u32>();
-    }
+    });
 }
 
 // Enables the blending draw modes for the run: row 256 keeps the drawn colour, row 0 drops what lies under

@@ -120,6 +120,7 @@ template <int Bits>
 void drawgfx_core(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 color, bool flipx, bool flipy,
                   int sx, int sy, const ClipRect* clip, int trans, u32 transparent_value,
                   PixelBitmap* priority, u32 priority_mask) {
+    if (!position_in_range(sx, sy)) return;
     int left = std::max(sx, 0), right = std::min(sx + gfx->width - 1, bitmap->width - 1);
     int top = std::max(sy, 0), bottom = std::min(sy + gfx->height - 1, bitmap->height - 1);
     if (clip) {
@@ -160,6 +161,8 @@ void drawgfx_core(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 co
         a.color_base = color;
     } else if (gfx->colortable) {
         a.pens = gfx->colortable + size_t{color} * gfx->color_granularity;
+    } else {
+        return; // a colour mode without colours
     }
     if (priority) {
         a.pri_start = priority->row<u8>(top) + left;
@@ -221,44 +224,21 @@ void draw_element(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 co
         if ((used & mask) == 0) trans = TRANS_OPAQUE;
     }
 
-    ClipRect turned;
-    const ClipRect* bounds = nullptr;
-    if (clip) {
-        turned = *clip;
-        bounds = &turned;
-    }
+    if (!position_in_range(sx, sy)) return; // nothing of it could show
+    // Elements are stored turned already, so the element rectangle turns with the screen and so do the flips.
     const int o = Machine->orientation;
-    if (o & ORIENT_SWAP_XY) {
-        std::swap(sx, sy);
-        std::swap(flipx, flipy);
-        if (clip) turned = {clip->min_y, clip->max_y, clip->min_x, clip->max_x};
-    }
-    if (o & ORIENT_FLIP_X) {
-        sx = bitmap->width - gfx->width - sx;
-        if (clip)
-            turned = {bitmap->width - 1 - turned.max_x, bitmap->width - 1 - turned.min_x, turned.min_y,
-                      turned.max_y};
-        flipx = !flipx;
-    }
-    if (o & ORIENT_FLIP_Y) {
-        sy = bitmap->height - gfx->height - sy;
-        if (clip)
-            turned = {turned.min_x, turned.max_x, bitmap->height - 1 - turned.max_y,
-                      bitmap->height - 1 - turned.min_y};
-        flipy = !flipy;
-    }
-    switch (bitmap->depth) {
-    case 8:
-        return drawgfx_core<8>(bitmap, gfx, code, color, flipx, flipy, sx, sy, bounds, trans, value, priority,
-                               priority_mask);
-    case 15:
-    case 16:
-        return drawgfx_core<16>(bitmap, gfx, code, color, flipx, flipy, sx, sy, bounds, trans, value,
-                                priority, priority_mask);
-    default:
-        return drawgfx_core<32>(bitmap, gfx, code, color, flipx, flipy, sx, sy, bounds, trans, value,
-                                priority, priority_mask);
-    }
+    const bool exchanged = o & ORIENT_SWAP_XY;
+    const int game_w = exchanged ? gfx->height : gfx->width, game_h = exchanged ? gfx->width : gfx->height;
+    const StoredRect place =
+        turn_rect(o, {sx, sx + game_w - 1}, {sy, sy + game_h - 1}, bitmap->width, bitmap->height);
+    const Flips flips = turn_flips(o, {flipx, flipy});
+    ClipRect turned;
+    if (clip) turned = turn_clip(o, *clip, bitmap->width, bitmap->height);
+    const ClipRect* bounds = clip ? &turned : nullptr;
+    with_pixel_width(bitmap->depth, [&]<int Bits>() {
+        drawgfx_core<Bits>(bitmap, gfx, code, color, flips.x, flips.y, place.x.lo, place.y.lo, bounds, trans,
+                           value, priority, priority_mask);
+    });
 }
 
 } // namespace

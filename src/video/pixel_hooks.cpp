@@ -5,22 +5,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "blockcopy/blockcopy.h"
 #include "core/bitmap.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/services.h"
 
-StoredRect turn_rect(int orientation, Span x, Span y, int width, int height) {
-    if (orientation & ORIENT_SWAP_XY) std::swap(x, y);
-    if (orientation & ORIENT_FLIP_X) x = {width - 1 - x.hi, width - 1 - x.lo};
-    if (orientation & ORIENT_FLIP_Y) y = {height - 1 - y.hi, height - 1 - y.lo};
-    return {x, y};
-}
-
 namespace {
-
-template <int Bits>
-using PixelOf = std::conditional_t<Bits == 8, u8, std::conditional_t<Bits == 16, u16, u32>>;
 
 template <int O>
 std::pair<int, int> stored_position(const PixelBitmap* bitmap, int x, int y) {
@@ -31,14 +22,14 @@ std::pair<int, int> stored_position(const PixelBitmap* bitmap, int x, int y) {
 template <int Bits, int O, bool Dirty>
 void plot_pixel(PixelBitmap* bitmap, int x, int y, u32 pen) {
     const auto [column, row] = stored_position<O>(bitmap, x, y);
-    bitmap->row<PixelOf<Bits>>(row)[column] = static_cast<PixelOf<Bits>>(pen);
+    bitmap->row<Pixel<Bits>>(row)[column] = static_cast<Pixel<Bits>>(pen);
     if constexpr (Dirty) osd_dirty_rect(column, row, column, row);
 }
 
 template <int Bits, int O>
 u32 read_pixel(PixelBitmap* bitmap, int x, int y) {
     const auto [column, row] = stored_position<O>(bitmap, x, y);
-    return bitmap->row<PixelOf<Bits>>(row)[column];
+    return bitmap->row<Pixel<Bits>>(row)[column];
 }
 
 template <int Bits, int O, bool Dirty>
@@ -47,8 +38,8 @@ void fill_box(PixelBitmap* bitmap, int x, int y, int width, int height, u32 pen)
     if constexpr (Dirty) osd_dirty_rect(r.x.lo, r.y.lo, r.x.hi, r.y.hi);
     if (width <= 0 || height <= 0) return;
     for (int row = r.y.lo; row <= r.y.hi; ++row) {
-        PixelOf<Bits>* line = bitmap->row<PixelOf<Bits>>(row);
-        std::fill(line + r.x.lo, line + r.x.hi + 1, static_cast<PixelOf<Bits>>(pen));
+        Pixel<Bits>* line = bitmap->row<Pixel<Bits>>(row);
+        std::fill(line + r.x.lo, line + r.x.hi + 1, static_cast<Pixel<Bits>>(pen));
     }
 }
 
@@ -116,12 +107,6 @@ void select_pixel_hooks() {
     const int o = Machine->orientation & ORIENT_MASK;
     pixel_hooks.mark_dirty_hook = mark_dirty_rect_table[size_t(o)];
     const bool dirty = Machine->machine_spec && (Machine->machine_spec->video_flags & VIDEO_DIRTY_MARKING);
-    const int depth = Machine->depth;
-    if (depth == 8)
-        select_width<8>(o, dirty);
-    else if (depth == 15 || depth == 16)
-        select_width<16>(o, dirty);
-    else
-        select_width<32>(o, dirty);
+    with_pixel_width(Machine->depth, [&]<int Bits>() { select_width<Bits>(o, dirty); });
     for (int mode : {1, 3, 5, 8, 10}) raw_mode_flags[size_t(mode)] = 1;
 }

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "base/types.h"
+#include "video/screen_geometry.h"
 
 struct PixelBitmap;
 
@@ -28,12 +29,3 @@ inline std::array<u8, DRAW_MODES> raw_mode_flags{};
 
 // A mode outside 0-12 is not raw.
 inline bool is_raw_mode(int mode) { return mode >= 0 && mode < DRAW_MODES && raw_mode_flags[size_t(mode)]; }
-
-// An inclusive interval of game coordinates, turned into stored ones.
-struct Span {
-    int lo, hi;
-};
-struct StoredRect {
-    Span x, y;
-};
-StoredRect turn_rect(int orientation, Span x, Span y, int width, int height);

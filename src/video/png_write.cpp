@@ -88,8 +88,8 @@ void true_colour_rows(const PixelBitmap& bitmap, PngInfo& info) {
 
 // Only when every pixel is one of at most 256 driver colours; otherwise true colour keeps every pixel whole.
 bool palette_rows(const PixelBitmap& bitmap, PngInfo& info) {
-    const int colors = Machine->machine_spec->total_colors;
-    if (Machine->depth != 16 || colors > 256) return false;
+    const int colors = Machine->machine_spec ? Machine->machine_spec->total_colors : 0;
+    if (Machine->depth != 16 || colors <= 0 || colors > 256) return false;
     for (u32 y = 0; y < info.height; ++y)
         for (u32 x = 0; x < info.width; ++x)
             if (bitmap.row<u16>(int(y))[x] >= colors) return false;
@@ -223,7 +223,7 @@ int mng_begin_capture(FakeFileHandle* file, const int* size) {
     u8 header[28] = {};
     put_be32(header, u32(size[0]));
     put_be32(header + 4, u32(size[1]));
-    put_be32(header + 8, u32(Machine->machine_spec->frame_rate));
+    put_be32(header + 8, Machine->machine_spec ? u32(Machine->machine_spec->frame_rate) : 0);
     put_be32(header + 24, 0x41);
     if (!write_chunk(file, "MHDR", header, 28)) return 0;
     writer.mng_recording = true;

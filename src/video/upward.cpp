@@ -1,13 +1,13 @@
-// Reaching the user interface, the scheduler and the ROM regions from below without linking them in.
+// Weak references: naming these functions does not pull their modules into a program.
 #include "video/upward.h"
 
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/rom/rom.h"
+#include "core/scheduler.h"
 #include "core/services.h"
 
-int cpu_frame_number();
-u8* region_base(u32 number);
 #pragma weak ui_show_message
 #pragma weak cpu_frame_number
 #pragma weak region_base
@@ -24,4 +24,4 @@ void video_message(const char* format, ...) {
 
 int video_frame_number() { return cpu_frame_number ? cpu_frame_number() : 0; }
 
-const u8* video_color_proms() { return region_base ? region_base(COLOR_PROM_REGION) : nullptr; }
+const u8* video_color_proms() { return region_base ? region_base(REGION_PROMS) : nullptr; }

@@ -1,14 +1,7 @@
 // Weak stand-ins for what the run calls above and beside the machine core.
 #include "run/stand_ins.h"
 
-#include <cstring>
-
-#include "core/input/input_code.h"
-#include "core/input/input_config.h"
-#include "core/input/input_port.h"
 #include "core/machine.h"
-#include "core/memory/memory.h"
-#include "core/rom/rom.h"
 #include "core/services.h"
 #include "drivers/game_list.h"
 #include "video/graphics_elements.h"
@@ -83,17 +76,6 @@ using stand_ins::the_switches;
 [[gnu::weak]] void artwork_release_all() { note("artwork_release_all"); }
 [[gnu::weak]] void png_save_snapshot(FakeFileHandle*, PixelBitmap*) {}
 
-// Sound core.
-[[gnu::weak]] int start_sound_system() {
-    note("start_sound_system");
-    return the_switches.fail_sound_start ? 1 : 0;
-}
-[[gnu::weak]] void stop_sound_system() { note("stop_sound_system"); }
-[[gnu::weak]] void update_sound_frame() { note("update_sound_frame"); }
-[[gnu::weak]] void reset_sound_chips() { note("reset_sound_chips"); }
-[[gnu::weak]] void mixer_load_levels(FakeFileHandle*) {}
-[[gnu::weak]] void mixer_save_levels(FakeFileHandle*) {}
-
 // User interface, cheats and high scores.
 [[gnu::weak]] int uisting_init(FakeFileHandle*) {
     note("uisting_init");
@@ -125,55 +107,6 @@ using stand_ins::the_switches;
 [[gnu::weak]] void hiscore_reset() { note("hiscore_reset"); }
 [[gnu::weak]] void hiscore_frame_check() {}
 [[gnu::weak]] void hiscore_save() { note("hiscore_save"); }
-
-// Input codes, ports and configuration.
-[[gnu::weak]] int code_init() {
-    note("code_init");
-    return 0;
-}
-[[gnu::weak]] void code_table_free() { note("code_table_free"); }
-[[gnu::weak]] std::vector<InputPort> expand_port_list(const InputPortDef*) {
-    InputPort end{};
-    end.type = IPT_END;
-    return {end};
-}
-[[gnu::weak]] void input_port_reset_state() {}
-[[gnu::weak]] void recompute_port_values() {}
-[[gnu::weak]] void input_frame_update() {}
-[[gnu::weak]] int game_input_config_load() {
-    note("game_input_config_load");
-    return the_switches.config_found ? 1 : 0;
-}
-[[gnu::weak]] void game_input_config_save() { note("game_input_config_save"); }
-
-// ROM regions: a game without a ROM list loads nothing.
-[[gnu::weak]] int readroms() {
-    note("readroms");
-    return 0;
-}
-[[gnu::weak]] u8* region_base(u32 number) {
-    for (MemoryRegion& r : Machine->regions)
-        if (r.base && (number < MAX_MEMORY_REGIONS ? &r == &Machine->regions[number] : r.number == number))
-            return r.base.get();
-    return nullptr;
-}
-[[gnu::weak]] u32 region_length(u32 number) {
-    for (MemoryRegion& r : Machine->regions)
-        if (r.base && (number < MAX_MEMORY_REGIONS ? &r == &Machine->regions[number] : r.number == number))
-            return r.length;
-    return 0;
-}
-[[gnu::weak]] void region_free_all() {
-    note("region_free_all");
-    for (MemoryRegion& r : Machine->regions) r = MemoryRegion{};
-}
-
-// Memory system.
-[[gnu::weak]] int memory_init() {
-    note("memory_init");
-    return 1;
-}
-[[gnu::weak]] void memory_shutdown() { note("memory_shutdown"); }
 
 // The game list of a program without drivers.
 [[gnu::weak]] const GameEntry* game_list[] = {nullptr};

@@ -1,7 +1,7 @@
-// Weak stand-ins for the subsystems above the machine core that the run calls (video, sound, user interface,
-// cheats, high scores) and for the ROM, input and memory steps, so that the run and the scheduler can be
-// tested alone. Each records its call in a trace; switches make a step fail or the user quit. A real
-// implementation linked into the tests replaces its stand-in.
+// Weak stand-ins for the subsystems above the machine core that the run calls (video, user interface,
+// cheats, high scores), so that the run and the scheduler can be tested alone. Each records its call in a
+// trace; switches make a step fail or the user quit. A real implementation linked into the tests replaces its
+// stand-in.
 #pragma once
 
 #include <algorithm>
@@ -15,10 +15,8 @@ struct Switches {
     bool fail_palette_alloc = false;
     bool fail_palette_prepare = false;
     bool fail_tile_layers = false;
-    bool fail_sound_start = false;
     bool fail_font = false;
     int fail_graphics_set = -1; // the build of the set with this number runs out of memory
-    bool config_found = false;
     bool quit_legal = false;
     bool quit_warning = false;
     int quit_at_frame = -1; // ui_frame asks to quit on this frame (1 = the first)

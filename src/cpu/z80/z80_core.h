@@ -31,9 +31,10 @@ inline Z80Core z80;
 // The pair halves in the byte order of the record: the low register at the lower address.
 inline u8& lo(u32& pair) { return reinterpret_cast<u8*>(&pair)[0]; }
 inline u8& hi(u32& pair) { return reinterpret_cast<u8*>(&pair)[1]; }
-inline u16 word(u32 pair) { return static_cast<u16>(pair); }
-// 16-bit results leave the upper half of the field alone.
-inline void set_word(u32& pair, u32 value) { pair = (pair & 0xFFFF0000u) | (value & 0xFFFF); }
+// 16-bit values are read and written as the low half of the field, which leaves the upper half alone; one
+// access size for a pair also lets a read take its value straight from the write before it.
+inline u16 word(const u32& pair) { return reinterpret_cast<const u16&>(pair); }
+inline void set_word(u32& pair, u32 value) { reinterpret_cast<u16&>(pair) = static_cast<u16>(value); }
 
 inline u8& reg_a() { return hi(z80.ctx.AF); }
 inline u8& reg_f() { return lo(z80.ctx.AF); }
@@ -84,34 +85,36 @@ inline u8 peek_opcode(u16 address) { return fetch_byte(address, true); }
 }
 // After PC may have moved to another bank; the fetch itself also checks, this keeps the window current for
 // whoever looks at it between instructions.
-inline void check_opbase() {
+[[gnu::always_inline]] inline void check_opbase() {
     const u16 pc = word(z80.ctx.PC);
     if (!fetch_in_window(pc, 1)) mem8_a16_set_opbase(pc);
 }
 
 // The bus accessors of the layout, expanded here: RAM is reached without a call.
-inline u8 read8(u32 address) { return read_byte<mem8_a16>(address & 0xFFFF); }
-inline void write8(u32 address, u32 data) { write_byte<mem8_a16>(address & 0xFFFF, data & 0xFF); }
-inline u16 read16(u32 address) {
+[[gnu::always_inline]] inline u8 read8(u32 address) { return read_byte<mem8_a16>(address & 0xFFFF); }
+[[gnu::always_inline]] inline void write8(u32 address, u32 data) {
+    write_byte<mem8_a16>(address & 0xFFFF, data & 0xFF);
+}
+[[gnu::always_inline]] inline u16 read16(u32 address) {
     const u8 low = read8(address);
     return static_cast<u16>(low | read8(address + 1) << 8);
 }
-inline void write16(u32 address, u32 data) {
+[[gnu::always_inline]] inline void write16(u32 address, u32 data) {
     write8(address, data);
     write8(address + 1, data >> 8);
 }
 
-inline void push(u32 value) {
-    set_word(z80.ctx.SP, z80.ctx.SP - 2);
+[[gnu::always_inline]] inline void push(u32 value) {
+    set_word(z80.ctx.SP, word(z80.ctx.SP) - 2);
     write16(word(z80.ctx.SP), value);
 }
-inline u16 pop() {
+[[gnu::always_inline]] inline u16 pop() {
     const u16 value = read16(word(z80.ctx.SP));
-    set_word(z80.ctx.SP, z80.ctx.SP + 2);
+    set_word(z80.ctx.SP, word(z80.ctx.SP) + 2);
     return value;
 }
 
-inline void jump(u32 target) {
+[[gnu::always_inline]] inline void jump(u32 target) {
     set_word(z80.ctx.PC, target);
     check_opbase();
 }

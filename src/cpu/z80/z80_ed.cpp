@@ -61,7 +61,7 @@ void reti() {
 // between two steps.
 template <unsigned Op>
 void repeat() {
-    set_word(z80.ctx.PC, z80.ctx.PC - 2);
+    set_word(z80.ctx.PC, word(z80.ctx.PC) - 2);
     charge_extra(Op);
 }
 
@@ -76,15 +76,15 @@ void block() {
     if constexpr (kind == 0) { // LDI LDD LDIR LDDR
         const u8 v = read8(hl);
         write8(word(c.DE), v);
-        set_word(c.DE, c.DE + step);
-        set_word(c.BC, c.BC - 1);
+        set_word(c.DE, word(c.DE) + step);
+        set_word(c.BC, word(c.BC) - 1);
         const unsigned n = reg_a() + v;
         reg_f() = (reg_f() & (S | Z | C)) | ((n << 4) & Y) | (n & X) | (word(c.BC) ? P : 0);
         if (repeating && word(c.BC)) repeat<Op>();
     } else if constexpr (kind == 1) { // CPI CPD CPIR CPDR
         const u8 v = read8(hl), a = reg_a();
         unsigned r = (a - v) & 0xFF;
-        set_word(c.BC, c.BC - 1);
+        set_word(c.BC, word(c.BC) - 1);
         u8 f = (reg_f() & C) | (z80_flags_sz[r] & ~YX) | ((a ^ v ^ r) & H) | N;
         if (f & H) r = (r - 1) & 0xFF;
         f |= ((r << 4) & Y) | (r & X) | (word(c.BC) ? P : 0);
@@ -113,7 +113,7 @@ void block() {
 }
 
 void log_ed_illegal() {
-    LOG("Z80 #%d ill. opcode $ed $%02x\n", activecpu(), peek_opcode(static_cast<u16>(z80.ctx.PC - 1)));
+    LOG("Z80 #%d ill. opcode $ed $%02x\n", activecpu(), peek_opcode(static_cast<u16>(word(z80.ctx.PC) - 1)));
 }
 
 template <unsigned Op>

@@ -13,7 +13,7 @@ void leave_halt() {
     c.prev_pc = 0xFFFFFFFF;
     if (c.HALT) {
         c.HALT = 0;
-        set_word(c.PC, c.PC + 1);
+        set_word(c.PC, word(c.PC) + 1);
     }
 }
 
@@ -23,7 +23,7 @@ void take_nmi() {
     Z80Context& c = z80.ctx;
     leave_halt();
     c.IFF1 = 0; // IFF2 keeps the state that RETN gives back
-    push(c.PC);
+    push(word(c.PC));
     jump(0x0066);
     c.extra_cycles += 11;
 }
@@ -70,24 +70,24 @@ void z80_take_interrupt() {
     };
     const unsigned kind = (static_cast<unsigned>(vector) >> 16) & 0xFF;
     if (c.IM == 2) {
-        push(c.PC);
+        push(word(c.PC));
         const u32 table = (vector & 0xFF) | c.I << 8;
         set_word(c.PC, read16(table));
         c.extra_cycles += cost(0xCD);
     } else if (c.IM == 1) {
-        push(c.PC);
+        push(word(c.PC));
         set_word(c.PC, 0x0038);
         c.extra_cycles += cost(0xFF);
     } else if (kind == mode0_jump) {
         set_word(c.PC, vector);
         c.extra_cycles += cost(mode0_jump);
     } else if (kind == mode0_call) {
-        push(c.PC);
+        push(word(c.PC));
         set_word(c.PC, vector);
         c.extra_cycles += cost(mode0_call);
     } else {
         const unsigned restart = vector & 0x38;
-        push(c.PC);
+        push(word(c.PC));
         set_word(c.PC, restart);
         c.extra_cycles +=
             cycles_of(Z80_TABLE_MAIN, 0xC7 | restart) + cycles_of(Z80_TABLE_EXTRA, 0xC7 | restart);
@@ -119,7 +119,7 @@ void z80_set_irq_callback(int (*callback)(int line)) { z80.ctx.irq_callback = ca
 void z80_ei_step() {
     Z80Context& c = z80.ctx;
     c.IFF1 = c.IFF2 = 1;
-    c.prev_pc = c.PC;
+    c.prev_pc = word(c.PC);
     c.R++;
     constexpr unsigned longest_run = 65536;
     for (unsigned run = 1; peek_opcode(word(c.PC)) == 0xFB; run++) {
@@ -128,8 +128,8 @@ void z80_ei_step() {
             return;
         }
         charge(cycles_of(Z80_TABLE_MAIN, 0xFB));
-        c.prev_pc = c.PC;
-        set_word(c.PC, c.PC + 1);
+        c.prev_pc = word(c.PC);
+        set_word(c.PC, word(c.PC) + 1);
         c.R++;
     }
     const bool take_after = irq_waiting();

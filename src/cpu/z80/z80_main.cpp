@@ -67,12 +67,12 @@ u32& pair_af() {
 
 // The (HL) operand: HL, or the index register plus the displacement that follows the opcode.
 template <Idx X>
-u16 memory_operand() {
+[[gnu::always_inline]] inline u16 memory_operand() {
     if constexpr (X == Idx::hl)
         return word(z80.ctx.HL);
     else {
         const s8 d = static_cast<s8>(fetch_arg());
-        z80.effective_address = static_cast<u16>(index_pair<X>() + d);
+        z80.effective_address = static_cast<u16>(word(index_pair<X>()) + d);
         return static_cast<u16>(z80.effective_address);
     }
 }
@@ -93,11 +93,12 @@ u8 read_operand8() {
         return reg8<Idx::hl, R>();
 }
 
-void relative_jump(u8 op) {
+template <unsigned Op>
+[[gnu::always_inline]] inline void relative_jump() {
     const s8 e = static_cast<s8>(fetch_arg());
-    const u16 address_of_jump = static_cast<u16>(z80.ctx.PC - 2);
-    jump(z80.ctx.PC + e);
-    if (op == 0x18) z80_idle_jump(address_of_jump, op);
+    const u16 address_of_jump = static_cast<u16>(word(z80.ctx.PC) - 2);
+    jump(word(z80.ctx.PC) + e);
+    if constexpr (Op == 0x18) z80_idle_jump(address_of_jump, Op);
 }
 
 template <Idx X, unsigned Op>
@@ -111,18 +112,18 @@ void op_x0() {
         } else if constexpr (y == 2) {
             if (--hi(c.BC)) {
                 charge_extra(Op);
-                relative_jump(Op);
+                relative_jump<Op>();
             } else {
-                set_word(c.PC, c.PC + 1);
+                set_word(c.PC, word(c.PC) + 1);
             }
         } else if constexpr (y == 3) {
-            relative_jump(Op);
+            relative_jump<Op>();
         } else {
             if (condition<y - 4>()) {
                 charge_extra(Op);
-                relative_jump(Op);
+                relative_jump<Op>();
             } else {
-                set_word(c.PC, c.PC + 1);
+                set_word(c.PC, word(c.PC) + 1);
             }
         }
     } else if constexpr (z == 1) {
@@ -152,9 +153,9 @@ void op_x0() {
     } else if constexpr (z == 3) {
         u32& rr = pair_sp<X, p>();
         if constexpr (q == 0) {
-            set_word(rr, rr + 1);
+            set_word(rr, word(rr) + 1);
         } else {
-            set_word(rr, rr - 1);
+            set_word(rr, word(rr) - 1);
             if constexpr (X == Idx::hl && p < 3) z80_idle_delay_loop(rr, Op);
         }
     } else if constexpr (z == 4 || z == 5) {
@@ -211,7 +212,7 @@ template <Idx X, unsigned Op>
 void op_x1() {
     constexpr unsigned y = (Op >> 3) & 7, z = Op & 7;
     if constexpr (Op == 0x76) {
-        set_word(z80.ctx.PC, z80.ctx.PC - 1);
+        set_word(z80.ctx.PC, word(z80.ctx.PC) - 1);
         z80.ctx.HALT = 1;
         if (!z80.after_ei) z80_burn(z80.icount);
     } else if constexpr (z == 6) {
@@ -233,9 +234,9 @@ void op_x2() {
         z80alu::alu8<y>(reg8<X, z>());
 }
 
-void call(u16 target) {
+[[gnu::always_inline]] inline void call(u16 target) {
     z80.effective_address = target;
-    push(z80.ctx.PC);
+    push(word(z80.ctx.PC));
     jump(target);
 }
 
@@ -258,13 +259,13 @@ void op_x3() {
         else if constexpr (p == 2)
             jump(index_pair<X>());
         else
-            set_word(c.SP, index_pair<X>());
+            set_word(c.SP, word(index_pair<X>()));
     } else if constexpr (z == 2) {
         const u16 target = fetch_arg16();
         if (condition<y>()) jump(target);
     } else if constexpr (z == 3) {
         if constexpr (y == 0) {
-            const u16 address_of_jump = static_cast<u16>(c.PC - 1);
+            const u16 address_of_jump = static_cast<u16>(word(c.PC) - 1);
             jump(fetch_arg16());
             z80_idle_jump(address_of_jump, Op);
         } else if constexpr (y == 1) {
@@ -298,7 +299,7 @@ void op_x3() {
         }
     } else if constexpr (z == 5) {
         if constexpr (q == 0)
-            push(pair_af<X, p>());
+            push(word(pair_af<X, p>()));
         else if constexpr (p == 0)
             call(fetch_arg16());
         else if constexpr (p == 1)
@@ -310,7 +311,7 @@ void op_x3() {
     } else if constexpr (z == 6) {
         z80alu::alu8<y>(fetch_arg());
     } else {
-        push(c.PC);
+        push(word(c.PC));
         jump(Op & 0x38);
     }
 }
@@ -339,7 +340,7 @@ void z80_index_op() {
     if constexpr (Op == 0xCB) {
         // The processor refreshes only for the two prefix fetches; d and the operation are operands.
         const s8 d = static_cast<s8>(fetch_arg());
-        z80.effective_address = static_cast<u16>(index_pair<X>() + d);
+        z80.effective_address = static_cast<u16>(word(index_pair<X>()) + d);
         const u8 op = fetch_arg();
         charge(cycles_of(Z80_TABLE_IDXCB, op));
         z80_handlers_idxcb[op]();

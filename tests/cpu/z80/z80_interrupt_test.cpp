@@ -179,6 +179,25 @@ TEST_F(Z80Interrupt, DaisyChainInServiceBlocksTheDevicesAfterIt) {
     EXPECT_EQ(chain.acknowledged.size(), 1u);
 }
 
+int report_device_0_requesting(int) { return 0 << 8 | 1; }
+const Z80DaisyEntry silent_device[] = {{nullptr, nullptr, nullptr, 5}, {nullptr, nullptr, nullptr, -1}};
+
+TEST_F(Z80Interrupt, DeviceWithoutFunctionsIsNeverCalled) {
+    z80_core_entry.reset(const_cast<Z80DaisyEntry*>(silent_device));
+    z80_core_entry.set_irq_callback(report_device_0_requesting);
+    set(Z80_IM, 2);
+    set(Z80_I, 0x30);
+    load(0x30FF, {0x00, 0x40}); // the vector 0xFF in place of an acknowledge
+    set(Z80_SP, 0x2000);
+    set(Z80_IFF1, 1);
+    z80_core_entry.set_irq_line(0, 1);
+    EXPECT_EQ(reg(Z80_PC), 0x4000u);
+    ctx().service_irq = 0;
+    load(0x4000, {0xED, 0x4D}); // RETI with the device in service
+    run(1);
+    EXPECT_EQ(reg(Z80_PC), 0u);
+}
+
 TEST_F(Z80Interrupt, RetiWithoutChainIsAPlainReturn) {
     load(0x1000, {0x34, 0x12});
     set(Z80_SP, 0x1000);
