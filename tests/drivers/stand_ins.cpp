@@ -1,0 +1,21 @@
+// Weak stand-ins for the board's video, so that the board's other parts can be tested without it. The video
+// file's own definitions replace them wherever it is linked.
+#include "drivers/neogeo.h"
+
+[[gnu::weak]] int neo_video_start() { return neo_board().neo_setup_failed ? 1 : 0; }
+[[gnu::weak]] void neo_video_stop() {}
+[[gnu::weak]] void neo_screen_update(PixelBitmap*, int) {}
+[[gnu::weak]] void neo_screen_update_none(PixelBitmap*, int) {}
+[[gnu::weak]] void neo_render(PixelBitmap*, const ClipRect&) {}
+[[gnu::weak]] void neo_render_to_line(PixelBitmap*, int line) { neo_board().neo_next_line = line + 1; }
+[[gnu::weak]] u32 neo_vramdata_16_r(u32, u32) { return 0; }
+[[gnu::weak]] u32 neo_vrammod_16_r(u32, u32) { return 0; }
+[[gnu::weak]] u32 neo_palram_16_r(u32, u32) { return 0; }
+[[gnu::weak]] void neo_vramaddr_16_w(u32, u32, u32) {}
+[[gnu::weak]] void neo_vramdata_16_w(u32, u32, u32) {}
+[[gnu::weak]] void neo_vrammod_16_w(u32, u32, u32) {}
+[[gnu::weak]] void neo_palram_16_w(u32, u32, u32) {}
+[[gnu::weak]] void neo_palsel0_16_w(u32, u32, u32) {}
+[[gnu::weak]] void neo_palsel1_16_w(u32, u32, u32) {}
+[[gnu::weak]] void neo_fixsel_bios_16_w(u32, u32, u32) {}
+[[gnu::weak]] void neo_fixsel_game_16_w(u32, u32, u32) {}
