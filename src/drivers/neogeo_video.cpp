@@ -5,12 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "base/log.h"
 #include "core/machine.h"
 #include "core/rom/rom.h"
-#include "core/state.h"
 #include "drivers/neogeo_sprite_lines.h"
 #include "video/copybitmap.h"
 #include "video/drawgfx.h"
@@ -20,7 +18,6 @@
 
 namespace {
 
-constexpr u32 REGION_SPRITE_ZOOM = 0x8b;
 constexpr u32 YZOOM_TABLE_BYTES = 0x10000;
 constexpr int SPRITE_ELEMENT = 2;
 constexpr int BACKDROP_COLOR = 4095;
@@ -30,9 +27,29 @@ constexpr int SPRITE_LINES_MAX = 512;
 // A sprite further right than this wraps round to the left edge.
 constexpr int SPRITE_X_WRAP = 495;
 constexpr int SCREEN_RIGHT = 319;
-constexpr const char* STATE_MODULE = "neogeo";
 
-NeoVideoState& video = neo_video();
+NeoBoard& board = neo_board();
+
+// One sprite column as its chain resolves it, from the zoom, y and x words of its sprites.
+struct NeoSpriteRun {
+    s16 index;
+    s16 x;
+    s16 top;
+    u8 zoom_x;
+    u8 zoom_y;
+    u8 height;
+};
+
+// What drawing keeps from one call to the next: the zoom table, and the drawable sprites, resolved again for
+// every whole render and, between the bands of a frame, only after a write through the data port above
+// word 0x7fff or a palette rebuild (as after a state load).
+struct VideoCache {
+    const u8* yzoom_table = nullptr; // region 0x8b, 256 rows of 256 bytes; null until the video starts
+    std::array<NeoSpriteRun, NEO_SPRITES> sprite_runs{};
+    int sprite_run_count = 0;
+    bool sprite_runs_stale = true;
+};
+VideoCache cache;
 const bool vector_lines = neo_sprite_lines_vectorised();
 
 // Nibble shifts of the pixels a line draws at each zoom, in drawing order, unflipped and flipped.
@@ -64,10 +81,10 @@ void set_pen_from_word(int pen, u16 word) {
 }
 
 void select_palette_bank(int index) {
-    if (video.neo_palette_bank_index == index) return;
-    video.neo_palette_bank_index = index;
-    video.neo_palette_current = video.neo_palette_bank[size_t(index)].get();
-    video.neo_palette_dirty = 1;
+    if (board.neo_palette_bank_index == index) return;
+    board.neo_palette_bank_index = index;
+    board.neo_palette_current = board.neo_palette_bank[size_t(index)].data();
+    board.neo_palette_dirty = 1;
 }
 
 u16 masked(u16 old, u32 data, u32 mask) { return static_cast<u16>((old & mask) | (data & ~mask)); }
@@ -111,7 +128,7 @@ struct TileRef {
 
 template <typename Px>
 TileRef tile_ref(const TileGraphics* gfx, u32 code, u32 color, bool flipx) {
-    const u32 total = video.neo_sprite_total;
+    const u32 total = board.neo_sprite_total;
     if (code >= total) {
         if (total == 0) return {};
         code %= total;
@@ -213,7 +230,7 @@ struct TileMemo {
 };
 struct TileMemos {
     u32 generation = 1;
-    int anim_frame = 0;
+    u32 anim_frame = 0;
     std::array<TileMemo, NEO_SPRITES> run;
 };
 TileMemos memos;
@@ -223,10 +240,10 @@ void forget_tiles() { ++memos.generation; }
 template <typename Px, bool Upright>
 void draw_sprite(PixelBitmap* bitmap, const TileGraphics* gfx, const NeoSpriteRun& run, TileMemo& memo,
                  const ClipRect& clip) {
-    const u16* pairs = video.neo_vram.get() + 64 * run.index;
-    const u8* yzoom = video.yzoom_table + 256 * run.zoom_y;
-    const auto& bit16 = video.neo_code_bit16;
-    const u32 anim = u32(video.neo_anim_frame);
+    const u16* pairs = board.neo_vram.data() + 64 * run.index;
+    const u8* yzoom = cache.yzoom_table + 256 * run.zoom_y;
+    const auto& bit16 = board.neo_code_bit16;
+    const u32 anim = u32(board.neo_anim_frame);
     const bool full = full_line(run.x, run.zoom_x, clip);
     // Lines of one tile follow each other: its reference is looked up once for them.
     if (memo.generation != memos.generation) {
@@ -268,7 +285,7 @@ void draw_sprite(PixelBitmap* bitmap, const TileGraphics* gfx, const NeoSpriteRu
 // The chain carries x, zoom x, zoom y, height and top line from sprite to sprite; a sprite that is chained
 // to the one before sits zoom x + 1 pixels right of it.
 void resolve_sprite_runs() {
-    const u16* vram = video.neo_vram.get();
+    const u16* vram = board.neo_vram.data();
     int x = 0, zoom_x = 15, zoom_y = 255, height = 0, top = 0, count = 0;
     for (int i = 0; i < NEO_SPRITES; ++i) {
         const u16 zoom = vram[NEO_VRAM_ZOOM + i];
@@ -284,22 +301,22 @@ void resolve_sprite_runs() {
         if (x > SPRITE_X_WRAP) x -= 512;
         zoom_x = (zoom >> 8) & 15;
         if (height == 0 || x > SCREEN_RIGHT || x <= -16) continue;
-        video.sprite_runs[size_t(count++)] = {s16(i), s16(x), s16(top), u8(zoom_x), u8(zoom_y), u8(height)};
+        cache.sprite_runs[size_t(count++)] = {s16(i), s16(x), s16(top), u8(zoom_x), u8(zoom_y), u8(height)};
     }
-    video.sprite_run_count = count;
-    video.sprite_runs_stale = false;
+    cache.sprite_run_count = count;
+    cache.sprite_runs_stale = false;
     forget_tiles();
 }
 
 template <typename Px, bool Upright>
 void draw_sprites(PixelBitmap* bitmap, const ClipRect& clip) {
     const TileGraphics* gfx = Machine->gfx_sets[SPRITE_ELEMENT];
-    if (memos.anim_frame != video.neo_anim_frame) {
-        memos.anim_frame = video.neo_anim_frame;
+    if (memos.anim_frame != board.neo_anim_frame) {
+        memos.anim_frame = board.neo_anim_frame;
         forget_tiles();
     }
-    for (int r = 0; r < video.sprite_run_count; ++r)
-        draw_sprite<Px, Upright>(bitmap, gfx, video.sprite_runs[size_t(r)], memos.run[size_t(r)], clip);
+    for (int r = 0; r < cache.sprite_run_count; ++r)
+        draw_sprite<Px, Upright>(bitmap, gfx, cache.sprite_runs[size_t(r)], memos.run[size_t(r)], clip);
 }
 
 // The rows of one fix tile inside the clip, straight into the rows of an upright screen.
@@ -319,13 +336,13 @@ void fix_tile_rows(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 c
 }
 
 void draw_fix_layer(PixelBitmap* bitmap, const ClipRect& clip) {
-    const TileGraphics* gfx = Machine->gfx_sets[size_t(video.neo_fix_bank)];
+    const TileGraphics* gfx = Machine->gfx_sets[size_t(board.neo_fix_bank)];
     if (!gfx || gfx->total_elements == 0) return;
     // An upright screen and plain 8 x 8 tiles take the direct rows; everything else goes through drawgfx.
     const bool direct = (Machine->orientation & ORIENT_MASK) == 0 && gfx->width == 8 && gfx->height == 8 &&
                         !(gfx->flags & (ELEMENT_PACKED_NIBBLES | ELEMENT_AXES_EXCHANGED)) &&
                         gfx->colortable && gfx->color_granularity == 16 && gfx->total_colors >= 16;
-    const u16* vram = video.neo_vram.get();
+    const u16* vram = board.neo_vram.data();
     const int first_row = std::max(clip.min_y / 8, 0), last_row = std::min(clip.max_y / 8, FIX_ROWS - 1);
     for (int r = first_row; r <= last_row; ++r)
         for (int c = 0; c < FIX_COLUMNS; ++c) {
@@ -345,28 +362,6 @@ void draw_fix_layer(PixelBitmap* bitmap, const ClipRect& clip) {
         }
 }
 
-void neo_video_postload() {
-    if (video.neo_palette_bank_index != 1) video.neo_palette_bank_index = 0;
-    video.neo_palette_current = video.neo_palette_bank[size_t(video.neo_palette_bank_index)].get();
-    video.neo_palette_dirty = 1;
-    video.sprite_runs_stale = true;
-    forget_tiles();
-    video.neo_fix_bank = video.neo_fix_bank ? 1 : 0;
-    video.neo_next_line = std::clamp(video.neo_next_line, 0, SPRITE_LINES_MAX);
-}
-
-void register_state() {
-    state_register(STATE_MODULE, 0, "neo_vram", video.neo_vram.get(), NEO_VRAM_WORDS);
-    state_register(STATE_MODULE, 0, "neo_palette_bank0", video.neo_palette_bank[0].get(), NEO_PALETTE_WORDS);
-    state_register(STATE_MODULE, 0, "neo_palette_bank1", video.neo_palette_bank[1].get(), NEO_PALETTE_WORDS);
-    state_register(STATE_MODULE, 0, "neo_vram_address", &video.neo_vram_address, 1);
-    state_register(STATE_MODULE, 0, "neo_vram_modulo", &video.neo_vram_modulo, 1);
-    state_register_int(STATE_MODULE, 0, "neo_palette_bank_index", &video.neo_palette_bank_index);
-    state_register_int(STATE_MODULE, 0, "neo_fix_bank", &video.neo_fix_bank);
-    state_register_int(STATE_MODULE, 0, "neo_next_line", &video.neo_next_line);
-    state_register_postload(neo_video_postload);
-}
-
 void draw_band_marker(PixelBitmap* bitmap, const ClipRect& band) {
     const TileGraphics* font = Machine->ui_font;
     const u32 pen = font && font->colortable ? font->colortable[1] : 1;
@@ -375,17 +370,19 @@ void draw_band_marker(PixelBitmap* bitmap, const ClipRect& band) {
 }
 
 void render(PixelBitmap* bitmap, const ClipRect& area) {
-    if (!video.neo_vram) return;
+    if (!cache.yzoom_table) return; // the video has not started
     const ClipRect clip = intersect(area, bitmap_game_rect(bitmap));
     if (clip.min_x > clip.max_x || clip.min_y > clip.max_y) return;
-    if (video.neo_palette_dirty) {
-        for (int pen = 0; pen < NEO_PALETTE_WORDS; ++pen)
-            set_pen_from_word(pen, video.neo_palette_current[pen]);
-        video.neo_palette_dirty = 0;
+    if (board.neo_palette_dirty) {
+        for (int pen = 0; pen < int(NEO_PALETTE_WORDS); ++pen)
+            set_pen_from_word(pen, board.neo_palette_current[pen]);
+        board.neo_palette_dirty = 0;
+        // Also set after a state load, which may have brought other sprites.
+        cache.sprite_runs_stale = true;
         forget_tiles();
     }
     fill_rect(bitmap, Machine->pens[BACKDROP_COLOR], &clip);
-    if (video.sprite_runs_stale) resolve_sprite_runs();
+    if (cache.sprite_runs_stale) resolve_sprite_runs();
     if (Machine->gfx_sets[SPRITE_ELEMENT])
         with_target(bitmap, [&]<typename Px, bool Upright>() { draw_sprites<Px, Upright>(bitmap, clip); });
     draw_fix_layer(bitmap, clip);
@@ -395,31 +392,31 @@ void render(PixelBitmap* bitmap, const ClipRect& area) {
 
 void neo_draw_sprite_line(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 color, int flipx, int x,
                           int y, int zoom_x, int tile_line, const ClipRect& clip) {
-    if (!gfx || !video.neo_vram) return;
+    if (!gfx || !cache.yzoom_table) return;
     with_target(bitmap, [&]<typename Px, bool Upright>() {
         draw_line<Px, Upright>(bitmap, gfx, code, color, flipx, x, y, zoom_x, tile_line, clip);
     });
 }
 
 void neo_render(PixelBitmap* bitmap, const ClipRect& area) {
-    video.sprite_runs_stale = true;
+    cache.sprite_runs_stale = true;
     forget_tiles();
     render(bitmap, area);
 }
 
 void neo_render_to_line(PixelBitmap* bitmap, int line) {
-    if (line < video.neo_next_line) {
-        video.neo_next_line = 0;
+    if (line < board.neo_next_line) {
+        board.neo_next_line = 0;
         forget_tiles(); // pens may have changed between frames, as the user's brightness does
     }
     const ClipRect& visible = Machine->visible_rect;
-    const ClipRect band{visible.min_x, visible.max_x, std::max(video.neo_next_line, visible.min_y),
+    const ClipRect band{visible.min_x, visible.max_x, std::max(board.neo_next_line, visible.min_y),
                         std::min(line, visible.max_y)};
     if (band.min_y <= band.max_y && band.min_x <= band.max_x) {
         render(bitmap, band);
-        if (video.neo_raster_mode == 2) draw_band_marker(bitmap, intersect(band, bitmap_game_rect(bitmap)));
+        if (board.neo_raster_mode == 2) draw_band_marker(bitmap, intersect(band, bitmap_game_rect(bitmap)));
     }
-    video.neo_next_line = line + 1;
+    board.neo_next_line = line + 1;
 }
 
 void neo_screen_update(PixelBitmap* bitmap, int) { neo_render(bitmap, Machine->visible_rect); }
@@ -427,74 +424,67 @@ void neo_screen_update(PixelBitmap* bitmap, int) { neo_render(bitmap, Machine->v
 void neo_screen_update_none(PixelBitmap*, int) {}
 
 int neo_video_start() {
+    if (board.neo_setup_failed) return 1;
     const TileGraphics* sprites = Machine->gfx_sets[SPRITE_ELEMENT];
     if (!sprites || !(sprites->flags & ELEMENT_PACKED_NIBBLES) || !sprites->colortable) {
         LOG("neo_video_start: no packed sprite tiles\n");
         return 1;
     }
-    video.neo_sprite_total = sprites->total_elements;
-    video.neo_code_bit16 = {video.neo_sprite_total > 0x10000, video.neo_sprite_total > 0x20000,
-                            video.neo_sprite_total > 0x40000};
-    video.yzoom_table = region_base(REGION_SPRITE_ZOOM);
-    if (!video.yzoom_table || region_length(REGION_SPRITE_ZOOM) < YZOOM_TABLE_BYTES) {
+    cache.yzoom_table = region_base(NEO_REGION_ZOOM_Y);
+    if (!cache.yzoom_table || region_length(NEO_REGION_ZOOM_Y) < YZOOM_TABLE_BYTES) {
         LOG("neo_video_start: the sprite zoom table (region 0x8b) is missing or short\n");
+        cache.yzoom_table = nullptr;
         return 1;
     }
+    const u32 total = sprites->total_elements;
+    board.neo_sprite_total = static_cast<int>(total);
+    board.neo_code_bit16 = {total > 0x10000, total > 0x20000, total > 0x40000};
 
+    board.neo_vram.fill(0);
     // Zeroed: the game may switch banks before writing them, and what it shows must not depend on the host.
-    for (auto& bank : video.neo_palette_bank) bank.reset(new (std::nothrow) u16[NEO_PALETTE_WORDS]());
-    video.neo_vram.reset(new (std::nothrow) u16[NEO_VRAM_WORDS]());
-    if (!video.neo_vram || !video.neo_palette_bank[0] || !video.neo_palette_bank[1]) {
-        neo_video_stop();
-        return 1;
-    }
-    video.neo_palette_bank_index = 0;
-    video.neo_palette_current = video.neo_palette_bank[0].get();
-    video.neo_vram_modulo = 1;
-    video.neo_vram_address = 0;
-    video.neo_fix_bank = 0;
-    video.neo_next_line = 0;
-    video.sprite_runs_stale = true;
+    for (auto& bank : board.neo_palette_bank) bank.fill(0);
+    board.neo_palette_bank_index = 0;
+    board.neo_palette_current = board.neo_palette_bank[0].data();
+    board.neo_vram_modulo = 1;
+    board.neo_vram_address = 0;
+    board.neo_fix_bank = 0;
+    board.neo_next_line = 0;
+    cache.sprite_runs_stale = true;
     // The pens' start-up colours are not black; the first render sets them from the cleared bank.
-    video.neo_palette_dirty = 1;
-    register_state();
+    board.neo_palette_dirty = 1;
     return 0;
 }
 
-void neo_video_stop() {
-    video.neo_vram.reset();
-    for (auto& bank : video.neo_palette_bank) bank.reset();
-    video.neo_palette_current = nullptr;
-    video.yzoom_table = nullptr;
-}
+// The memory is the board's and lives until the machine goes.
+void neo_video_stop() { cache.yzoom_table = nullptr; }
 
 void neo_vramaddr_16_w(u32, u32 data, u32 mask) {
-    video.neo_vram_address = masked(video.neo_vram_address, data, mask);
+    board.neo_vram_address = masked(board.neo_vram_address, data, mask);
 }
 
-u32 neo_vramdata_16_r(u32, u32) { return video.neo_vram[video.neo_vram_address]; }
+u32 neo_vramdata_16_r(u32, u32) { return board.neo_vram[board.neo_vram_address]; }
 
 void neo_vramdata_16_w(u32, u32 data, u32 mask) {
-    const u16 address = video.neo_vram_address;
-    u16& word = video.neo_vram[address];
+    const u16 address = board.neo_vram_address;
+    u16& word = board.neo_vram[address];
     word = masked(word, data, mask);
-    if (address & 0x8000) video.sprite_runs_stale = true;
+    if (address & 0x8000) cache.sprite_runs_stale = true;
     forget_tiles();
-    video.neo_vram_address =
-        static_cast<u16>((address & 0x8000) | ((address + video.neo_vram_modulo) & 0x7fff));
+    board.neo_vram_address =
+        static_cast<u16>((address & 0x8000) | ((address + board.neo_vram_modulo) & 0x7fff));
 }
 
 void neo_vrammod_16_w(u32, u32 data, u32 mask) {
-    video.neo_vram_modulo = masked(video.neo_vram_modulo, data, mask);
+    board.neo_vram_modulo = masked(board.neo_vram_modulo, data, mask);
 }
 
-u32 neo_vrammod_16_r(u32, u32) { return video.neo_vram_modulo; }
+u32 neo_vrammod_16_r(u32, u32) { return board.neo_vram_modulo; }
 
-u32 neo_palram_16_r(u32 offset, u32) { return video.neo_palette_current[offset & (NEO_PALETTE_WORDS - 1)]; }
+u32 neo_palram_16_r(u32 offset, u32) { return board.neo_palette_current[offset & (NEO_PALETTE_WORDS - 1)]; }
 
 void neo_palram_16_w(u32 offset, u32 data, u32 mask) {
     const int pen = static_cast<int>(offset & (NEO_PALETTE_WORDS - 1));
-    u16& word = video.neo_palette_current[pen];
+    u16& word = board.neo_palette_current[pen];
     const u16 value = masked(word, data, mask);
     if (value == word) return;
     word = value;
@@ -504,5 +494,5 @@ void neo_palram_16_w(u32 offset, u32 data, u32 mask) {
 
 void neo_palsel0_16_w(u32, u32, u32) { select_palette_bank(0); }
 void neo_palsel1_16_w(u32, u32, u32) { select_palette_bank(1); }
-void neo_fixsel_bios_16_w(u32, u32, u32) { video.neo_fix_bank = 1; }
-void neo_fixsel_game_16_w(u32, u32, u32) { video.neo_fix_bank = 0; }
+void neo_fixsel_bios_16_w(u32, u32, u32) { board.neo_fix_bank = 1; }
+void neo_fixsel_game_16_w(u32, u32, u32) { board.neo_fix_bank = 0; }

@@ -68,6 +68,7 @@ struct NeoScreen {
         fake_host::reset();
         fake_host::palette_host() = {};
         state_registry_clear();
+        neo_board() = NeoBoard{};
         spec.total_colors = 4096;
         spec.video_flags = depth == 16 ? 0 : VIDEO_RGB_DIRECT;
         spec.screen_width = 320;
@@ -96,9 +97,6 @@ struct NeoScreen {
 
     // Builds the elements as the machine's decode list would, then starts the video.
     bool start() {
-        // A reference into the element builder's own file, so that the link takes it rather than the weak
-        // stand-in that the run tests bring.
-        [[maybe_unused]] volatile auto builder_file = &decode_tile;
         TileLayout sprite = sprite_layout;
         sprite.total = region_length(REGION_SPRITES) / 128;
         TileLayout fix = fix_layout;
@@ -128,7 +126,7 @@ struct NeoScreen {
     // Its control words go through the data port when by_port is set, as a game writes them mid-frame.
     static void put_sprite(int i, int x, int top, int height, u32 first_code, u16 attribute, int zoom_x = 15,
                            int zoom_y = 255, bool chained = false, bool by_port = false) {
-        u16* vram = neo_video().neo_vram.get();
+        u16* vram = neo_board().neo_vram.data();
         for (int t = 0; t < 32; ++t) {
             vram[64 * i + 2 * t] = u16(first_code + u32(t));
             vram[64 * i + 2 * t + 1] = attribute;
@@ -162,8 +160,7 @@ struct NeoScreen {
         state_registry_clear();
         Machine->orientation = 0;
         Machine->machine_spec = nullptr;
-        neo_video().neo_anim_frame = 0;
-        neo_video().neo_raster_mode = 1;
+        neo_board() = NeoBoard{};
     }
 
   private:

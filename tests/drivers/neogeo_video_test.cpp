@@ -46,7 +46,7 @@ class NeoVideo : public testing::Test {
     // Sprite i of row tiles whose tile t has colour code t, so that a pixel tells tile and line.
     void put_row_sprite(int i, int x, int top, int height, int zoom_y = 255, u16 flags = 0) {
         NeoScreen::put_sprite(i, x, top, height, ROW_TILES, flags, 15, zoom_y);
-        for (int t = 0; t < 32; ++t) neo_video().neo_vram[size_t(64 * i + 2 * t + 1)] = u16((t << 8) | flags);
+        for (int t = 0; t < 32; ++t) neo_board().neo_vram[size_t(64 * i + 2 * t + 1)] = u16((t << 8) | flags);
     }
     void render(const ClipRect& clip = WHOLE) { neo_render(screen.screen(), clip); }
     void fill_screen(u32 value) {
@@ -76,19 +76,19 @@ TEST_F(NeoVideo, VramDataWritesStepWithinTheLowHalfAndKeepBit15) {
         neo_vrammod_16_w(0, c.modulo, 0);
         neo_vramaddr_16_w(0, c.address, 0);
         neo_vramdata_16_w(0, 0x5a5a, 0);
-        EXPECT_EQ(neo_video().neo_vram_address, c.next) << std::hex << c.address;
-        EXPECT_EQ(neo_video().neo_vram[c.address], 0x5a5a);
+        EXPECT_EQ(neo_board().neo_vram_address, c.next) << std::hex << c.address;
+        EXPECT_EQ(neo_board().neo_vram[c.address], 0x5a5a);
         neo_vramaddr_16_w(0, c.address, 0);
         EXPECT_EQ(neo_vramdata_16_r(0, 0), 0x5a5a);
-        EXPECT_EQ(neo_video().neo_vram_address, c.address) << "a read leaves the address";
+        EXPECT_EQ(neo_board().neo_vram_address, c.address) << "a read leaves the address";
     }
     EXPECT_EQ(neo_vrammod_16_r(0, 0), 0);
     // Byte writes: the mask keeps the other half.
     neo_vramaddr_16_w(0, 0x1234, 0);
     neo_vramaddr_16_w(0, 0x00ff, 0xff00);
-    EXPECT_EQ(neo_video().neo_vram_address, 0x12ff);
+    EXPECT_EQ(neo_board().neo_vram_address, 0x12ff);
     neo_vramdata_16_w(0, 0xab00, 0x00ff);
-    EXPECT_EQ(neo_video().neo_vram[0x12ff], 0xab00);
+    EXPECT_EQ(neo_board().neo_vram[0x12ff], 0xab00);
 }
 
 TEST_F(NeoVideo, PaletteWordsBecomeColors) {
@@ -125,7 +125,7 @@ TEST_F(NeoVideo, AnUnchangedPaletteWordSetsNoPen) {
 
 TEST_F(NeoVideo, BanksStartBlackAndASwitchRebuildsEveryPenAtTheNextRender) {
     start();
-    EXPECT_EQ(neo_video().neo_palette_dirty, 1);
+    EXPECT_EQ(neo_board().neo_palette_dirty, 1);
     render();
     for (int c : {0, 1, 2000, 4095}) {
         u8 r, g, b;
@@ -140,9 +140,9 @@ TEST_F(NeoVideo, BanksStartBlackAndASwitchRebuildsEveryPenAtTheNextRender) {
     palette_read_color(2, &r, &g, &b);
     EXPECT_EQ(r, 8);
     neo_palsel0_16_w(0, 0, 0);
-    EXPECT_EQ(neo_video().neo_palette_dirty, 1);
+    EXPECT_EQ(neo_board().neo_palette_dirty, 1);
     render();
-    EXPECT_EQ(neo_video().neo_palette_dirty, 0);
+    EXPECT_EQ(neo_board().neo_palette_dirty, 0);
     palette_read_color(1, &r, &g, &b);
     EXPECT_EQ(r, 255);
     palette_read_color(2, &r, &g, &b);
@@ -197,7 +197,7 @@ TEST_F(NeoVideo, SpritesAtTheLeftEdge) {
     NeoScreen::put_sprite(0, 496, 20, 1, SOLID_TILES, 0x0100); // x word 0xf800: -16, not drawn
     NeoScreen::put_sprite(1, 497, 40, 1, COLUMN_TILE, 0x0100); // 0xf880: -15
     render();
-    EXPECT_EQ(neo_video().neo_vram[NEO_VRAM_XPOS + 0], 0xf800);
+    EXPECT_EQ(neo_board().neo_vram[NEO_VRAM_XPOS + 0], 0xf800);
     for (int x = 0; x < 16; ++x) EXPECT_EQ(at(x, 20), BACKDROP);
     EXPECT_EQ(at(0, 40), pen_of(1, 15));
     EXPECT_EQ(at(1, 40), BACKDROP);
@@ -233,7 +233,7 @@ TEST_F(NeoVideo, VerticalShrinkAndFlipFollowTheZoomTable) {
 
 TEST_F(NeoVideo, AnimationReplacesTheLowCodeBits) {
     start();
-    neo_video().neo_anim_frame = 3;
+    neo_board().neo_anim_frame = 3;
     // Code 70 and frame 3: over 8 tiles 64 | (73 & 7) = 65, over 4 tiles 68 | (73 & 3) = 69.
     NeoScreen::put_sprite(0, 20, 20, 1, SOLID_TILES + 6, 0x0108);
     NeoScreen::put_sprite(1, 40, 20, 1, SOLID_TILES + 6, 0x0104);
@@ -252,7 +252,7 @@ TEST_F(NeoVideo, CodeBitsAbove16OnlyReachTilesThatExist) {
     for (int r = 0; r < 16; ++r)
         for (int p = 0; p < 16; ++p) neo_fixture::put_sprite_pixel(screen.sprites(), 0x10000, r, p, 9);
     ASSERT_TRUE(screen.start());
-    EXPECT_EQ(neo_video().neo_code_bit16, (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(neo_board().neo_code_bit16, (std::array<int, 3>{1, 0, 0}));
     NeoScreen::put_sprite(0, 20, 20, 1, EMPTY_TILE, 0x0110);  // 0x10000
     NeoScreen::put_sprite(1, 40, 20, 1, SOLID_TILES, 0x0120); // bit 17 ignored: tile 64
     NeoScreen::put_sprite(2, 60, 20, 1, COLUMN_TILE, 0x0170); // 0x10001 wraps to tile 0, empty
@@ -264,7 +264,7 @@ TEST_F(NeoVideo, CodeBitsAbove16OnlyReachTilesThatExist) {
 
 TEST_F(NeoVideo, SmallTileSetsIgnoreTheHighCodeBits) {
     start();
-    EXPECT_EQ(neo_video().neo_code_bit16, (std::array<bool, 3>{false, false, false}));
+    EXPECT_EQ(neo_board().neo_code_bit16, (std::array<int, 3>{0, 0, 0}));
     NeoScreen::put_sprite(0, 20, 20, 1, SOLID_TILES + 2, 0x0170);
     render();
     EXPECT_EQ(at(20, 20), pen_of(1, 3));
@@ -314,7 +314,7 @@ TEST_F(NeoVideo, BandsDrawFromTheLastLineAndMarkTheirEnds) {
     ui_font.colortable = ui_colors;
     Machine->ui_font = &ui_font;
     fill_screen(SENTINEL);
-    neo_video().neo_raster_mode = 2;
+    neo_board().neo_raster_mode = 2;
     neo_render_to_line(screen.screen(), 50);
     EXPECT_EQ(at(8, 16), BACKDROP);
     EXPECT_EQ(at(8, 49), BACKDROP);
@@ -324,7 +324,7 @@ TEST_F(NeoVideo, BandsDrawFromTheLastLineAndMarkTheirEnds) {
 
     // A sprite set mid-frame shows only in the lines drawn after it; its tile t is pen t + 1.
     NeoScreen::put_sprite(0, 100, 16, 10, SOLID_TILES, 0x0100, 15, 255, false, true);
-    neo_video().neo_raster_mode = 1;
+    neo_board().neo_raster_mode = 1;
     neo_render_to_line(screen.screen(), 100);
     EXPECT_EQ(at(100, 49), BACKDROP);
     EXPECT_EQ(at(100, 51), pen_of(1, 3));
@@ -334,7 +334,7 @@ TEST_F(NeoVideo, BandsDrawFromTheLastLineAndMarkTheirEnds) {
 
     // A line above the last one starts a new frame.
     neo_render_to_line(screen.screen(), 10);
-    EXPECT_EQ(neo_video().neo_next_line, 11);
+    EXPECT_EQ(neo_board().neo_next_line, 11);
     neo_render_to_line(screen.screen(), 20);
     EXPECT_EQ(at(100, 16), pen_of(1, 1));
     Machine->ui_font = nullptr;
@@ -352,7 +352,7 @@ TEST_F(NeoVideo, ChangesBetweenBandsShowInTheNextBand) {
     EXPECT_EQ(at(140, 20), red);
 
     NeoScreen::set_color(16 + 1, 0x00f0);
-    neo_video().neo_anim_frame = 1; // tile 64 shows tile 65: pen 2
+    neo_board().neo_anim_frame = 1; // tile 64 shows tile 65: pen 2
     neo_render_to_line(screen.screen(), 25);
     EXPECT_EQ(at(100, 25), Machine->pens[16 + 1]);
     EXPECT_NE(Machine->pens[16 + 1], red);
@@ -411,38 +411,39 @@ TEST(NeoVideoOrientation, ARotatedRunEqualsTheRotatedPicture) {
 TEST_F(NeoVideo, StateCarriesVideoRamPalettesAndRegisters) {
     start();
     cpu_interface_start();
+    neo_register_state();
     const GameEntry game{.short_name = "neovideo"};
     const GameEntry* saved_game = Machine->game_entry;
     Machine->game_entry = &game;
-    neo_video().neo_vram[0x8400] = 0x1234;
+    neo_board().neo_vram[0x8400] = 0x1234;
     neo_palram_16_w(3, 0x0123, 0);
     neo_palsel1_16_w(0, 0, 0);
     neo_palram_16_w(3, 0x0456, 0);
     neo_vrammod_16_w(0, 0x20, 0);
     neo_vramaddr_16_w(0, 0x8100, 0);
     neo_fixsel_bios_16_w(0, 0, 0);
-    neo_video().neo_next_line = 77;
+    neo_board().neo_next_line = 77;
     render();
     request_state_io(STATE_OP_SAVE, 'v');
     service_state_request();
 
-    neo_video().neo_vram[0x8400] = 0;
+    neo_board().neo_vram[0x8400] = 0;
     neo_palsel0_16_w(0, 0, 0);
     neo_palram_16_w(3, 0, 0);
     neo_vrammod_16_w(0, 1, 0);
     neo_vramaddr_16_w(0, 0, 0);
     neo_fixsel_game_16_w(0, 0, 0);
-    neo_video().neo_next_line = 0;
+    neo_board().neo_next_line = 0;
     render();
     request_state_io(STATE_OP_LOAD, 'v');
     service_state_request();
 
-    const NeoVideoState& v = neo_video();
+    const NeoBoard& v = neo_board();
     EXPECT_EQ(v.neo_vram[0x8400], 0x1234);
     EXPECT_EQ(v.neo_palette_bank[0][3], 0x0123);
     EXPECT_EQ(v.neo_palette_bank[1][3], 0x0456);
     EXPECT_EQ(v.neo_palette_bank_index, 1);
-    EXPECT_EQ(v.neo_palette_current, v.neo_palette_bank[1].get());
+    EXPECT_EQ(v.neo_palette_current, v.neo_palette_bank[1].data());
     EXPECT_EQ(v.neo_palette_dirty, 1);
     EXPECT_EQ(v.neo_vram_modulo, 0x20);
     EXPECT_EQ(v.neo_vram_address, 0x8100);
@@ -462,7 +463,12 @@ TEST(NeoVideoStart, FailsWithoutTheZoomTable) {
     Machine->gfx_sets[2] = build_tile_graphics(screen.sprites(), 16 * 128, &sprite);
     Machine->gfx_sets[2]->colortable = Machine->pens;
     EXPECT_EQ(neo_video_start(), 1);
-    EXPECT_FALSE(neo_video().neo_vram);
+    neo_board().neo_setup_failed = 1; // a board whose set-up failed never shows
+    region_free(neo_fixture::REGION_ZOOM);
+    ASSERT_EQ(region_allocate(neo_fixture::REGION_ZOOM, 0x10000, 0), 0);
+    EXPECT_EQ(neo_video_start(), 1);
+    neo_board().neo_setup_failed = 0;
+    EXPECT_EQ(neo_video_start(), 0);
 }
 
 } // namespace
