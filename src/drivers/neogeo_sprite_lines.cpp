@@ -32,7 +32,10 @@ namespace {
 
 } // namespace
 
-bool neo_sprite_lines_vectorised() { return __builtin_cpu_supports("ssse3"); }
+bool neo_sprite_lines_vectorised() {
+    __builtin_cpu_init(); // may run before the run-time's own start-up has looked at the processor
+    return __builtin_cpu_supports("ssse3");
+}
 
 [[gnu::target("ssse3")]] void neo_pen_bytes(NeoPenBytes& bytes, const u32* pens, int pixel_bytes) {
     // Each group of four pens gives its byte b in the shuffle's lane b, four bytes a lane.

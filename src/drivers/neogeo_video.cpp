@@ -80,6 +80,13 @@ void set_pen_from_word(int pen, u16 word) {
     palette_set_color(pen, level(r5), level(g5), level(b5));
 }
 
+// The bank the palette port reaches; the pointer is the board's saved form of the index.
+u16* palette_current() {
+    if (!board.neo_palette_current)
+        board.neo_palette_current = board.neo_palette_bank[size_t(board.neo_palette_bank_index & 1)].data();
+    return board.neo_palette_current;
+}
+
 void select_palette_bank(int index) {
     if (board.neo_palette_bank_index == index) return;
     board.neo_palette_bank_index = index;
@@ -374,8 +381,7 @@ void render(PixelBitmap* bitmap, const ClipRect& area) {
     const ClipRect clip = intersect(area, bitmap_game_rect(bitmap));
     if (clip.min_x > clip.max_x || clip.min_y > clip.max_y) return;
     if (board.neo_palette_dirty) {
-        for (int pen = 0; pen < int(NEO_PALETTE_WORDS); ++pen)
-            set_pen_from_word(pen, board.neo_palette_current[pen]);
+        for (int pen = 0; pen < int(NEO_PALETTE_WORDS); ++pen) set_pen_from_word(pen, palette_current()[pen]);
         board.neo_palette_dirty = 0;
         // Also set after a state load, which may have brought other sprites.
         cache.sprite_runs_stale = true;
@@ -480,11 +486,11 @@ void neo_vrammod_16_w(u32, u32 data, u32 mask) {
 
 u32 neo_vrammod_16_r(u32, u32) { return board.neo_vram_modulo; }
 
-u32 neo_palram_16_r(u32 offset, u32) { return board.neo_palette_current[offset & (NEO_PALETTE_WORDS - 1)]; }
+u32 neo_palram_16_r(u32 offset, u32) { return palette_current()[offset & (NEO_PALETTE_WORDS - 1)]; }
 
 void neo_palram_16_w(u32 offset, u32 data, u32 mask) {
     const int pen = static_cast<int>(offset & (NEO_PALETTE_WORDS - 1));
-    u16& word = board.neo_palette_current[pen];
+    u16& word = palette_current()[pen];
     const u16 value = masked(word, data, mask);
     if (value == word) return;
     word = value;
