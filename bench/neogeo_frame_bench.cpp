@@ -102,6 +102,7 @@ std::vector<u8> sound_writes() {
 struct Board {
     MachineSpec spec{};
     GameEntry game{};
+    int harness_frames = 0; // frames stepped by the frame step below
 };
 Board board;
 
@@ -212,6 +213,7 @@ void run_frames(benchmark::State& state, bool raster) {
         while (cpu_frame_number() < next)
             if (!run_next_slice()) break;
     }
+    if (board.harness_frames == 0) state.SkipWithError("the run's frame step is linked in place of this one");
     state.counters["realtime"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / FRAME_RATE, benchmark::Counter::kIsRate);
     stop();
@@ -222,8 +224,10 @@ void frame_raster(benchmark::State& state) { run_frames(state, true); }
 
 } // namespace
 
-// The frame step of this harness: sound and, for the plain board, the picture.
-int frame_tick() {
+// The frame step of this harness: sound and, for the plain board, the picture. Weak, so that a build that
+// links the run's own frame step still links; the benchmark then refuses to report.
+[[gnu::weak]] int frame_tick() {
+    ++board.harness_frames;
     update_sound_frame();
     if (Machine->machine_spec->video_update)
         Machine->machine_spec->video_update(Machine->screen_bitmap.get(), 0);
