@@ -300,7 +300,7 @@ const MemoryWriteEntry neo_main_write_map[] = {
     {0x000000, 0x0fffff, HANDLER_ROM},
     {0x100000, 0x10ffff, HANDLER_BANK(NEO_BANK_WORK_RAM)},
     {0x2ffff0, 0x2fffff, neo_prombank_16_w},
-    {0x300000, 0x300001, write16_handler{watchdog_kick_w<16, u32>}},
+    {0x300000, 0x300001, write16_handler{watchdog_kick_w<16>}},
     {0x320000, 0x320001, neo_soundcmd_16_w},
     {0x380000, 0x380001, neo_ctrlsel_16_w},
     {0x380030, 0x380031, HANDLER_NOP},
