@@ -72,7 +72,8 @@ void put_fix_tile(Bytes& rom, unsigned code, const Tile8& t) {
     std::uint8_t* out = rom.data() + code * 32;
     for (int y = 0; y < 8; ++y)
         for (int pair = 0; pair < 4; ++pair)
-            out[column_base[pair] + y] = static_cast<std::uint8_t>(t[y][2 * pair] | (t[y][2 * pair + 1] << 4));
+            out[column_base[pair] + y] =
+                static_cast<std::uint8_t>(t[y][2 * pair] | (t[y][2 * pair + 1] << 4));
 }
 
 // A glyph with a dark shadow one pixel to the lower right: pen 1 letter, pen 2 shadow.
@@ -91,7 +92,8 @@ Tile8 glyph_tile(const DemoGlyph& g) {
 // (top left, bottom left, top right, bottom right), shaded from pen 3 at the top to pen 9 at the bottom.
 Bytes fix_rom(bool big_letters) {
     Bytes rom(0x20000, 0);
-    for (const DemoGlyph& g : demo_glyphs) put_fix_tile(rom, static_cast<unsigned char>(g.code), glyph_tile(g));
+    for (const DemoGlyph& g : demo_glyphs)
+        put_fix_tile(rom, static_cast<unsigned char>(g.code), glyph_tile(g));
     Tile8 solid{};
     for (auto& row : solid) row.fill(1);
     put_fix_tile(rom, 0xff, solid);
@@ -148,8 +150,11 @@ Tile16 ground_top(int variant) {
         const int bump = (x + 5 * variant) % 8, crest = 2 + (bump < 4 ? bump : 7 - bump) / 2;
         for (int y = crest; y < 16; ++y) {
             const int depth = y - crest;
-            if (depth < 4) t[y][x] = static_cast<std::uint8_t>(depth < 1 ? 3 : 2);
-            else t[y][x] = static_cast<std::uint8_t>(((x * 7 + y * 5 + variant * 3) % 9 == 0) ? 6 : 4 + (x + y) % 2);
+            if (depth < 4)
+                t[y][x] = static_cast<std::uint8_t>(depth < 1 ? 3 : 2);
+            else
+                t[y][x] =
+                    static_cast<std::uint8_t>(((x * 7 + y * 5 + variant * 3) % 9 == 0) ? 6 : 4 + (x + y) % 2);
         }
         if (variant == 1 && (x == 11 || x == 12)) t[crest - 1][x] = 7;
     }
@@ -172,7 +177,8 @@ Tile16 ship(int frame) {
     for (int y = 0; y < 16; ++y) {
         const double dy = std::fabs(y - 7.5);
         const int length = static_cast<int>(12 - dy * 1.5);
-        for (int x = 3; x < 3 + length && x < 16; ++x) t[y][x] = clamp_pen(2 + (x - 3) / 2.0 + (y < 7 ? 2 : 0));
+        for (int x = 3; x < 3 + length && x < 16; ++x)
+            t[y][x] = clamp_pen(2 + (x - 3) / 2.0 + (y < 7 ? 2 : 0));
         if (dy < 2) {
             const int flame = 1 + (frame * 3 + 1) % 4;
             for (int x = 3 - flame; x < 3; ++x)
@@ -235,9 +241,10 @@ Bytes sprite_region() {
 // ---- samples
 // ADPCM-A: 12-bit accumulator that wraps, Dialogic step sizes, each nibble chosen to follow the wave.
 Bytes encode_adpcm_a(const std::vector<double>& wave) {
-    static constexpr int steps[49] = {16,  17,  19,  21,  23,  25,  28,  31,  34,  37,  41,  45,   50,   55,  60,   66,   73,
-                                      80,  88,  97,  107, 118, 130, 143, 157, 173, 190, 209, 230,  253,  279, 307,  337,  371,
-                                      408, 449, 494, 544, 598, 658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552};
+    static constexpr int steps[49] = {16,  17,  19,  21,  23,  25,   28,   31,   34,   37,  41,  45,  50,
+                                      55,  60,  66,  73,  80,  88,   97,   107,  118,  130, 143, 157, 173,
+                                      190, 209, 230, 253, 279, 307,  337,  371,  408,  449, 494, 544, 598,
+                                      658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552};
     static constexpr int adjust[8] = {-1, -1, -1, -1, 2, 5, 7, 9};
     Bytes out((wave.size() + 1) / 2, 0);
     int acc = 0, index = 0;
@@ -325,7 +332,8 @@ int make_assets(const std::string& dir) {
     const Bytes sprites = sprite_region();
     Bytes c1(sprites.size() / 2), c2(sprites.size() / 2);
     for (std::size_t i = 0; i < c1.size(); ++i) c1[i] = sprites[2 * i], c2[i] = sprites[2 * i + 1];
-    const bool ok = write_file(dir + "/ng-lo.rom", zoom) && write_file(dir + "/ng-sfix.rom", fix_rom(false)) &&
+    const bool ok = write_file(dir + "/ng-lo.rom", zoom) &&
+                    write_file(dir + "/ng-sfix.rom", fix_rom(false)) &&
                     write_file(dir + "/s1.rom", fix_rom(true)) && write_file(dir + "/c1.rom", c1) &&
                     write_file(dir + "/c2.rom", c2) && write_file(dir + "/v1.rom", sample_rom());
     return ok ? 0 : 1;
@@ -357,6 +365,7 @@ int pack(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "assets") == 0) return make_assets(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "pack") == 0) return pack(argc, argv);
-    std::fprintf(stderr, "usage: demo_gen assets <directory> | demo_gen pack <out> <size> <file>@<offset>...\n");
+    std::fprintf(stderr,
+                 "usage: demo_gen assets <directory> | demo_gen pack <out> <size> <file>@<offset>...\n");
     return 2;
 }
