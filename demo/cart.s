@@ -33,6 +33,13 @@
         .equ    ANIMATE_4,      0x0004
         .equ    ANIMATE_8,      0x0008
 
+| Colours 0 and 1 are the fix layer's; the sprites' start at 17, clear of the 16 that the fix layer reaches.
+        .equ    COLOUR_GROUND,  17
+        .equ    COLOUR_SHIP,    18
+        .equ    COLOUR_GEM,     19
+        .equ    COLOUR_ORB,     20
+        .equ    COLOUR_STAR,    21
+
         .equ    SOUND_TUNE,     1
         .equ    SOUND_DRUM,     2
         .equ    SOUND_HAT,      3
@@ -92,10 +99,15 @@ clear_variables:
 
         lea     palettes(pc), a0
         lea     PALETTE, a1
-        move.w  #6 * 16 - 1, d0
-copy_palettes:
+        moveq   #2 * 16 - 1, d0
+copy_fix_palettes:
         move.w  (a0)+, (a1)+
-        dbra    d0, copy_palettes
+        dbra    d0, copy_fix_palettes
+        lea     PALETTE + COLOUR_GROUND * 32, a1
+        move.w  #5 * 16 - 1, d0
+copy_sprite_palettes:
+        move.w  (a0)+, (a1)+
+        dbra    d0, copy_sprite_palettes
         move.w  #SKY_TOP, BACKDROP
 
         jsr     BIOS_CLEAR_FIX
@@ -223,7 +235,7 @@ show_bank:
         moveq   #1, d1
         jsr     BIOS_PRINT
         lea     BANK_WINDOW + 0x40, a0
-        lea     PALETTE + 4 * 32, a1
+        lea     PALETTE + COLOUR_ORB * 32, a1
         moveq   #15, d0
 copy_bank_palette:
         move.w  (a0)+, (a1)+
@@ -284,7 +296,7 @@ chain_ground:
 place_star:
         bsr     tile_list
         move.w  #TILE_STAR, VRAM_DATA
-        move.w  #(5 << 8) + ANIMATE_8, VRAM_DATA
+        move.w  #(COLOUR_STAR << 8) + ANIMATE_8, VRAM_DATA
         move.w  #0x0fff, d1
         move.w  (a1)+, d3
         bsr     x_word
@@ -300,7 +312,7 @@ place_star:
 place_gem:
         bsr     tile_list
         move.w  #TILE_GEM, VRAM_DATA
-        move.w  #(3 << 8) + ANIMATE_4, VRAM_DATA
+        move.w  #(COLOUR_GEM << 8) + ANIMATE_4, VRAM_DATA
         addq.w  #1, d0
         dbra    d6, place_gem
 
@@ -309,14 +321,14 @@ place_gem:
 place_orb:
         bsr     tile_list
         move.w  #TILE_ORB, VRAM_DATA
-        move.w  #4 << 8, VRAM_DATA
+        move.w  #COLOUR_ORB << 8, VRAM_DATA
         addq.w  #1, d0
         dbra    d6, place_orb
 
         moveq   #SHIP_SPRITE, d0
         bsr     tile_list
         move.w  #TILE_SHIP, VRAM_DATA
-        move.w  #(2 << 8) + ANIMATE_4, VRAM_DATA
+        move.w  #(COLOUR_SHIP << 8) + ANIMATE_4, VRAM_DATA
         bra     steer_ship
 
 | The stick moves the ship two pixels a frame; A, B and C newly pressed play the drum, the chime, the hat.
@@ -410,12 +422,12 @@ ground_column:
         add.w   d1, d1
         addq.w  #TILE_GROUND, d1
         move.w  d1, VRAM_DATA
-        move.w  #1 << 8, VRAM_DATA
+        move.w  #COLOUR_GROUND << 8, VRAM_DATA
         addq.w  #1, d1
         moveq   #2, d5
 ground_fill:
         move.w  d1, VRAM_DATA
-        move.w  #1 << 8, VRAM_DATA
+        move.w  #COLOUR_GROUND << 8, VRAM_DATA
         dbra    d5, ground_fill
         eor.w   #1, d6
         addq.w  #1, d0
@@ -478,7 +490,7 @@ orb_growing:
         mulu    #18, d3
         add.w   #200, d3
         bsr     x_word
-        moveq   #40, d2
+        move.w  #150, d2
         moveq   #1, d5
         bsr     y_word
         bsr     set_sprite
@@ -493,19 +505,22 @@ palettes:
         | 0: fix text, white on a dark shadow, and the title's yellow to red
         .word   0x0000, 0x7fff, 0x0111, 0x0ff4, 0x0fe3, 0x0fd2, 0x0fb1, 0x0f90
         .word   0x0f70, 0x0f50, 0, 0, 0, 0, 0, 0
-        | 1: ground
+        | 1: fix text in light blue
+        .word   0x0000, 0x08df, 0x0111, 0, 0, 0, 0, 0
+        .word   0, 0, 0, 0, 0, 0, 0, 0
+        | 17: ground
         .word   0x0000, 0x0000, 0x04a2, 0x07d4, 0x0742, 0x0631, 0x0999, 0x0f4a
         .word   0, 0, 0, 0, 0, 0, 0, 0
-        | 2: ship, blue with a flame
+        | 18: ship, blue with a flame
         .word   0x0000, 0x0000, 0x015a, 0x026b, 0x037c, 0x048d, 0x059e, 0x06af
         .word   0x07bf, 0x09df, 0x0000, 0x0000, 0x0f80, 0x0fc0, 0x0ff5, 0x7fff
-        | 3: gem
+        | 19: gem
         .word   0x0004, 0x0014, 0x0025, 0x0036, 0x0146, 0x0157, 0x0168, 0x0179
         .word   0x0289, 0x029a, 0x02ab, 0x02bc, 0x03cc, 0x03dd, 0x03ee, 0x03ff
-        | 4: orb, replaced from the program bank
+        | 20: orb, replaced from the program bank
         .word   0x0000, 0x0100, 0x0200, 0x0310, 0x0411, 0x0511, 0x0621, 0x0721
         .word   0x0822, 0x0932, 0x0a32, 0x0b32, 0x0c43, 0x0d43, 0x0e43, 0x0f53
-        | 5: star
+        | 21: star
         .word   0x0000, 0x0110, 0x0221, 0x0332, 0x0442, 0x0553, 0x0664, 0x0774
         .word   0x0885, 0x0996, 0x0aa6, 0x0bb7, 0x0cc8, 0x0dd8, 0x0ee9, 0x0ffa
 
