@@ -46,7 +46,7 @@
         .equ    SOUND_CHIME,    4
 
         .equ    SKY_TOP,        0x0247
-        .equ    SKY_LOW,        0x0a53          | below the raster split
+        .equ    SKY_LOW,        0x036a          | below the raster split
         .equ    RASTER_LINE,    134             | raster line of the split: screen line 112
         .equ    ANIMATION_SPEED, 5
 

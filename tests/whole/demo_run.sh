@@ -58,7 +58,7 @@ finish() {
 
 # Snapshot coordinates are screen coordinates less the visible area's corner (8, 16).
 sky_top=0x0247
-sky_low=0x0a53
+sky_low=0x036a
 title_pen=0x0ff4
 
 echo "== first run: steer the ship, record the inputs"
