@@ -59,12 +59,6 @@ Bytes yzoom_table() {
 using Tile16 = std::array<std::array<std::uint8_t, 16>, 16>;
 using Tile8 = std::array<std::array<std::uint8_t, 8>, 8>;
 
-const DemoGlyph* find_glyph(char c) {
-    for (const DemoGlyph& g : demo_glyphs)
-        if (g.code == c) return &g;
-    return nullptr;
-}
-
 // A fix tile: 32 bytes, four columns of eight row bytes (pixels 4-5, 6-7, 0-1, 2-3), the left pixel of
 // each pair in the low nibble.
 void put_fix_tile(Bytes& rom, unsigned code, const Tile8& t) {
