@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Checks on what a run of the demonstration cartridge left behind: snapshot pixels, the ship's place, the
-pitch of the captured sound and the backup RAM file. Each command prints what it found and exits 1 on a
-mismatch."""
+"""Checks on what a run of the demonstration cartridge left behind: snapshot pixels (in the board's screen
+coordinates), the ship's place, the pitch of the captured sound and the backup RAM file. Each command prints
+what it found and exits 1 on a mismatch."""
 import struct
 import sys
 import zlib
@@ -68,8 +68,16 @@ def read_png(path):
 SHIP = {colour(w) for w in (0x015a, 0x026b, 0x037c, 0x048d, 0x059e, 0x06af, 0x07bf, 0x09df)}
 
 
+def screen_offset(rows):
+    """Where the snapshot's first pixel lies on the board's 320 x 256 screen: a snapshot of the visible
+    area (x 8-311, y 16-239) starts at (8, 16), one of the whole screen at (0, 0)."""
+    return (8, 16) if (len(rows[0]), len(rows)) == (304, 224) else (0, 0)
+
+
 def ship_box(rows):
-    points = [(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if p in SHIP]
+    """The ship's bounding box in screen coordinates."""
+    ox, oy = screen_offset(rows)
+    points = [(x + ox, y + oy) for y, row in enumerate(rows) for x, p in enumerate(row) if p in SHIP]
     if not points:
         return None
     xs, ys = [p[0] for p in points], [p[1] for p in points]
@@ -86,10 +94,14 @@ def goertzel(samples, frequency, rate):
 
 def main(argv):
     command = argv[1]
-    if command == "pixel":  # pixel <png> <x> <y> <colour word>
+    if command == "pixel":  # pixel <png> <screen x> <screen y> <colour word>
         rows = read_png(argv[2])
+        ox, oy = screen_offset(rows)
         x, y, want = int(argv[3]), int(argv[4]), colour(int(argv[5], 0))
-        got = rows[y][x]
+        if not (0 <= y - oy < len(rows) and 0 <= x - ox < len(rows[0])):
+            print(f"pixel {x},{y} lies outside the snapshot")
+            return 1
+        got = rows[y - oy][x - ox]
         print(f"pixel {x},{y}: {got}, expected {want}")
         return 0 if tuple(got) == want else 1
     if command == "ship":  # ship <png>: prints the ship's bounding box

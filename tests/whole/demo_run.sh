@@ -56,7 +56,7 @@ finish() {
     sed 's/^/  | /' "$work/$1.log" | tail -n 20
 }
 
-# Snapshot coordinates are screen coordinates less the visible area's corner (8, 16).
+# Pixels are named in the board's screen coordinates (the visible area is x 8-311, y 16-239).
 sky_top=0x0247
 sky_low=0x036a
 title_pen=0x0ff4
@@ -73,11 +73,11 @@ sleep 1
 finish first
 first_snap=snap/diggerma.png
 if [ -f "$first_snap" ]; then
-    check pixel "$first_snap" 292 74 $sky_top || fail "sky colour"
-    check pixel "$first_snap" 83 17 $title_pen || fail "title letter"
+    check pixel "$first_snap" 300 90 $sky_top || fail "sky colour"
+    check pixel "$first_snap" 91 33 $title_pen || fail "title letter"
     box=$(check ship "$first_snap") || fail "no ship in the snapshot"
     read -r x0 _ <<<"$box"
-    [ "${x0:-0}" -gt 80 ] || fail "the ship did not move right (left edge $x0)"
+    [ "${x0:-0}" -gt 100 ] || fail "the ship did not move right from x 80 (left edge $x0)"
 else
     fail "F12 wrote no snapshot"
 fi
@@ -108,8 +108,8 @@ vorn_keys F12
 sleep 1
 finish raster
 if [ -f snap/neodrift.png ]; then
-    check pixel snap/neodrift.png 292 74 $sky_top || fail "sky above the split"
-    check pixel snap/neodrift.png 292 134 $sky_low || fail "sky below the split"
+    check pixel snap/neodrift.png 300 90 $sky_top || fail "sky above the split"
+    check pixel snap/neodrift.png 300 150 $sky_low || fail "sky below the split"
 else
     fail "F12 wrote no snapshot of the raster set"
 fi
