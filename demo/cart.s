@@ -486,9 +486,9 @@ orb_growing:
         lsl.w   #4, d7
         or.w    #15, d7
         or.w    d7, d1
-        move.w  d6, d3
-        mulu    #18, d3
-        add.w   #200, d3
+        move.w  d6, d3                          | x = 160 + 36k
+        mulu    #6, d3
+        add.w   #160, d3
         bsr     x_word
         move.w  #150, d2
         moveq   #1, d5
