@@ -75,7 +75,7 @@ void cpu_clear_all_irq_lines(int cpu) {
     if (!valid_cpu(cpu)) return;
     cpu_context_push(cpu);
     activecpu_set_irq_line(NMI_LINE_ID, IRQ_CORE_CLEAR);
-    int lines = cpu_core_row(cpu_type_of(Machine->machine_spec->cpu[cpu].cpu_type)).irq_lines;
+    int lines = cpunum_core_row(cpu)->irq_lines;
     for (int line = 0; line < lines; ++line) activecpu_set_irq_line(line, IRQ_CORE_CLEAR);
     cpu_context_pop();
 }

@@ -3,8 +3,6 @@
 // VBLANK), the beam-position queries and the watchdog.
 #pragma once
 
-#include <concepts>
-
 #include "base/types.h"
 #include "core/interrupts.h"
 #include "core/timer.h"
@@ -38,23 +36,23 @@ int cpu_frame_number();
 double cpu_time_until_scanline(int line);
 
 // Watchdog handlers for memory maps, by bus width (8, 16, 32): every access arms or re-arms the watchdog.
-// Reads return all ones; wider buses pass a keep mask, which the kick ignores.
-template <int Bits>
-void watchdog_kick_w(u32 offset, u32 data, std::same_as<u32> auto... keep_mask);
-template <int Bits>
-u32 watchdog_kick_r(u32 offset, std::same_as<u32> auto... keep_mask);
-
+// Reads return all ones; the wider buses' keep mask does not matter to the kick.
 void watchdog_kick();
 
 template <int Bits>
-void watchdog_kick_w(u32, u32, std::same_as<u32> auto...) {
-    static_assert(Bits == 8 || Bits == 16 || Bits == 32);
+requires(Bits == 8) void watchdog_kick_w(u32, u32) { watchdog_kick(); }
+
+template <int Bits>
+requires(Bits == 16 || Bits == 32) void watchdog_kick_w(u32, u32, u32) { watchdog_kick(); }
+
+template <int Bits>
+requires(Bits == 8) u32 watchdog_kick_r(u32) {
     watchdog_kick();
+    return 0xFF;
 }
 
 template <int Bits>
-u32 watchdog_kick_r(u32, std::same_as<u32> auto...) {
-    static_assert(Bits == 8 || Bits == 16 || Bits == 32);
+requires(Bits == 16 || Bits == 32) u32 watchdog_kick_r(u32, u32) {
     watchdog_kick();
     return u32(u64{1} << Bits) - 1;
 }

@@ -129,21 +129,7 @@ u8* staging_start() {
 }
 
 BlitParams request_for(PixelBitmap* bitmap) {
-    const WindowLayout& l = window_layout();
-    BlitParams request;
-    request.dst = staging_start();
-    request.dst_pitch = renderer.staging_pitch;
-    request.dst_depth = renderer.depth == 16 ? 16 : 32;
-    request.src = bitmap->line[0];
-    request.src_pitch = bitmap->rowbytes;
-    request.src_depth = bitmap->depth;
-    request.lookup = blit_lookup_table(request);
-    request.src_x = l.visible_x;
-    request.src_y = l.visible_y;
-    request.width = l.visible_width;
-    request.height = l.visible_height;
-    request.dirty = video_options().dirty ? display_state().dirty_grid.data() : nullptr;
-    return request;
+    return blit_request_for(*bitmap, staging_start(), renderer.staging_pitch, renderer.depth == 16 ? 16 : 32);
 }
 
 // The full-screen target: the screen fitted to the aspect and centred.
@@ -160,12 +146,10 @@ int draw_stretched(PixelBitmap* bitmap, int update) {
     const int bytes = request.dst_depth / 8;
     request.dst_x = 16 / bytes; // the picture starts 16 bytes in, after its border
     request.dst_y = 1;
-    request.x_multiplier = renderer.min_x;
-    request.y_multiplier = renderer.min_y;
+    blit_set_multipliers(request, renderer.min_x, renderer.min_y, false);
     if (request.width * renderer.min_x + request.dst_x + 1 > renderer.texture_width ||
         request.height * renderer.min_y + 2 > renderer.texture_height)
         return 0;
-    request.effect = effect_code_for_scale(request);
     blit_run(request, 0, display_state().shifts);
     if (!video_texture_update(staging_start(), renderer.staging_pitch)) {
         std::fprintf(stderr, "Unable to lock blit_surface: %08x\n", 0u);
@@ -205,15 +189,9 @@ int draw_unstretched(PixelBitmap* bitmap, int update) {
     if (update) std::fill(renderer.staging.begin(), renderer.staging.end(), 0);
     request.dst_x = picture.left;
     request.dst_y = picture.top;
-    request.x_multiplier = x;
-    request.y_multiplier = y;
-    if (o.scanlines && y != 1) {
-        request.y_multiplier = y - 1;
-        request.scanline = 1;
-    }
+    blit_set_multipliers(request, x, y, o.scanlines);
     request.width = std::min(request.width, picture.width() / x);
     request.height = std::min(request.height, picture.height() / y);
-    request.effect = effect_code_for_scale(request);
     blit_run(request, update, display_state().shifts);
     if (!video_texture_update(staging_start(), renderer.staging_pitch)) {
         std::fprintf(stderr, "Unable to lock target_surface: %08x\n", 0u);

@@ -82,26 +82,9 @@ void surface_draw(PixelBitmap* bitmap, int update) {
 
     u8* start = window.picture.data();
     start += (16 - reinterpret_cast<uintptr_t>(start) % 16) % 16;
-    BlitParams request;
-    request.dst = start;
-    request.dst_pitch = ((x * l.visible_width + 3) & ~3) * depth / 8;
-    request.dst_depth = depth;
-    request.x_multiplier = x;
-    request.y_multiplier = y;
-    if (o.scanlines && y != 1) {
-        request.y_multiplier = y - 1;
-        request.scanline = 1;
-    }
-    request.effect = effect_code_for_scale(request);
-    request.src = bitmap->line[0];
-    request.src_pitch = bitmap->rowbytes;
-    request.src_depth = bitmap->depth;
-    request.lookup = blit_lookup_table(request);
-    request.src_x = l.visible_x;
-    request.src_y = l.visible_y;
-    request.width = l.visible_width;
-    request.height = l.visible_height;
-    request.dirty = o.dirty ? display_state().dirty_grid.data() : nullptr;
+    BlitParams request =
+        blit_request_for(*bitmap, start, ((x * l.visible_width + 3) & ~3) * depth / 8, depth);
+    blit_set_multipliers(request, x, y, o.scanlines);
     blit_run(request, update, display_state().shifts);
 
     const PixelFormatShifts& s = display_state().shifts;

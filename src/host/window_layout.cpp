@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/bitmap.h"
 #include "host/blitter.h"
 #include "host/display.h"
 
@@ -180,6 +181,34 @@ int effect_code_for_scale(const BlitParams& request) {
     if (request.x_multiplier >= e.min_x && request.x_multiplier <= e.max_x && y >= e.min_y && y <= e.max_y)
         return e.code;
     return 0;
+}
+
+BlitParams blit_request_for(const PixelBitmap& bitmap, u8* dst, int pitch, int depth) {
+    BlitParams request;
+    request.dst = dst;
+    request.dst_pitch = pitch;
+    request.dst_depth = depth;
+    request.src = bitmap.line[0];
+    request.src_pitch = bitmap.rowbytes;
+    request.src_depth = bitmap.depth;
+    request.lookup = blit_lookup_table(request);
+    request.src_x = layout.visible_x;
+    request.src_y = layout.visible_y;
+    request.width = layout.visible_width;
+    request.height = layout.visible_height;
+    request.dirty = video_options().dirty ? display_state().dirty_grid.data() : nullptr;
+    return request;
+}
+
+void blit_set_multipliers(BlitParams& request, int x, int y, bool scanlines) {
+    request.x_multiplier = x;
+    request.y_multiplier = y;
+    request.scanline = 0;
+    if (scanlines && y != 1) {
+        request.y_multiplier = y - 1;
+        request.scanline = 1;
+    }
+    request.effect = effect_code_for_scale(request);
 }
 
 const u32* blit_lookup_table(const BlitParams& request) {

@@ -67,6 +67,11 @@ int window_aligned_x(int x);
 Rect window_narrowed_work_area(Rect work, int wanted_width, int wanted_height);
 
 int effect_code_for_scale(const BlitParams& request);
+// A blit of the visible area of bitmap into dst; multipliers are set apart.
+struct PixelBitmap;
+BlitParams blit_request_for(const PixelBitmap& bitmap, u8* dst, int pitch, int depth);
+// Sets the multipliers, with the scan-line rule when scan lines are on, and the effect that fits them.
+void blit_set_multipliers(BlitParams& request, int x, int y, bool scanlines);
 const u32* blit_lookup_table(const BlitParams& request);
 
 // The score of a display mode for the stored game size, depth and effect multipliers; 0 never chosen.

@@ -23,6 +23,7 @@
 #include "core/scheduler.h"
 #include "core/services.h"
 #include "core/state.h"
+#include "drivers/game_list.h"
 #include "run/graphics_decode.h"
 
 namespace {
@@ -149,8 +150,9 @@ int open_video() {
     Machine->gfx_sets.fill(nullptr);
     Machine->ui_font = nullptr;
     Machine->debug_font = nullptr;
-    if (palette_alloc_tables() != 0) return 1;
+    // A failed allocation may leave part of the tables behind, so the teardown frees them either way.
     run.palette_allocated = true;
+    if (palette_alloc_tables() != 0) return 1;
     switch (decode_graphics_sets()) {
     case DecodeResult::done: break;
     case DecodeResult::bad_description: return 1;
@@ -225,7 +227,7 @@ void undo_video_start(bool driver_video_started) {
 }
 
 // Undoes what a failed preparation had started, newest first.
-enum class Prepared { texts, codes, ports, roms, cpus, memory };
+enum class Prepared { texts, codes, roms, cpus, memory };
 
 void undo_preparation(Prepared reached) {
     if (reached >= Prepared::memory) memory_shutdown();
@@ -282,6 +284,7 @@ int run_game(const GameEntry& game) {
 int prepare_machine() {
     if (uisting_init(run_options.language) != 0) {
         LOG("uisting_init failed\n");
+        undo_preparation(Prepared::texts);
         return 1;
     }
     if (code_init() != 0) {
@@ -308,7 +311,7 @@ int prepare_machine() {
         Machine->input_ports_default = run.input_ports_default.data();
     }
     input_port_reset_state();
-    if (readroms() != 0) {
+    if (game_roms_fit(*Machine->game_entry) != 0 || readroms() != 0) {
         LOG("readroms failed\n");
         undo_preparation(Prepared::roms);
         return 1;

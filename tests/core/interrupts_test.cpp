@@ -91,6 +91,11 @@ TEST_F(Interrupts, DisabledInterruptsRequestNothing) {
     settle();
     EXPECT_EQ(lines_seen<Sound>({NMI_LINE_ID, 1}), 0);
     EXPECT_EQ(lines_seen<Sound>({NMI_LINE_ID, 0}), 1) << "disabling clears the lines";
+    cpu_enable_interrupts(0, 0);
+    settle();
+    for (int line = 0; line < 8; ++line)
+        EXPECT_EQ(lines_seen<Main>({line, 0}), 1) << "every line of the core";
+    EXPECT_EQ(lines_seen<Main>({8, 0}), 0);
 }
 
 TEST_F(Interrupts, ResetLinePulseResetsARunningCpuAssertHoldsItUntilTheClear) {

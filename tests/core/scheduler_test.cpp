@@ -5,6 +5,8 @@
 
 #include "core/interrupts.h"
 #include "core/log_capture.h"
+#include "core/memory/memory_map.h"
+#include "core/osd.h"
 #include "core/scripted_machine.h"
 
 namespace {
@@ -86,7 +88,7 @@ TEST_F(Scheduler, WatchdogResetsAfterThreeSecondsWithoutKicksThenDisarms) {
     neo_pair();
     bool kicking = true;
     Main::on_instruction = [&] {
-        if (kicking) watchdog_kick_w<16>(0, 0, 0u);
+        if (kicking) watchdog_kick_w<16>(0, 0, 0);
     };
     LogCapture log;
     start_and_reset();
@@ -103,6 +105,19 @@ TEST_F(Scheduler, WatchdogResetsAfterThreeSecondsWithoutKicksThenDisarms) {
 
     reset_machine();
     EXPECT_TRUE(run_to_frame(400)) << "a reset disarms the watchdog";
+}
+
+TEST_F(Scheduler, WatchdogHandlersFitTheMapsOfEachBusWidth) {
+    ReadHandler r8 = watchdog_kick_r<8>, r16 = watchdog_kick_r<16>, r32 = watchdog_kick_r<32>;
+    WriteHandler w8 = watchdog_kick_w<8>, w16 = watchdog_kick_w<16>;
+    EXPECT_EQ(r8.kind, ReadHandler::Kind::byte_function);
+    EXPECT_EQ(r16.kind, ReadHandler::Kind::unit_function);
+    EXPECT_EQ(r32.kind, ReadHandler::Kind::unit_function);
+    EXPECT_EQ(w8.kind, WriteHandler::Kind::byte_function);
+    EXPECT_EQ(w16.kind, WriteHandler::Kind::unit_function);
+    EXPECT_EQ(watchdog_kick_r<8>(0), 0xFFu);
+    EXPECT_EQ(watchdog_kick_r<16>(0, 0), 0xFFFFu);
+    EXPECT_EQ(watchdog_kick_r<32>(0, 0), 0xFFFFFFFFu);
 }
 
 TEST_F(Scheduler, AudioCpuStaysSuspendedWithoutSound) {
@@ -179,6 +194,28 @@ TEST_F(Scheduler, ScaleByFramePositionSaturatesPastTheFrame) {
     while (timer_now() < 1.5 / 60) ASSERT_TRUE(run_next_slice());
     EXPECT_EQ(cpu_scale_by_frame_position(100), 100);
     EXPECT_EQ(cpu_scale_by_frame_position(-100), -100);
+}
+
+struct AtSave {
+    size_t sound_lines = 99;
+    size_t main_slices = 99;
+};
+AtSave at_save;
+
+TEST_F(Scheduler, StateRequestIsServedAfterTheDueTimersAndBeforeAnyCpuRuns) {
+    neo_pair();
+    start_and_reset();
+    at_save = AtSave{};
+    state_register_presave([] {
+        at_save = {ScriptedCpu<CPU_Z80>::record.lines.size(), ScriptedCpu<CPU_M68000>::record.budgets.size()};
+    });
+    cpu_set_irq_line(1, 0, IRQ_LINE_ASSERT);
+    request_state_io(STATE_OP_SAVE, 'a');
+    run_next_slice();
+    EXPECT_FALSE(state_io_pending());
+    EXPECT_EQ(at_save.sound_lines, 1u) << "the queued line change is in the saved state";
+    EXPECT_EQ(at_save.main_slices, 0u);
+    EXPECT_NE(fake_host::find_file(OSDF_STATE, "scripted", "a"), nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/cpu_interface.h"
+#include "core/memory/memory.h"
 
 template <int Type>
 struct ScriptedCpu {
@@ -135,13 +136,15 @@ struct ScriptedCpu {
         .icount = &icount,
         .clock_multiplier = 1.0,
         .default_irq_line = Type == CPU_Z80 ? -1000 : -1,
-        .databus_width = 8,
-        .read_byte = [](u32) -> u8 { return 0; },
-        .write_byte = [](u32, u32) {},
+        // A Z80's bus, or the 68000's for the other types, so that the memory system can build the CPU's
+        // tables.
+        .databus_width = Type == CPU_Z80 ? 8 : 16,
+        .read_byte = Type == CPU_Z80 ? mem8_a16_read_byte : mem16be_a24_read_byte,
+        .write_byte = Type == CPU_Z80 ? mem8_a16_write_byte : mem16be_a24_write_byte,
         .pc_base = 0,
-        .set_op_base = [](u32) {},
+        .set_op_base = Type == CPU_Z80 ? mem8_a16_set_opbase : mem16be_a24_set_opbase,
         .address_shift = 0,
-        .address_bits = 16,
+        .address_bits = Type == CPU_Z80 ? 16 : 24,
         .endianess = 0,
         .align_unit = 1,
         .max_inst_len = 1,

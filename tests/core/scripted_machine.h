@@ -38,7 +38,10 @@ class ScriptedMachine : public ::testing::Test {
     }
 
     ~ScriptedMachine() override {
+        // Leave no CPU and no timer behind for tests that run the timers without CPUs.
         cpu_exit_all();
+        cpu_interface_start();
+        timer_system_start();
         state_registry_clear();
         while (tracking_level() > level) tracking_pop();
         Main::remove();

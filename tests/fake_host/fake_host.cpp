@@ -351,6 +351,18 @@ int osd_locate_set(const char* name, int type) {
     return 0;
 }
 
+int osd_rom_set_files(const char* game, OsdSetFileFn each, void* context) {
+    if (!game || !*game) return -1;
+    const std::string prefix = file_key(OSDF_ROM, game, "");
+    int count = 0;
+    for (auto& [key, data] : host.files) {
+        if (key.compare(0, prefix.size(), prefix) != 0) continue;
+        if (each) each(key.c_str() + prefix.size(), static_cast<u32>(data.size()), context);
+        ++count;
+    }
+    return count > 0 ? count : -1;
+}
+
 const HostCodeInfo* osd_keyboard_codes() { return keyboard_codes; }
 const HostCodeInfo* osd_joystick_codes() { return joystick_codes; }
 int osd_key_down(u32 host_code) { return host.keys_down.count(host_code) ? 1 : 0; }

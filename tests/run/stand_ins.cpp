@@ -1,14 +1,7 @@
 // Weak stand-ins for what the run calls above and beside the machine core.
 #include "run/stand_ins.h"
 
-#include <cstring>
-
-#include "core/input/input_code.h"
-#include "core/input/input_config.h"
-#include "core/input/input_port.h"
 #include "core/machine.h"
-#include "core/memory/memory.h"
-#include "core/rom/rom.h"
 #include "core/services.h"
 #include "drivers/game_list.h"
 #include "video/graphics_elements.h"
@@ -17,18 +10,19 @@ namespace stand_ins {
 namespace {
 Switches the_switches;
 std::vector<std::string> the_trace;
-int graphics_alive = 0;
 int ui_frames = 0;
-int sets_built = 0;
 
 void note(const char* call) { the_trace.emplace_back(call); }
 
-TileGraphics* new_graphics(int width, int height) {
-    auto* set = new TileGraphics{};
-    set->width = width;
-    set->height = height;
-    ++graphics_alive;
-    return set;
+// An 8 x 8 font with its four pens, freed by the video core's free_tile_graphics.
+TileGraphics* new_font() {
+    static u32 font_pens[4] = {};
+    auto* font = new TileGraphics{};
+    font->width = 8;
+    font->height = 8;
+    font->colortable = font_pens;
+    font->total_colors = 2;
+    return font;
 }
 } // namespace
 
@@ -37,62 +31,20 @@ std::vector<std::string>& trace() { return the_trace; }
 void reset() {
     the_switches = Switches{};
     the_trace.clear();
-    graphics_alive = 0;
     ui_frames = 0;
-    sets_built = 0;
 }
-int live_graphics() { return graphics_alive; }
 
 } // namespace stand_ins
 
 using stand_ins::note;
 using stand_ins::the_switches;
 
-// Video core.
-[[gnu::weak]] int draw_shadow_marking = 0;
-[[gnu::weak]] void select_pixel_hooks() { note("select_pixel_hooks"); }
-[[gnu::weak]] void build_alpha_table() { note("build_alpha_table"); }
-[[gnu::weak]] int palette_alloc_tables() {
-    note("palette_alloc_tables");
-    return the_switches.fail_palette_alloc ? 1 : 0;
-}
-[[gnu::weak]] int palette_prepare() {
-    note("palette_prepare");
-    return the_switches.fail_palette_prepare ? 1 : 0;
-}
-[[gnu::weak]] void palette_free_tables() { note("palette_free_tables"); }
-[[gnu::weak]] TileGraphics* build_tile_graphics(const u8*, size_t, const TileLayout* layout) {
-    note("build_tile_graphics");
-    if (stand_ins::sets_built++ == the_switches.fail_graphics_set) return nullptr;
-    return stand_ins::new_graphics(layout->width, layout->height);
-}
-[[gnu::weak]] void free_tile_graphics(TileGraphics* graphics) {
-    if (!graphics) return;
-    --stand_ins::graphics_alive;
-    delete graphics;
-}
-[[gnu::weak]] int tile_layer_system_init() {
-    note("tile_layer_system_init");
-    return the_switches.fail_tile_layers ? -1 : 0;
-}
-[[gnu::weak]] void tile_layer_system_close() { note("tile_layer_system_close"); }
+// Video core: artwork is not loaded.
 [[gnu::weak]] void tile_layer_set_flip(void*, int) {}
 [[gnu::weak]] bool artwork_loaded() { return false; }
 [[gnu::weak]] PixelBitmap* artwork_bitmap() { return nullptr; }
 [[gnu::weak]] void artwork_render_frame(PixelBitmap*, PixelBitmap*) { note("artwork_render_frame"); }
 [[gnu::weak]] void artwork_release_all() { note("artwork_release_all"); }
-[[gnu::weak]] void png_save_snapshot(FakeFileHandle*, PixelBitmap*) {}
-
-// Sound core.
-[[gnu::weak]] int start_sound_system() {
-    note("start_sound_system");
-    return the_switches.fail_sound_start ? 1 : 0;
-}
-[[gnu::weak]] void stop_sound_system() { note("stop_sound_system"); }
-[[gnu::weak]] void update_sound_frame() { note("update_sound_frame"); }
-[[gnu::weak]] void reset_sound_chips() { note("reset_sound_chips"); }
-[[gnu::weak]] void mixer_load_levels(FakeFileHandle*) {}
-[[gnu::weak]] void mixer_save_levels(FakeFileHandle*) {}
 
 // User interface, cheats and high scores.
 [[gnu::weak]] int uisting_init(FakeFileHandle*) {
@@ -102,7 +54,7 @@ using stand_ins::the_switches;
 [[gnu::weak]] void ui_text_free() { note("ui_text_free"); }
 [[gnu::weak]] TileGraphics* ui_font_build() {
     note("ui_font_build");
-    return the_switches.fail_font ? nullptr : stand_ins::new_graphics(8, 8);
+    return the_switches.fail_font ? nullptr : stand_ins::new_font();
 }
 [[gnu::weak]] void ui_orientation_push() { note("ui_orientation_push"); }
 [[gnu::weak]] void ui_orientation_pop() { note("ui_orientation_pop"); }
@@ -125,55 +77,6 @@ using stand_ins::the_switches;
 [[gnu::weak]] void hiscore_reset() { note("hiscore_reset"); }
 [[gnu::weak]] void hiscore_frame_check() {}
 [[gnu::weak]] void hiscore_save() { note("hiscore_save"); }
-
-// Input codes, ports and configuration.
-[[gnu::weak]] int code_init() {
-    note("code_init");
-    return 0;
-}
-[[gnu::weak]] void code_table_free() { note("code_table_free"); }
-[[gnu::weak]] std::vector<InputPort> expand_port_list(const InputPortDef*) {
-    InputPort end{};
-    end.type = IPT_END;
-    return {end};
-}
-[[gnu::weak]] void input_port_reset_state() {}
-[[gnu::weak]] void recompute_port_values() {}
-[[gnu::weak]] void input_frame_update() {}
-[[gnu::weak]] int game_input_config_load() {
-    note("game_input_config_load");
-    return the_switches.config_found ? 1 : 0;
-}
-[[gnu::weak]] void game_input_config_save() { note("game_input_config_save"); }
-
-// ROM regions: a game without a ROM list loads nothing.
-[[gnu::weak]] int readroms() {
-    note("readroms");
-    return 0;
-}
-[[gnu::weak]] u8* region_base(u32 number) {
-    for (MemoryRegion& r : Machine->regions)
-        if (r.base && (number < MAX_MEMORY_REGIONS ? &r == &Machine->regions[number] : r.number == number))
-            return r.base.get();
-    return nullptr;
-}
-[[gnu::weak]] u32 region_length(u32 number) {
-    for (MemoryRegion& r : Machine->regions)
-        if (r.base && (number < MAX_MEMORY_REGIONS ? &r == &Machine->regions[number] : r.number == number))
-            return r.length;
-    return 0;
-}
-[[gnu::weak]] void region_free_all() {
-    note("region_free_all");
-    for (MemoryRegion& r : Machine->regions) r = MemoryRegion{};
-}
-
-// Memory system.
-[[gnu::weak]] int memory_init() {
-    note("memory_init");
-    return 1;
-}
-[[gnu::weak]] void memory_shutdown() { note("memory_shutdown"); }
 
 // The game list of a program without drivers.
 [[gnu::weak]] const GameEntry* game_list[] = {nullptr};

@@ -71,26 +71,29 @@ constexpr void set_ccr_bits(FlagWord& f, u32 bits5) {
     f.ccr = e & 0xEFF;
 }
 
-// The sixteen conditions of Bcc, DBcc and Scc, evaluated on the stored flags.
-template <int Cc>
+// The sixteen conditions of Bcc, DBcc and Scc in the order of their opcode field.
+enum class Cond { t, f, hi, ls, cc, cs, ne, eq, vc, vs, pl, mi, ge, lt, gt, le };
+
+// A condition evaluated on the stored flags.
+template <Cond C>
 constexpr bool condition(u32 ccr) {
     const bool c = ccr & CCR_C, z = ccr & CCR_Z, n = ccr & CCR_N, v = ccr & CCR_V;
-    switch (Cc) {
-    case 0: return true;
-    case 1: return false;
-    case 2: return !c && !z;
-    case 3: return c || z;
-    case 4: return !c;
-    case 5: return c;
-    case 6: return !z;
-    case 7: return z;
-    case 8: return !v;
-    case 9: return v;
-    case 10: return !n;
-    case 11: return n;
-    case 12: return n == v;
-    case 13: return n != v;
-    case 14: return !z && n == v;
+    switch (C) {
+    case Cond::t: return true;
+    case Cond::f: return false;
+    case Cond::hi: return !c && !z;
+    case Cond::ls: return c || z;
+    case Cond::cc: return !c;
+    case Cond::cs: return c;
+    case Cond::ne: return !z;
+    case Cond::eq: return z;
+    case Cond::vc: return !v;
+    case Cond::vs: return v;
+    case Cond::pl: return !n;
+    case Cond::mi: return n;
+    case Cond::ge: return n == v;
+    case Cond::lt: return n != v;
+    case Cond::gt: return !z && n == v;
     default: return z || n != v;
     }
 }

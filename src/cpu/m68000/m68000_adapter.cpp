@@ -8,13 +8,6 @@
 #include "core/state.h"
 #include "cpu/m68000/core000/m68000.h"
 
-// The memory system may be left out of a program that drives the core through its own slots.
-#pragma weak mem16be_a24_read_byte
-#pragma weak mem16be_a24_read_word
-#pragma weak mem16be_a24_write_byte
-#pragma weak mem16be_a24_write_word
-#pragma weak mem16be_a24_set_opbase
-
 using namespace m68000;
 
 namespace {
@@ -93,6 +86,12 @@ void m68000_post_load() {
 M68kMemorySlots& m68000_memory_slots() { return slots; }
 
 u32 m68000_bus_read32(u32 address) {
+    // Inside the memory that backs the code the long is read at once, halves exchanged from host order.
+    const u32 masked = address & ADDRESS_MASK;
+    if (!(masked & 1) && fetch_in_window(masked, 4)) {
+        const u32 host = load_unaligned<u32>(opcode_window().operand_fetch_base + masked);
+        return (host << 16) | (host >> 16);
+    }
     const u32 high = mem16be_a24_read_word(address);
     return (high << 16) | mem16be_a24_read_word(address + 2);
 }

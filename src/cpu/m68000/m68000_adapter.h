@@ -44,3 +44,5 @@ enum M68000Register : int {
 // Operations of the core that the CPU interface does not use.
 void m68000_raise_irq(int level);
 void m68000_clear_irq();
+// RESET calls it; nothing in this system installs one.
+void m68000_set_reset_callback(void (*callback)());

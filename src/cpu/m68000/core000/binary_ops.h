@@ -29,7 +29,7 @@ constexpr unsigned reg_x(u16 op) { return (op >> 9) & 7; }
 
 // <ea>,Dn: ADD, SUB, CMP, AND, OR. A long with a register source costs 8.
 template <BinOp Op, Size S, Ea Src>
-void m68000_op_to_dn(u16 op) {
+void to_dn_form(u16 op) {
     const u32 src = read_operand<S, Src>(reg_y(op));
     u32& dn = dreg(reg_x(op));
     const u32 r = apply<Op, S>(src, dn);
@@ -42,7 +42,7 @@ void m68000_op_to_dn(u16 op) {
 
 // Dn,<ea>: ADD, SUB, AND, OR, EOR; EOR also has Dn,Dn.
 template <BinOp Op, Size S, Ea Dst>
-void m68000_op_from_dn(u16 op) {
+void from_dn_form(u16 op) {
     const u32 src = dreg(reg_x(op));
     modify_operand<S, Dst>(reg_y(op), [src](u32 dst) { return apply<Op, S>(src, dst); });
     charge((S == Size::l ? 12 : 8) + ea_cost<S, Dst>);
@@ -50,7 +50,7 @@ void m68000_op_from_dn(u16 op) {
 
 // The immediate forms: ADDI, SUBI, CMPI, ANDI, ORI, EORI.
 template <BinOp Op, Size S, Ea Dst>
-void m68000_op_imm(u16 op) {
+void immediate_form(u16 op) {
     const u32 src = immediate<S>();
     constexpr bool l = S == Size::l;
     if constexpr (Op == BinOp::cmp) {
@@ -63,6 +63,106 @@ void m68000_op_imm(u16 op) {
         else
             charge((l ? 20 : 12) + ea_cost<S, Dst>);
     }
+}
+
+// EOR Dn,Dn has counts of its own.
+template <Size S>
+void eor_dn_dn_form(u16 op) {
+    u32& dst = dreg(reg_y(op));
+    m68k::store_low<S>(dst, apply<BinOp::eor, S>(dreg(reg_x(op)), dst));
+    charge(S == Size::l ? 12 : 8);
+}
+
+// The handlers by instruction: a data-register destination is the <ea>,Dn form, any other the Dn,<ea> form.
+template <BinOp Op, Size S, Ea Src, Ea Dst>
+void two_operand(u16 op) {
+    if constexpr (Op == BinOp::eor && Dst == Ea::dn)
+        eor_dn_dn_form<S>(op);
+    else if constexpr (Dst == Ea::dn && Op != BinOp::eor)
+        to_dn_form<Op, S, Src>(op);
+    else
+        from_dn_form<Op, S, Dst>(op);
+}
+template <Size S, Ea Src, Ea Dst>
+void m68000_add(u16 op) {
+    two_operand<BinOp::add, S, Src, Dst>(op);
+}
+template <Size S, Ea Src, Ea Dst>
+void m68000_sub(u16 op) {
+    two_operand<BinOp::sub, S, Src, Dst>(op);
+}
+template <Size S, Ea Src, Ea Dst>
+void m68000_cmp(u16 op) {
+    two_operand<BinOp::cmp, S, Src, Dst>(op);
+}
+template <Size S, Ea Src, Ea Dst>
+void m68000_and(u16 op) {
+    two_operand<BinOp::and_, S, Src, Dst>(op);
+}
+template <Size S, Ea Src, Ea Dst>
+void m68000_or(u16 op) {
+    two_operand<BinOp::or_, S, Src, Dst>(op);
+}
+template <Size S, Ea Src, Ea Dst>
+void m68000_eor(u16 op) {
+    two_operand<BinOp::eor, S, Src, Dst>(op);
+}
+
+template <Size S, Ea Dst>
+void m68000_addi(u16 op) {
+    immediate_form<BinOp::add, S, Dst>(op);
+}
+template <Size S, Ea Dst>
+void m68000_subi(u16 op) {
+    immediate_form<BinOp::sub, S, Dst>(op);
+}
+template <Size S, Ea Dst>
+void m68000_cmpi(u16 op) {
+    immediate_form<BinOp::cmp, S, Dst>(op);
+}
+template <Size S, Ea Dst>
+void m68000_andi(u16 op) {
+    immediate_form<BinOp::and_, S, Dst>(op);
+}
+template <Size S, Ea Dst>
+void m68000_ori(u16 op) {
+    immediate_form<BinOp::or_, S, Dst>(op);
+}
+template <Size S, Ea Dst>
+void m68000_eori(u16 op) {
+    immediate_form<BinOp::eor, S, Dst>(op);
+}
+
+// The named handler of an operation, for the rows that several operations share.
+template <BinOp Op, Size S, Ea Src, Ea Dst>
+constexpr M68000Handler two_operand_handler() {
+    if constexpr (Op == BinOp::add)
+        return m68000_add<S, Src, Dst>;
+    else if constexpr (Op == BinOp::sub)
+        return m68000_sub<S, Src, Dst>;
+    else if constexpr (Op == BinOp::cmp)
+        return m68000_cmp<S, Src, Dst>;
+    else if constexpr (Op == BinOp::and_)
+        return m68000_and<S, Src, Dst>;
+    else if constexpr (Op == BinOp::or_)
+        return m68000_or<S, Src, Dst>;
+    else
+        return m68000_eor<S, Src, Dst>;
+}
+template <BinOp Op, Size S, Ea Dst>
+constexpr M68000Handler immediate_handler() {
+    if constexpr (Op == BinOp::add)
+        return m68000_addi<S, Dst>;
+    else if constexpr (Op == BinOp::sub)
+        return m68000_subi<S, Dst>;
+    else if constexpr (Op == BinOp::cmp)
+        return m68000_cmpi<S, Dst>;
+    else if constexpr (Op == BinOp::and_)
+        return m68000_andi<S, Dst>;
+    else if constexpr (Op == BinOp::or_)
+        return m68000_ori<S, Dst>;
+    else
+        return m68000_eori<S, Dst>;
 }
 
 } // namespace m68000

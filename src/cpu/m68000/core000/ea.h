@@ -6,7 +6,30 @@
 
 namespace m68000 {
 
-enum class Ea { dn, an, ind, inc, dec, disp, idx, absw, absl, pcdisp, pcidx, imm, inc7, dec7 };
+// The last few are operand words of handler names that are no addressing forms: quick data, the shift
+// count 1, a MOVEM register list and the status, condition-code and user-stack registers.
+enum class Ea {
+    dn,
+    an,
+    ind,
+    inc,
+    dec,
+    disp,
+    idx,
+    absw,
+    absl,
+    pcdisp,
+    pcidx,
+    imm,
+    inc7,
+    dec7,
+    q,
+    one,
+    list,
+    sr,
+    ccr,
+    usp
+};
 
 template <Ea M>
 constexpr bool is_register = M == Ea::dn || M == Ea::an;

@@ -11,13 +11,15 @@ namespace {
 constexpr unsigned reg_y(u16 op) { return op & 7; }
 constexpr unsigned reg_x(u16 op) { return (op >> 9) & 7; }
 
+using m68k::Cond;
+
 // Bcc, BRA (condition true) and BSR (condition false, which marks the call).
-template <int Cc, bool Word>
-void m68000_bcc(u16 op) {
+template <Cond Cc, bool Word>
+void branch_form(u16 op) {
     const u32 base = cpu.pc;
     const u32 target = base + (Word ? static_cast<u32>(static_cast<s16>(next_word()))
                                     : static_cast<u32>(static_cast<s8>(op)));
-    if constexpr (Cc == 1) {
+    if constexpr (Cc == Cond::f) {
         push32(return_address());
         jump(target);
         charge(18);
@@ -29,8 +31,31 @@ void m68000_bcc(u16 op) {
     }
 }
 
-template <int Cc>
-void m68000_dbcc_dn(u16 op) {
+template <Size S>
+void m68000_bra(u16 op) {
+    branch_form<Cond::t, S == Size::w>(op);
+}
+template <Size S>
+void m68000_bsr(u16 op) {
+    branch_form<Cond::f, S == Size::w>(op);
+}
+template <Cond C, Size S>
+void m68000_b(u16 op) {
+    branch_form<C, S == Size::w>(op);
+}
+
+template <Cond C, Size S>
+constexpr M68000Handler branch_handler() {
+    if constexpr (C == Cond::t)
+        return m68000_bra<S>;
+    else if constexpr (C == Cond::f)
+        return m68000_bsr<S>;
+    else
+        return m68000_b<C, S>;
+}
+
+template <Cond Cc, Ea M>
+void m68000_db(u16 op) {
     const u32 base = cpu.pc;
     const u32 displacement = static_cast<u32>(static_cast<s16>(next_word()));
     if (m68k::condition<Cc>(cpu.flags.ccr)) {
@@ -53,8 +78,8 @@ void m68000_dbcc_dn(u16 op) {
     charge(10);
 }
 
-template <int Cc, Ea Dst>
-void m68000_scc(u16 op) {
+template <Cond Cc, Ea Dst>
+void m68000_s(u16 op) {
     const bool taken = m68k::condition<Cc>(cpu.flags.ccr);
     write_operand<Size::b, Dst>(reg_y(op), taken ? 0xFF : 0x00);
     if constexpr (Dst == Ea::dn)
@@ -128,8 +153,8 @@ void m68000_trapv(u16) {
     charge(4);
 }
 
-template <Ea Src>
-void m68000_chk_w(u16 op) {
+template <Size S, Ea Src, Ea Dst>
+void m68000_chk(u16 op) {
     const s32 bound = static_cast<s16>(read_operand<Size::w, Src>(reg_y(op)));
     const s32 value = static_cast<s16>(dreg(reg_x(op)));
     charge(10 + ea_cost<Size::w, Src>);
@@ -166,16 +191,12 @@ void m68000_reset(u16) {
         charge(132);
         return;
     }
+    // The instruction after RESET runs even when the slice is spent, but a RESET that itself runs so
+    // does not extend the slice again.
+    const bool spent = m68k_icount < 0;
     if (cpu.reset_callback) cpu.reset_callback();
     charge(132);
-    // The instruction after RESET runs in any case: the slice test is skipped once.
-    if (m68k_icount < 0) {
-        const u32 pc = cpu.pc;
-        cpu.ppc = pc;
-        const u16 next = fetch16(pc);
-        cpu.pc = pc + 2;
-        core.jump_table[next](next);
-    }
+    if (m68k_icount < 0 && !spent) core.run_next = true;
 }
 
 void m68000_nop(u16) { charge(4); }
@@ -236,13 +257,13 @@ void m68000_movec(u16 op) {
 } // namespace
 
 void m68000_put_flow_rows() {
-    for_each_condition([]<int Cc>() {
-        const u16 cc = static_cast<u16>(Cc << 8);
-        put(0x6000 | cc, 0x00FF, m68000_bcc<Cc, false>);
-        put(0x6000 | cc, 0x0000, m68000_bcc<Cc, true>);
-        put(0x50C8 | cc, 7, m68000_dbcc_dn<Cc>);
+    for_each_condition([]<Cond C>() {
+        const u16 cc = static_cast<u16>(static_cast<int>(C) << 8);
+        put(0x6000 | cc, 0x00FF, branch_handler<C, Size::b>());
+        put(0x6000 | cc, 0x0000, branch_handler<C, Size::w>());
+        put(0x50C8 | cc, 7, m68000_db<C, Ea::dn>);
         for_each_ea<Size::b, EA_DATA_ALTERABLE>(
-            [&]<Ea M>(u16 f, u16 v) { put(0x50C0 | cc | f, v, m68000_scc<Cc, M>); });
+            [&]<Ea M>(u16 f, u16 v) { put(0x50C0 | cc | f, v, m68000_s<C, M>); });
     });
     for_each_ea<Size::l, EA_CONTROL>([]<Ea M>(u16 f, u16 v) {
         put(0x4EC0 | f, v, m68000_jmp<M>);
@@ -259,7 +280,8 @@ void m68000_put_flow_rows() {
     put(0x4E74, 0, m68000_rtd);
     put(0x4E7A, 0, m68000_movec<false>);
     put(0x4E7B, 0, m68000_movec<true>);
-    for_each_ea<Size::w, EA_DATA>([]<Ea M>(u16 f, u16 v) { put(0x4180 | f, v | 0x0E00, m68000_chk_w<M>); });
+    for_each_ea<Size::w, EA_DATA>(
+        []<Ea M>(u16 f, u16 v) { put(0x4180 | f, v | 0x0E00, m68000_chk<Size::w, M, Ea::dn>); });
     for_each_size([]<Size S>(u16 sf) {
         constexpr u32 forms = S == Size::b ? EA_DATA_ALTERABLE : EA_DATA_ALTERABLE | ea_bit(Ea::an);
         for_each_ea<S, forms>([&]<Ea M>(u16 f, u16 v) { put(0x4A00 | sf | f, v, m68000_tst<S, M>); });

@@ -11,7 +11,7 @@ constexpr unsigned reg_x(u16 op) { return (op >> 9) & 7; }
 
 // The source is read, with its extension words, before the destination's extension words.
 template <Size S, Ea Src, Ea Dst>
-void m68000_move(u16 op) {
+void data_move(u16 op) {
     const u32 v = read_operand<S, Src>(reg_y(op));
     if constexpr (Dst == Ea::an) {
         areg(reg_x(op)) = S == Size::w ? static_cast<u32>(static_cast<s16>(v)) : v;
@@ -30,13 +30,13 @@ void m68000_moveq_dn(u16 op) {
 }
 
 template <Ea Src>
-void m68000_move_ccr(u16 op) {
+void to_ccr_form(u16 op) {
     m68k::set_ccr_bits(cpu.flags, read_operand<Size::w, Src>(reg_y(op)));
     charge(12 + ea_cost<Size::w, Src>);
 }
 
 template <Ea Src>
-void m68000_move_sr(u16 op) {
+void to_sr_form(u16 op) {
     if (!supervisor()) {
         privilege_violation();
         charge(12 + ea_cost<Size::w, Src>);
@@ -48,19 +48,19 @@ void m68000_move_sr(u16 op) {
 }
 
 template <Ea Dst>
-void m68000_move_from_sr(u16 op) {
+void from_sr_form(u16 op) {
     write_operand<Size::w, Dst>(reg_y(op), get_sr());
     charge(Dst == Ea::dn ? 6 : 8 + ea_cost<Size::w, Dst>);
 }
 
 template <Ea Dst>
-void m68000_move_from_ccr(u16 op) {
+void from_ccr_form(u16 op) {
     if (!cpu.m68010_mode) return m68000_illegal(op);
     write_operand<Size::w, Dst>(reg_y(op), m68k::ccr_bits(cpu.flags));
     charge(Dst == Ea::dn ? 6 : 8 + ea_cost<Size::w, Dst>);
 }
 
-void m68000_move_an_usp(u16 op) {
+void to_usp_form(u16 op) {
     if (!supervisor()) {
         privilege_violation();
         charge(4);
@@ -70,7 +70,7 @@ void m68000_move_an_usp(u16 op) {
     charge(4);
 }
 
-void m68000_move_usp_an(u16 op) {
+void from_usp_form(u16 op) {
     if (!supervisor()) {
         privilege_violation();
         charge(4);
@@ -95,8 +95,30 @@ constexpr int movem_fixed_cycles = [] {
     }
 }();
 
+template <Size S, Ea Src, Ea Dst>
+void m68000_move(u16 op) {
+    if constexpr (Dst == Ea::ccr)
+        to_ccr_form<Src>(op);
+    else if constexpr (Dst == Ea::sr)
+        to_sr_form<Src>(op);
+    else if constexpr (Src == Ea::sr)
+        from_sr_form<Dst>(op);
+    else if constexpr (Src == Ea::ccr)
+        from_ccr_form<Dst>(op);
+    else if constexpr (Dst == Ea::usp)
+        to_usp_form(op);
+    else if constexpr (Src == Ea::usp)
+        from_usp_form(op);
+    else
+        data_move<S, Src, Dst>(op);
+}
+template <Size S, Ea Src, Ea Dst>
+void m68000_movea(u16 op) {
+    data_move<S, Src, Dst>(op);
+}
+
 template <Size S, Ea Dst>
-void m68000_movem_list(u16 op) {
+void movem_to_memory(u16 op) {
     const u32 mask = next_word();
     constexpr u32 step = m68k::size_bytes<S>;
     int moved = 0;
@@ -123,7 +145,7 @@ void m68000_movem_list(u16 op) {
 }
 
 template <Size S, Ea Src>
-void m68000_movem_to_list(u16 op) {
+void movem_to_registers(u16 op) {
     const u32 mask = next_word();
     constexpr u32 step = m68k::size_bytes<S>;
     u32 address = Src == Ea::inc ? areg(reg_y(op)) : ea_address<S, Src>(reg_y(op));
@@ -141,8 +163,18 @@ void m68000_movem_to_list(u16 op) {
     if constexpr (Src == Ea::inc) end_slice_unless_positive();
 }
 
-template <Size S, bool ToMemory>
+template <Size S, Ea Src, Ea Dst>
+void m68000_movem(u16 op) {
+    if constexpr (Src == Ea::list)
+        movem_to_memory<S, Dst>(op);
+    else
+        movem_to_registers<S, Src>(op);
+}
+
+// Always between Dx and (d16,Ay); the direction is which of them is the destination.
+template <Size S, Ea Src, Ea Dst>
 void m68000_movep(u16 op) {
+    constexpr bool ToMemory = Dst == Ea::disp;
     u32 address = areg(reg_y(op)) + static_cast<u32>(static_cast<s16>(next_word()));
     u32& dn = dreg(reg_x(op));
     constexpr int bytes = S == Size::l ? 4 : 2;
@@ -198,8 +230,8 @@ void m68000_swap_dn(u16 op) {
     charge(4);
 }
 
-template <Size S>
-void m68000_ext_dn(u16 op) {
+template <Size S, Ea M>
+void m68000_ext(u16 op) {
     u32& dn = dreg(reg_y(op));
     if constexpr (S == Size::w)
         m68k::store_low<Size::w>(dn, static_cast<u32>(static_cast<s8>(dn)));
@@ -242,37 +274,37 @@ void m68000_put_move_rows() {
             for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea Dst>(u16 df, u16 dv) {
                 put(base | sf | to_destination(df), sv | to_destination(dv), m68000_move<S, Src, Dst>);
             });
-            if constexpr (S != Size::b) put(base | sf | 0x0040, sv | 0x0E00, m68000_move<S, Src, Ea::an>);
+            if constexpr (S != Size::b) put(base | sf | 0x0040, sv | 0x0E00, m68000_movea<S, Src, Ea::an>);
         });
     };
     for_each_size(sized);
     put(0x7000, 0x0FFF, m68000_moveq_dn);
 
     for_each_ea<Size::w, EA_DATA>([]<Ea M>(u16 f, u16 v) {
-        put(0x44C0 | f, v, m68000_move_ccr<M>);
-        put(0x46C0 | f, v, m68000_move_sr<M>);
+        put(0x44C0 | f, v, m68000_move<Size::w, M, Ea::ccr>);
+        put(0x46C0 | f, v, m68000_move<Size::w, M, Ea::sr>);
     });
     for_each_ea<Size::w, EA_DATA_ALTERABLE>([]<Ea M>(u16 f, u16 v) {
-        put(0x40C0 | f, v, m68000_move_from_sr<M>);
-        put(0x42C0 | f, v, m68000_move_from_ccr<M>);
+        put(0x40C0 | f, v, m68000_move<Size::w, Ea::sr, M>);
+        put(0x42C0 | f, v, m68000_move<Size::w, Ea::ccr, M>);
     });
-    put(0x4E60, 7, m68000_move_an_usp);
-    put(0x4E68, 7, m68000_move_usp_an);
+    put(0x4E60, 7, m68000_move<Size::l, Ea::an, Ea::usp>);
+    put(0x4E68, 7, m68000_move<Size::l, Ea::usp, Ea::an>);
 
     constexpr u32 to_memory = EA_CONTROL_ALTERABLE | ea_bit(Ea::dec);
     constexpr u32 from_memory = EA_CONTROL | ea_bit(Ea::inc);
     for_each_ea<Size::w, to_memory>([]<Ea M>(u16 f, u16 v) {
-        put(0x4880 | f, v, m68000_movem_list<Size::w, M>);
-        put(0x48C0 | f, v, m68000_movem_list<Size::l, M>);
+        put(0x4880 | f, v, m68000_movem<Size::w, Ea::list, M>);
+        put(0x48C0 | f, v, m68000_movem<Size::l, Ea::list, M>);
     });
     for_each_ea<Size::w, from_memory>([]<Ea M>(u16 f, u16 v) {
-        put(0x4C80 | f, v, m68000_movem_to_list<Size::w, M>);
-        put(0x4CC0 | f, v, m68000_movem_to_list<Size::l, M>);
+        put(0x4C80 | f, v, m68000_movem<Size::w, M, Ea::list>);
+        put(0x4CC0 | f, v, m68000_movem<Size::l, M, Ea::list>);
     });
-    put(0x0108, 0x0E07, m68000_movep<Size::w, false>);
-    put(0x0148, 0x0E07, m68000_movep<Size::l, false>);
-    put(0x0188, 0x0E07, m68000_movep<Size::w, true>);
-    put(0x01C8, 0x0E07, m68000_movep<Size::l, true>);
+    put(0x0108, 0x0E07, m68000_movep<Size::w, Ea::disp, Ea::dn>);
+    put(0x0148, 0x0E07, m68000_movep<Size::l, Ea::disp, Ea::dn>);
+    put(0x0188, 0x0E07, m68000_movep<Size::w, Ea::dn, Ea::disp>);
+    put(0x01C8, 0x0E07, m68000_movep<Size::l, Ea::dn, Ea::disp>);
 
     for_each_ea<Size::l, EA_CONTROL>([]<Ea M>(u16 f, u16 v) {
         put(0x41C0 | f, v | 0x0E00, m68000_lea<M>);
@@ -282,9 +314,9 @@ void m68000_put_move_rows() {
     put(0xC148, 0x0E07, m68000_exg<8, 8>);
     put(0xC188, 0x0E07, m68000_exg<0, 8>);
     put(0x4840, 7, m68000_swap_dn);
-    put(0x4880, 7, m68000_ext_dn<Size::w>);
-    put(0x48C0, 7, m68000_ext_dn<Size::l>);
-    put(0x49C0, 7, m68000_ext_dn<Size::l>); // the later EXTB.L opcodes run EXT.L
+    put(0x4880, 7, m68000_ext<Size::w, Ea::dn>);
+    put(0x48C0, 7, m68000_ext<Size::l, Ea::dn>);
+    put(0x49C0, 7, m68000_ext<Size::l, Ea::dn>); // the later EXTB.L opcodes run EXT.L
     for_each_size([]<Size S>(u16 sf) {
         for_each_ea<S, EA_DATA_ALTERABLE>(
             [&]<Ea M>(u16 f, u16 v) { put(0x4200 | sf | f, v, m68000_clr<S, M>); });

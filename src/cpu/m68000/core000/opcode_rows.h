@@ -44,6 +44,7 @@ constexpr u16 ea_field(Ea m) {
     case Ea::imm: return 0x3C;
     case Ea::inc7: return 0x1F;
     case Ea::dec7: return 0x27;
+    default: break;
     }
     return 0;
 }
@@ -89,9 +90,9 @@ inline void for_each_size(F&& f) {
 
 template <int... Cc, typename F>
 inline void for_conditions(std::integer_sequence<int, Cc...>, F& f) {
-    (f.template operator()<Cc>(), ...);
+    (f.template operator()<static_cast<m68k::Cond>(Cc)>(), ...);
 }
-// Calls f.operator()<Cc>() for the sixteen conditions.
+// Calls f.operator()<C>() for the sixteen conditions.
 template <typename F>
 inline void for_each_condition(F&& f) {
     for_conditions(std::make_integer_sequence<int, 16>{}, f);

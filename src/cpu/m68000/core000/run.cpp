@@ -1,5 +1,7 @@
 // The 68000 run loop, interrupt acceptance and exception processing, the handlers of opcodes that no
 // instruction claims, and the expansion of the family rows into the jump table.
+#include <utility>
+
 #include "cpu/m68000/core000/opcode_rows.h"
 
 namespace m68000 {
@@ -7,7 +9,7 @@ namespace m68000 {
 namespace {
 
 // Exception-processing cycles by vector; vectors 48-255 cost as an interrupt does.
-constexpr std::array<u8, 48> exception_cycles = [] {
+constexpr std::array<u8, 48> m68000_exception_cycles = [] {
     std::array<u8, 48> t{};
     t[VECTOR_ILLEGAL] = 38, t[VECTOR_ZERO_DIVIDE] = 42, t[VECTOR_CHK] = 44, t[VECTOR_TRAPV] = 38;
     t[VECTOR_PRIVILEGE] = 38, t[VECTOR_LINE_A] = 38, t[VECTOR_LINE_F] = 38;
@@ -47,7 +49,7 @@ u16 fetch16_outside(u32 address) {
 
 void m68000_exception(u32 vector, u32 stacked_pc) {
     vector &= 0xFF;
-    charge(vector < exception_cycles.size() ? exception_cycles[vector] : HIGH_VECTOR_CYCLES);
+    charge(vector < m68000_exception_cycles.size() ? m68000_exception_cycles[vector] : HIGH_VECTOR_CYCLES);
     const u32 sr = get_sr();
     if (!supervisor()) {
         cpu.sr_high |= SR_S;
@@ -93,7 +95,7 @@ void m68000_run() {
         // Stopped or halted: the slice passes without an instruction.
         if (m68k_icount >= 0) m68k_icount = 0;
     } else {
-        while (m68k_icount >= 0) {
+        while (m68k_icount >= 0 || std::exchange(core.run_next, false)) {
             const u32 pc = cpu.pc;
             cpu.ppc = pc;
             const u16 opcode = fetch16(pc);
@@ -103,6 +105,9 @@ void m68000_run() {
     }
     m68k_icount += core.slice_credit;
     core.slice_credit = 0;
+    core.run_next = false;
+    // A halt ends the slice as if it had been used whole.
+    if (cpu.halted) m68k_icount = 0;
     if (supervisor())
         cpu.isp = sp();
     else

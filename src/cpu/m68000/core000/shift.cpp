@@ -10,7 +10,7 @@ namespace {
 
 // Cycles are charged before the shift, so a long register count takes the counter far below zero.
 template <Shift Op, Size S, bool CountInRegister>
-void m68000_shift_dn(u16 op) {
+void shift_dn_form(u16 op) {
     const u32 field = reg_x(op);
     const u32 n = CountInRegister ? dreg(field) & 63 : (field ? field : 8);
     charge((S == Size::l ? 8 : 6) + 2 * static_cast<int>(n));
@@ -19,20 +19,83 @@ void m68000_shift_dn(u16 op) {
 }
 
 template <Size S>
-void m68000_asl_1_dn(u16 op) {
+void asl_1_form(u16 op) {
     charge(8);
     u32& dn = dreg(reg_y(op));
     m68k::store_low<S>(dn, m68k::shift<Shift::asl, S>(cpu.flags, dn, 1));
 }
 
 template <Shift Op, Ea Dst>
-void m68000_shift_mem(u16 op) {
+void shift_memory_form(u16 op) {
     modify_operand<Size::w, Dst>(reg_y(op), [](u32 v) { return m68k::shift<Op, Size::w>(cpu.flags, v, 1); });
     charge(8 + ea_cost<Size::w, Dst>);
 }
 
+// Register forms name the count (q, dn or one) and Dn; memory forms name only the word they shift.
+template <Shift Op, Size S, Ea First, Ea... Rest>
+void shift_form(u16 op) {
+    if constexpr (sizeof...(Rest) == 0)
+        shift_memory_form<Op, First>(op);
+    else if constexpr (First == Ea::one)
+        asl_1_form<S>(op);
+    else
+        shift_dn_form<Op, S, First == Ea::dn>(op);
+}
+template <Size S, Ea... Operands>
+void m68000_asl(u16 op) {
+    shift_form<Shift::asl, S, Operands...>(op);
+}
+template <Size S, Ea... Operands>
+void m68000_asr(u16 op) {
+    shift_form<Shift::asr, S, Operands...>(op);
+}
+template <Size S, Ea... Operands>
+void m68000_lsl(u16 op) {
+    shift_form<Shift::lsl, S, Operands...>(op);
+}
+template <Size S, Ea... Operands>
+void m68000_lsr(u16 op) {
+    shift_form<Shift::lsr, S, Operands...>(op);
+}
+template <Size S, Ea... Operands>
+void m68000_rol(u16 op) {
+    shift_form<Shift::rol, S, Operands...>(op);
+}
+template <Size S, Ea... Operands>
+void m68000_ror(u16 op) {
+    shift_form<Shift::ror, S, Operands...>(op);
+}
+template <Size S, Ea... Operands>
+void m68000_roxl(u16 op) {
+    shift_form<Shift::roxl, S, Operands...>(op);
+}
+template <Size S, Ea... Operands>
+void m68000_roxr(u16 op) {
+    shift_form<Shift::roxr, S, Operands...>(op);
+}
+
+template <Shift Op, Size S, Ea... Operands>
+constexpr M68000Handler shift_handler() {
+    if constexpr (Op == Shift::asl)
+        return m68000_asl<S, Operands...>;
+    else if constexpr (Op == Shift::asr)
+        return m68000_asr<S, Operands...>;
+    else if constexpr (Op == Shift::lsl)
+        return m68000_lsl<S, Operands...>;
+    else if constexpr (Op == Shift::lsr)
+        return m68000_lsr<S, Operands...>;
+    else if constexpr (Op == Shift::rol)
+        return m68000_rol<S, Operands...>;
+    else if constexpr (Op == Shift::ror)
+        return m68000_ror<S, Operands...>;
+    else if constexpr (Op == Shift::roxl)
+        return m68000_roxl<S, Operands...>;
+    else
+        return m68000_roxr<S, Operands...>;
+}
+
 template <bool Signed, Ea Src>
-void m68000_mul_w(u16 op) {
+void multiply_form(u16 op) {
     const u32 src = read_operand<Size::w, Src>(reg_y(op));
     u32& dn = dreg(reg_x(op));
     dn = Signed ? m68k::muls(cpu.flags, src, dn) : m68k::mulu(cpu.flags, src, dn);
@@ -41,7 +104,7 @@ void m68000_mul_w(u16 op) {
 
 // Divisions charge their whole count first and give part of it back for a zero divisor.
 template <bool Signed, Ea Src>
-void m68000_div_w(u16 op) {
+void divide_form(u16 op) {
     constexpr int cost = Src == Ea::idx ? 12 : Src == Ea::imm ? 4 : ea_cost<Size::w, Src>;
     constexpr int base = Signed ? 150 : 133, zero_refund = Signed ? 112 : 95;
     cpu.flags.ccr &= ~m68k::CCR_C;
@@ -63,14 +126,14 @@ u32 decimal(u32 src, u32 dst) {
 }
 
 template <bool Add>
-void m68000_bcd_dn_dn(u16 op) {
+void bcd_dn_form(u16 op) {
     u32& dx = dreg(reg_x(op));
     m68k::store_low<Size::b>(dx, decimal<Add>(dreg(reg_y(op)), dx));
     charge(6);
 }
 
 template <bool Add, Ea SrcForm, Ea DstForm>
-void m68000_bcd_dec_dec(u16 op) {
+void bcd_dec_form(u16 op) {
     const u32 src = read_bus<Size::b>(ea_address<Size::b, SrcForm>(reg_y(op)));
     const u32 address = ea_address<Size::b, DstForm>(reg_x(op));
     const u32 dst = read_bus<Size::b>(address);
@@ -84,37 +147,77 @@ void m68000_nbcd(u16 op) {
     charge(Dst == Ea::dn ? 6 : 8 + ea_cost<Size::b, Dst>);
 }
 
+template <Size S, Ea Src, Ea Dst>
+void m68000_mulu(u16 op) {
+    multiply_form<false, Src>(op);
+}
+template <Size S, Ea Src, Ea Dst>
+void m68000_muls(u16 op) {
+    multiply_form<true, Src>(op);
+}
+template <Size S, Ea Src, Ea Dst>
+void m68000_divu(u16 op) {
+    divide_form<false, Src>(op);
+}
+template <Size S, Ea Src, Ea Dst>
+void m68000_divs(u16 op) {
+    divide_form<true, Src>(op);
+}
+
+template <Ea Src, Ea Dst>
+void m68000_abcd(u16 op) {
+    if constexpr (Src == Ea::dn)
+        bcd_dn_form<true>(op);
+    else
+        bcd_dec_form<true, Src, Dst>(op);
+}
+template <Ea Src, Ea Dst>
+void m68000_sbcd(u16 op) {
+    if constexpr (Src == Ea::dn)
+        bcd_dn_form<false>(op);
+    else
+        bcd_dec_form<false, Src, Dst>(op);
+}
+
 template <Size S>
 void put_register_shifts(u16 sf) {
     // Bits 3-4 give the kind, bit 8 the direction, bit 5 where the count is.
     auto kind = [&]<Shift Right, Shift Left>(u16 type) {
-        put(0xE000 | sf | type, 0x0E07, m68000_shift_dn<Right, S, false>);
-        put(0xE100 | sf | type, 0x0E07, m68000_shift_dn<Left, S, false>);
-        put(0xE020 | sf | type, 0x0E07, m68000_shift_dn<Right, S, true>);
-        put(0xE120 | sf | type, 0x0E07, m68000_shift_dn<Left, S, true>);
+        put(0xE000 | sf | type, 0x0E07, shift_handler<Right, S, Ea::q, Ea::dn>());
+        put(0xE100 | sf | type, 0x0E07, shift_handler<Left, S, Ea::q, Ea::dn>());
+        put(0xE020 | sf | type, 0x0E07, shift_handler<Right, S, Ea::dn, Ea::dn>());
+        put(0xE120 | sf | type, 0x0E07, shift_handler<Left, S, Ea::dn, Ea::dn>());
     };
     kind.template operator()<Shift::asr, Shift::asl>(0x00);
     kind.template operator()<Shift::lsr, Shift::lsl>(0x08);
     kind.template operator()<Shift::roxr, Shift::roxl>(0x10);
     kind.template operator()<Shift::ror, Shift::rol>(0x18);
-    put(0xE300 | sf, 0x0007, m68000_asl_1_dn<S>);
+    put(0xE300 | sf, 0x0007, m68000_asl<S, Ea::one, Ea::dn>);
 }
 
 template <Shift Right, Shift Left>
 void put_memory_shifts(u16 type) {
     for_each_ea<Size::w, EA_MEMORY_ALTERABLE>([&]<Ea M>(u16 f, u16 v) {
-        put(0xE0C0 | type | f, v, m68000_shift_mem<Right, M>);
-        put(0xE1C0 | type | f, v, m68000_shift_mem<Left, M>);
+        put(0xE0C0 | type | f, v, shift_handler<Right, Size::w, M>());
+        put(0xE1C0 | type | f, v, shift_handler<Left, Size::w, M>());
     });
+}
+
+template <bool Add, Ea Src, Ea Dst>
+constexpr M68000Handler bcd_handler() {
+    if constexpr (Add)
+        return m68000_abcd<Src, Dst>;
+    else
+        return m68000_sbcd<Src, Dst>;
 }
 
 template <bool Add>
 void put_bcd_rows(u16 base) {
-    put(base, 0x0E07, m68000_bcd_dn_dn<Add>);
-    put(base | 0x0008, 0x0E07, m68000_bcd_dec_dec<Add, Ea::dec, Ea::dec>);
-    put(base | 0x000F, 0x0E00, m68000_bcd_dec_dec<Add, Ea::dec7, Ea::dec>);
-    put(base | 0x0E08, 0x0007, m68000_bcd_dec_dec<Add, Ea::dec, Ea::dec7>);
-    put(base | 0x0E0F, 0x0000, m68000_bcd_dec_dec<Add, Ea::dec7, Ea::dec7>);
+    put(base, 0x0E07, bcd_handler<Add, Ea::dn, Ea::dn>());
+    put(base | 0x0008, 0x0E07, bcd_handler<Add, Ea::dec, Ea::dec>());
+    put(base | 0x000F, 0x0E00, bcd_handler<Add, Ea::dec7, Ea::dec>());
+    put(base | 0x0E08, 0x0007, bcd_handler<Add, Ea::dec, Ea::dec7>());
+    put(base | 0x0E0F, 0x0000, bcd_handler<Add, Ea::dec7, Ea::dec7>());
 }
 
 } // namespace
@@ -129,10 +232,10 @@ void m68000_put_shift_rows() {
     put_memory_shifts<Shift::ror, Shift::rol>(0x600);
 
     for_each_ea<Size::w, EA_DATA>([]<Ea M>(u16 f, u16 v) {
-        put(0xC0C0 | f, v | 0x0E00, m68000_mul_w<false, M>);
-        put(0xC1C0 | f, v | 0x0E00, m68000_mul_w<true, M>);
-        put(0x80C0 | f, v | 0x0E00, m68000_div_w<false, M>);
-        put(0x81C0 | f, v | 0x0E00, m68000_div_w<true, M>);
+        put(0xC0C0 | f, v | 0x0E00, m68000_mulu<Size::w, M, Ea::dn>);
+        put(0xC1C0 | f, v | 0x0E00, m68000_muls<Size::w, M, Ea::dn>);
+        put(0x80C0 | f, v | 0x0E00, m68000_divu<Size::w, M, Ea::dn>);
+        put(0x81C0 | f, v | 0x0E00, m68000_divs<Size::w, M, Ea::dn>);
     });
     put_bcd_rows<true>(0xC100);
     put_bcd_rows<false>(0x8100);
