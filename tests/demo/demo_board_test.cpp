@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 
 #include "core/common.h"
 #include "drivers/neogeo_board.h"
@@ -119,7 +120,7 @@ class DemoBoard : public NeoBoardTest {
 };
 
 double goertzel(const std::vector<double>& s, double frequency, double rate) {
-    const double k = 2 * std::cos(2 * M_PI * frequency / rate);
+    const double k = 2 * std::cos(2 * std::numbers::pi * frequency / rate);
     double a = 0, b = 0;
     for (double v : s) {
         const double c = v + k * a - b;

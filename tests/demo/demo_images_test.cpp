@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,7 @@ std::vector<int> decode_delta_t(const Bytes& rom, size_t start, size_t nibbles) 
 }
 
 double goertzel(const std::vector<int>& s, double frequency, double rate) {
-    const double k = 2 * std::cos(2 * M_PI * frequency / rate);
+    const double k = 2 * std::cos(2 * std::numbers::pi * frequency / rate);
     double a = 0, b = 0;
     for (int v : s) {
         const double c = v + k * a - b;
