@@ -127,6 +127,13 @@ def main(argv):
         near = [n for n in (110, 220, 440, 880) if abs(peak - n) <= n * 0.02]
         print(f"sound from {onset / rate:.2f} s; strongest pitch {peak} Hz")
         return 0 if near else 1
+    if command == "sound":  # sound <raw> <rate> <seconds>: the last seconds of the capture are not silent
+        raw, rate, seconds = open(argv[2], "rb").read(), int(argv[3]), float(argv[4])
+        tail = raw[-int(rate * seconds) * 4:]
+        values = [l + r for l, r in struct.iter_unpack("<hh", tail[:len(tail) // 4 * 4])]
+        rms = math.sqrt(sum(v * v for v in values) / max(len(values), 1))
+        print(f"last {seconds} s of sound: level {rms:.0f}")
+        return 0 if len(values) == int(rate * seconds) and rms > 300 else 1
     if command == "runs":  # runs <nv> <count>
         nv = open(argv[2], "rb").read()
         print(f"{argv[2]}: {len(nv)} bytes, starting {nv[:4].hex()}")

@@ -2,7 +2,8 @@
 # Whole-program test: the real build/vorn plays the demonstration cartridge under Xvfb. Keys pass the
 # start-up screens and steer the ship, F12 writes snapshots whose pixels are checked, the captured sound
 # holds the tune's pitch, Escape ends each run with status 0, the backup RAM file carries the run counter
-# into the next run, and a recording plays back to the same picture. The raster set shows its split.
+# into the next run, a recording plays back to the same picture, and a state saved in one process and
+# loaded in the next puts the ship back where it was with the music going on. The raster set shows its split.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tools/packages.sh"
@@ -69,6 +70,8 @@ sleep 1
 vorn_hold Right 1
 sleep 2
 vorn_keys F12
+sleep 0.5
+vorn_keys shift+F7 1  # the state at this point goes to position 1
 sleep 1
 finish first
 first_snap=snap/diggerma.png
@@ -98,6 +101,22 @@ else
     fail "no snapshot of the playback"
 fi
 check runs nvram/diggerma.nv 2 || fail "the counter did not carry into the second run"
+
+echo "== third run: load the state saved in the first"
+start third diggerma
+vorn_pass_startup
+vorn_keys F7 1
+sleep 3
+vorn_keys F12
+sleep 1
+finish third
+third_snap=$(ls snap/digg0*.png 2>/dev/null | sed -n 2p || true)
+if [ -n "$third_snap" ] && [ -f "$first_snap" ]; then
+    [ "$(check ship "$first_snap")" = "$(check ship "$third_snap")" ] || fail "the loaded state put the ship elsewhere"
+else
+    fail "no snapshot after loading the state"
+fi
+check sound third.raw $rate 2 || fail "no music after loading the state"
 
 echo "== raster set: the backdrop changes colour halfway down"
 start raster neodrift
