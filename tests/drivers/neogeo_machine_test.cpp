@@ -50,6 +50,16 @@ TEST_F(NeoMachine, StopEndsOnlyWithATakenInterrupt) {
     EXPECT_LE(wakes, frames + rasters);
 }
 
+TEST_F(NeoMachine, PlainDescriptionNeverRaisesTheRasterInterrupt) {
+    spec.cpu[0].frame_interrupt = neo_frame_irq;
+    build_cartridge();
+    start();
+    ASSERT_TRUE(run_frames(4));
+    EXPECT_EQ(neo_board().neo_irq2_control & 0x10, 0x10);
+    EXPECT_GE(main_word(FRAMES), 3);
+    EXPECT_EQ(main_word(RASTERS), 0);
+}
+
 TEST_F(NeoMachine, WithSoundOffTheReplyByteReads01) {
     build_cartridge();
     start(0);
