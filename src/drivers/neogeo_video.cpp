@@ -462,7 +462,10 @@ int neo_video_start() {
 }
 
 // The memory is the board's and lives until the machine goes.
-void neo_video_stop() { cache.yzoom_table = nullptr; }
+void neo_video_stop() {
+    cache.yzoom_table = nullptr;
+    neo_board_stop();
+}
 
 void neo_vramaddr_16_w(u32, u32 data, u32 mask) {
     board.neo_vram_address = masked(board.neo_vram_address, data, mask);
