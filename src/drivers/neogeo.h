@@ -15,6 +15,12 @@ struct MemoryWriteEntry;
 struct PortReadEntry;
 struct PortWriteEntry;
 struct Ym2610Config;
+struct MachineSpec;
+struct TileDecodeEntry;
+struct TileLayout;
+struct InputPortDef;
+struct RomModule;
+struct GameEntry;
 
 // Memory regions of a Neo-Geo game.
 constexpr u32 NEO_REGION_MAIN_CPU = 0x81;
@@ -64,6 +70,7 @@ struct NeoBoard {
     u8* neo_sram = nullptr; // the memory system's 64 KB, through the map's base output; words in host order
     // The last megabyte of a program region that is no whole number of megabytes, padded with zeros.
     std::vector<u8> neo_program_tail;
+    u32 neo_program_tail_offset = 0;
     std::array<u8, NEO_CARD_BYTES> neo_card_data{};
     // Region offsets of banks 4-8 (index 0 bank 4), the saved form of the bank pointers.
     std::array<u32, 5> neo_bank_offset{};
@@ -81,6 +88,8 @@ struct NeoBoard {
     int memcard_status = 0;
     int memcard_number = 0;
     int memcard_manager = 0;
+    // The card's save at the end of a run: 0 none due (the run never read its NVRAM), 1 due, 2 done.
+    int neo_card_end_save = 0;
 
     // Interrupts and frame timing.
     int current_rasterline = 0;
@@ -157,7 +166,7 @@ u32 neo_control_16_r(u32 offset, u32 mask);
 void neo_control_16_w(u32 offset, u32 data, u32 mask);
 void neo_irq2pos_16_w(u32 offset, u32 data, u32 mask);
 
-// Video.
+// Video. The start returns 1 (and the run ends) when neo_setup_failed is set; the stop calls neo_board_stop.
 int neo_video_start();
 void neo_video_stop();
 void neo_screen_update(PixelBitmap* bitmap, int full_refresh);
@@ -200,6 +209,8 @@ int neo_card_save();
 int neo_card_eject();
 // 1 when a new card file of 2048 zero bytes was written.
 int neo_card_create(int number);
+// The end of a run: the card is saved here when the run had no NVRAM file to write, and so no NVRAM write.
+void neo_board_stop();
 void neo_rtc_set_from_host();
 void neo_rtc_frame_tick();
 void neo_rtc_next_day();
@@ -213,12 +224,6 @@ void neo_register_state();
 void neo_state_postload();
 
 // The constant descriptions that the game records name.
-struct MachineSpec;
-struct TileDecodeEntry;
-struct TileLayout;
-struct InputPortDef;
-struct RomModule;
-struct GameEntry;
 extern const MachineSpec neo_machine_plain;
 extern const MachineSpec neo_machine_raster;
 extern const MachineSpec neo_machine_raster_poll;
@@ -228,5 +233,6 @@ extern const TileLayout neo_sprite_layout;
 extern const InputPortDef* const neo_input_ports;
 extern const InputPortDef* const neo_trackball_input_ports;
 extern const RomModule neo_bios_roms[];
+
 // Any of the board's records by short name, also those kept out of the game list; null when none.
 const GameEntry* neo_game_record(const char* short_name);

@@ -34,9 +34,14 @@ const std::array<int, STEP_COUNT * 16>& step_table() {
 
 int scaled_output(const AdpcmAChannel& ch) { return ((ch.vol_mul * ch.adpcm_acc) >> ch.vol_shift) & ~3; }
 
-void key_on(Ym2610Chip& chip, AdpcmAChannel& ch) {
+// Nibbles per output sample in 16.16: a third of the FM rate.
+u32 voice_step(const Ym2610Chip& chip) {
     const float freqbase = static_cast<float>(chip.OPN.freqbase);
-    ch.step = static_cast<u32>(freqbase * 65536.0f / 3.0f);
+    return static_cast<u32>(freqbase * 65536.0f / 3.0f);
+}
+
+void key_on(Ym2610Chip& chip, AdpcmAChannel& ch) {
+    ch.step = voice_step(chip);
     ch.now_addr = ch.start << 1;
     ch.now_step = 0;
     ch.adpcm_acc = 0;
@@ -94,6 +99,12 @@ void update_end(Ym2610Chip& chip, int c) {
 } // namespace
 
 void adpcma_build_tables() { (void)step_table(); }
+
+void adpcma_after_state_load(Ym2610Chip& chip) {
+    for (AdpcmAChannel& ch : chip.adpcm) ch.step = voice_step(chip);
+    adpcma_write_register(chip, 1, chip.regs[0x101]);
+    for (int r = 0x08; r <= 0x0d; ++r) adpcma_write_register(chip, r, chip.regs[0x100 + r]);
+}
 
 void adpcma_calc_volume(AdpcmAChannel& ch, int total_level) {
     const int v = total_level + ch.IL;
@@ -200,10 +211,9 @@ void adpcma_register_state(Ym2610Chip& chip, int instance) {
         state_register(module, instance, "a_acc", &ch.adpcm_acc, 1);
         state_register(module, instance, "a_step", &ch.adpcm_step, 1);
         state_register(module, instance, "a_out", &ch.adpcm_out, 1);
-        // Without these a loaded sample would run to a wrong end at a wrong rate.
+        // Without these a loaded sample would run to a wrong end.
         state_register(module, instance, "start", &ch.start, 1);
         state_register(module, instance, "end", &ch.end, 1);
-        state_register(module, instance, "rate", &ch.step, 1);
     }
     state_register("YM2610", instance, "adpcmreg", chip.adpcmreg, 0x30);
 }

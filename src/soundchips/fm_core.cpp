@@ -368,9 +368,59 @@ void ym2610_register_state() {
     state_register_postload(ym2610_after_state_load);
 }
 
+namespace {
+
+template <typename T>
+void clamp_loaded(T& value, T low, T high) {
+    value = value < low ? low : value > high ? high : value;
+}
+
+// A state file is outside input: every loaded index, count and level is brought back into the range the
+// registers could have given it, so that no table is read out of bounds and no timer is armed backwards.
+void bring_into_range(Ym2610Chip& chip) {
+    OpnState& opn = chip.OPN;
+    opn.TA &= 0x3ff;
+    clamp_loaded(opn.TAC, 0, 1024);
+    clamp_loaded(opn.TBC, 0, 256 * 16);
+    for (double& left : opn.timer_left) {
+        if (!(left >= 0.0)) left = 0.0; // a negative time or not a number at all
+        if (left > 4096 * opn.TimerBase) left = 4096 * opn.TimerBase;
+    }
+    opn.status &= 3;
+    opn.irq &= 1;
+    chip.address1 &= 0xff;
+    opn.freq_latch &= 0x3f;
+    chip.ch3_fh &= 0x3f;
+    for (FmChannel& ch : chip.CH) {
+        ch.kcode &= 31;
+        for (int& out : ch.op1_out) clamp_loaded(out, -8168, 8168);
+        for (FmSlot& slot : ch.SLOT) {
+            clamp_loaded(slot.volume, 0, ENV_SILENT);
+            if (slot.state > EG_ATT) slot.state = EG_OFF;
+            slot.key &= 1;
+            clamp_loaded(slot.TLL, 0, 127 << 3);
+        }
+    }
+    for (u8& kc : chip.ch3_kc) kc &= 31;
+    for (AdpcmAChannel& ch : chip.adpcm) {
+        clamp_loaded(ch.adpcm_step, 0, 48 * 16);
+        clamp_loaded(ch.adpcm_acc, -2048, 2047);
+    }
+    for (int& reg : chip.adpcmreg) reg &= 0xff;
+    DeltaTUnit& dt = chip.deltaT;
+    clamp_loaded(dt.acc, -32768, 32767);
+    clamp_loaded(dt.adpcmd, 127, 24576);
+    clamp_loaded(dt.next_leveling, -32768, 32767);
+    dt.now_addr &= 0x1ffffff;
+    if (int* latch = psg_register_latch(chip.ssg_chip)) *latch &= 15;
+}
+
+} // namespace
+
 void ym2610_after_state_load() {
     for (int i = 0; i < fm.count; ++i) {
         Ym2610Chip& chip = fm.chips[i];
+        bring_into_range(chip);
         // The SSG is rebuilt from the image; its address latch, saved on its own, comes back afterwards.
         int* latch = psg_register_latch(chip.ssg_chip);
         const int saved_latch = latch ? *latch : 0;
@@ -390,8 +440,7 @@ void ym2610_after_state_load() {
         const int f = ~chip.regs[0x1c];
         for (int c = 0; c < 6; ++c) chip.adpcm[c].flag_mask = static_cast<u8>(f & (1 << c));
         chip.deltaT.flag_mask = static_cast<u8>(f & 0x80);
-        adpcma_write_register(chip, 1, chip.regs[0x101]);
-        for (int r = 0x08; r <= 0x0d; ++r) adpcma_write_register(chip, r, chip.regs[0x100 + r]);
+        adpcma_after_state_load(chip);
         deltat_after_state_load(chip.deltaT, &chip.regs[0x10]);
     }
     ym2610_rearm_timers_after_load();

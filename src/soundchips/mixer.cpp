@@ -141,8 +141,8 @@ int filter_input(Sample s, unsigned v) {
 // Mixes src[cursor..length) into the ring from the channel's position, at most `limit` ring samples; returns
 // the ring samples written and leaves the cursor where the source was consumed to.
 template <typename Sample>
-int resample_mix(MixerChannel& ch, FirHistory& history, unsigned v, int* ring, int limit, int& cursor,
-                 int length, const Sample* src) {
+int mixer_resample_mix(MixerChannel& ch, FirHistory& history, unsigned v, int* ring, int limit, int& cursor,
+                       int length, const Sample* src) {
     int pos = (mixer.frame_start + ch.samples_this_frame) & RING_MASK;
     int written = 0;
     if (ch.filter) {
@@ -211,21 +211,22 @@ template <typename Sample>
 int mix_channel(MixerChannel& ch, const Sample* src, int length, int& cursor, int limit, unsigned left_v,
                 unsigned right_v) {
     if (!mixer.stereo || ch.pan == MIXER_PAN_LEFT)
-        return resample_mix(ch, ch.left_history, left_v, mixer.left_ring, limit, cursor, length, src);
+        return mixer_resample_mix(ch, ch.left_history, left_v, mixer.left_ring, limit, cursor, length, src);
     if (ch.pan == MIXER_PAN_RIGHT)
-        return resample_mix(ch, ch.right_history, right_v, mixer.right_ring, limit, cursor, length, src);
+        return mixer_resample_mix(ch, ch.right_history, right_v, mixer.right_ring, limit, cursor, length,
+                                  src);
     const u32 frac = ch.frac;
     const int pivot = ch.pivot;
     int right_cursor = cursor;
     const int written =
-        resample_mix(ch, ch.left_history, left_v, mixer.left_ring, limit, cursor, length, src);
+        mixer_resample_mix(ch, ch.left_history, left_v, mixer.left_ring, limit, cursor, length, src);
     ch.frac = frac;
     ch.pivot = pivot;
-    resample_mix(ch, ch.right_history, right_v, mixer.right_ring, limit, right_cursor, length, src);
+    mixer_resample_mix(ch, ch.right_history, right_v, mixer.right_ring, limit, right_cursor, length, src);
     return written;
 }
 
-void configure_resampler(MixerChannel& ch, unsigned source_rate, unsigned cutoff, bool restart) {
+void mixer_configure_resampler(MixerChannel& ch, unsigned source_rate, unsigned cutoff, bool restart) {
     const unsigned out = output_rate();
     if (restart) {
         ch.frac = 0;
@@ -260,7 +261,7 @@ void configure_resampler(MixerChannel& ch, unsigned source_rate, unsigned cutoff
 
 // ---- Samples that play by themselves ----
 
-void drain_filter(MixerChannel& ch) {
+void mixer_drain_filter(MixerChannel& ch) {
     ch.history_clear_pending = true;
     if (!ch.filter) return;
     static constexpr s16 zeros[FIR_ORDER] = {};
@@ -271,7 +272,7 @@ void drain_filter(MixerChannel& ch) {
 }
 
 template <typename Sample>
-void advance_sample(MixerChannel& ch, int target) {
+void mixer_advance_sample(MixerChannel& ch, int target) {
     const Sample* start = reinterpret_cast<const Sample*>(ch.data_start);
     const int length = static_cast<int>(reinterpret_cast<const Sample*>(ch.data_end) - start);
     while (ch.is_playing && ch.samples_this_frame < target) {
@@ -285,7 +286,7 @@ void advance_sample(MixerChannel& ch, int target) {
                 cursor -= length;
             } else {
                 ch.is_playing = false;
-                drain_filter(ch);
+                mixer_drain_filter(ch);
             }
         }
         ch.data_current = reinterpret_cast<const u8*>(start + cursor);
@@ -294,9 +295,9 @@ void advance_sample(MixerChannel& ch, int target) {
 
 void advance_channel_sample(MixerChannel& ch, int target) {
     if (ch.is_16bit)
-        advance_sample<s16>(ch, target);
+        mixer_advance_sample<s16>(ch, target);
     else
-        advance_sample<s8>(ch, target);
+        mixer_advance_sample<s8>(ch, target);
 }
 
 void catch_up(int channel) { mixer_catch_up_channel(channel, scale_to_frame_position(mixer.frame_samples)); }
@@ -313,7 +314,7 @@ void start_sample(int channel, const Sample* data, int length_bytes, int source_
         ch.is_playing = false;
         return;
     }
-    configure_resampler(ch, static_cast<unsigned>(source_rate), ch.cutoff_request, true);
+    mixer_configure_resampler(ch, static_cast<unsigned>(source_rate), ch.cutoff_request, true);
     ch.data_start = reinterpret_cast<const u8*>(data);
     ch.data_current = ch.data_start;
     ch.data_end = reinterpret_cast<const u8*>(data + count);
@@ -427,7 +428,7 @@ void mixer_feed_stream16(int channel, const s16* buffer, int length_bytes, int s
     ch.is_stream = true;
     const unsigned left_v = channel_volume(ch, ch.left_volume);
     const unsigned right_v = channel_volume(ch, ch.right_volume);
-    configure_resampler(ch, static_cast<unsigned>(std::max(source_rate, 0)), ch.cutoff_request, false);
+    mixer_configure_resampler(ch, static_cast<unsigned>(std::max(source_rate, 0)), ch.cutoff_request, false);
     int cursor = 0;
     ch.samples_this_frame += mix_channel(ch, buffer, length_bytes / 2, cursor, RING_LIMIT, left_v, right_v);
 }
@@ -539,7 +540,7 @@ void mixer_halt_sample(int channel) {
     catch_up(channel);
     if (ch.is_playing) {
         ch.is_playing = false;
-        drain_filter(ch);
+        mixer_drain_filter(ch);
     }
 }
 
@@ -554,7 +555,7 @@ void mixer_change_sample_rate(int channel, int rate) {
         mixer_halt_sample(channel);
         return;
     }
-    configure_resampler(ch, static_cast<unsigned>(rate), ch.cutoff_request, false);
+    mixer_configure_resampler(ch, static_cast<unsigned>(rate), ch.cutoff_request, false);
 }
 
 void mixer_catch_up_channel(int channel, int position) {

@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "core/common.h"
 #include "core/machine.h"
+#include "core/samples.h"
 #include "core/services.h"
 #include "core/timer.h"
 #include "soundchips/mixer.h"
@@ -66,7 +67,7 @@ void release_sound_system() {
     stop_mixer();
     timer_discard(sound.frame_timer);
     sound.frame_timer = nullptr;
-    sound.samples.reset();
+    sample_set_free(sound.samples);
     Machine->samples = nullptr;
     sound.running = false;
 }

@@ -215,6 +215,8 @@ void adpcma_calc_volume(AdpcmAChannel& ch, int total_level);
 // Adds count samples of the playing voices to the sides of their pans.
 void adpcma_generate(Ym2610Chip& chip, int* left, int* right, int count);
 void adpcma_register_state(Ym2610Chip& chip, int instance);
+// Rebuilds the voices' rate, total level, levels and pans from the register image.
+void adpcma_after_state_load(Ym2610Chip& chip);
 
 // ---- Delta-T (deltat.cpp) ----
 void deltat_write_register(DeltaTUnit& unit, int reg, int value);

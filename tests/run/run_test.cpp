@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,13 +35,19 @@ struct Hooks {
     u32 gfx0_colors = 0;
 };
 Hooks hooks;
-int sound_chip_type = 0; // a type that the sound core does not know fails its start
+enum class Failing { nothing, palette, graphics, sound };
+Failing failing = Failing::nothing;
 
 void nvram_io(FakeFileHandle* file, int write) {
     hooks.nvram.push_back({file != nullptr, write});
     if (file && write) osd_file_write(file, "NV", 2);
 }
 void video_update(PixelBitmap*, int) {
+    // The user interface's stand-in ends every run within a few frames; a run that goes on has lost it.
+    if (hooks.video_updates > 1000) {
+        std::fputs("the run did not end: is a real ui_frame linked in place of the stand-in?\n", stderr);
+        std::abort();
+    }
     if (++hooks.video_updates == 1) {
         hooks.disposed_region_gone = !Machine->regions[1].base && Machine->regions[0].base;
         hooks.hiscore_allowed = hiscore_file_allowed();
@@ -68,6 +76,9 @@ constexpr InputPortDef one_button[] = {port_start(), port_bit(0x01, 0x01, IPT_BU
 constexpr TileLayout eight_by_eight{8, 8, 4, 1, {0}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 8, 16, 24, 32, 40, 48, 56},
                                     64};
 constexpr TileDecodeEntry one_set[] = {{0, 0, &eight_by_eight, 0, 3}, {-1}};
+constexpr TileLayout too_many{8, 8, 1000, 1, {0}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 8, 16, 24, 32, 40, 48, 56},
+                              64};
+constexpr TileDecodeEntry too_large[] = {{0, 0, &too_many, 0, 3}, {-1}};
 
 class Run : public ScriptedMachine {
   protected:
@@ -97,6 +108,15 @@ class Run : public ScriptedMachine {
         return out;
     }
 
+    // Nothing of the video side outlives the run.
+    static void expect_video_released() {
+        EXPECT_FALSE(fake_host::display().open);
+        EXPECT_EQ(Machine->screen_bitmap, nullptr);
+        EXPECT_EQ(Machine->ui_font, nullptr);
+        EXPECT_EQ(Machine->pens, nullptr);
+        for (TileGraphics* set : Machine->gfx_sets) EXPECT_EQ(set, nullptr);
+    }
+
     static bool before(const char* a, const char* b) {
         return stand_ins::first(a) >= 0 && stand_ins::first(a) < stand_ins::first(b);
     }
@@ -105,21 +125,15 @@ class Run : public ScriptedMachine {
 TEST_F(Run, NormalRunStartsRunsAndTakesEverythingDownInOrder) {
     EXPECT_EQ(run(0), "");
     for (auto [a, b] : std::vector<std::pair<const char*, const char*>>{
-             {"uisting_init", "palette_alloc_tables"},
-             {"palette_alloc_tables", "build_tile_graphics"},
-             {"build_tile_graphics", "ui_font_build"},
-             {"ui_font_build", "palette_prepare"},
-             {"palette_prepare", "tile_layer_system_init"},
-             {"tile_layer_system_init", "ui_legal_screen"},
+             {"uisting_init", "ui_font_build"},
+             {"ui_font_build", "ui_legal_screen"},
              {"ui_legal_screen", "ui_warning_screen"},
              {"ui_warning_screen", "ui_init"},
              {"ui_init", "score_table_parse"},
              {"score_table_parse", "hiscore_reset"},
              {"hiscore_reset", "hiscore_save"},
              {"hiscore_save", "artwork_release_all"},
-             {"artwork_release_all", "tile_layer_system_close"},
-             {"tile_layer_system_close", "palette_free_tables"},
-             {"palette_free_tables", "ui_text_free"},
+             {"artwork_release_all", "ui_text_free"},
          })
         EXPECT_TRUE(before(a, b)) << a << " before " << b;
     EXPECT_EQ(stand_ins::count("cheat_init"), 0) << "the cheat option is off";
@@ -134,8 +148,7 @@ TEST_F(Run, NormalRunStartsRunsAndTakesEverythingDownInOrder) {
     EXPECT_TRUE(hooks.disposed_region_gone);
     EXPECT_EQ(hooks.hiscore_allowed, 1);
     EXPECT_EQ(hooks.gfx0_colors, 3u);
-    EXPECT_FALSE(fake_host::display().open);
-    EXPECT_EQ(stand_ins::live_graphics(), 0);
+    expect_video_released();
     EXPECT_EQ(Machine->input_ports, nullptr);
 
     // No NVRAM file at the start: the board is told with a null file; at the end the file is written.
@@ -177,7 +190,7 @@ TEST_F(Run, QuittingOnAStartUpScreenIsANormalEndWithoutTheLoop) {
         EXPECT_TRUE(hooks.nvram.empty());
         EXPECT_EQ(fake_host::find_file(OSDF_CONFIG, "scripted", ""), nullptr) << "no configuration saved";
         EXPECT_EQ(hooks.video_stops, 1);
-        EXPECT_EQ(stand_ins::count("tile_layer_system_close"), 1);
+        expect_video_released();
     }
 }
 
@@ -192,32 +205,29 @@ TEST_F(Run, EveryStartFailurePrintsOneLineAndUndoesWhatStarted) {
         {"host", [] { fake_host::fail_host_init(true); }, "Unable to initialize system\n", 0},
         {"texts", [] { stand_ins::switches().fail_texts = true; }, "Unable to initialize machine emulation\n",
          0},
-        {"palette", [] { stand_ins::switches().fail_palette_alloc = true; },
-         "Unable to start video emulation\n", 0},
-        {"graphics", [] { stand_ins::switches().fail_graphics_set = 0; }, "Out of memory decoding gfx\n", 0},
+        {"palette", [] { failing = Failing::palette; }, "Unable to start video emulation\n", 0},
+        {"graphics", [] { failing = Failing::graphics; }, "Out of memory decoding gfx\n", 0},
         {"display", [] { fake_host::fail_display_open(true); }, "Unable to start video emulation\n", 0},
         {"font", [] { stand_ins::switches().fail_font = true; }, "Unable to start video emulation\n", 0},
-        {"colours", [] { stand_ins::switches().fail_palette_prepare = true; },
-         "Unable to start video emulation\n", 0},
-        {"tile layers", [] { stand_ins::switches().fail_tile_layers = true; },
-         "Unable to start video emulation\n", 0},
         {"driver video", [] { hooks.fail_video_start = true; }, "Unable to start video emulation\n", 0},
-        {"sound", [] { sound_chip_type = 1000; }, "Unable to start audio emulation\n", 1},
+        {"sound", [] { failing = Failing::sound; }, "Unable to start audio emulation\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fake_host::reset();
         stand_ins::reset();
         hooks = Hooks{};
-        sound_chip_type = 0;
+        failing = Failing::nothing;
         c.arrange();
-        spec.sound[0].chip_type = sound_chip_type;
+        // The palette refuses direct colours with a colour table; a layout larger than its region gives no
+        // graphics set; the sound core does not know chip type 1000.
+        spec.video_flags = failing == Failing::palette ? VIDEO_RGB_DIRECT : 0;
+        spec.color_table_len = failing == Failing::palette ? 16 : 0;
+        spec.gfx_decode = failing == Failing::graphics ? too_large : one_set;
+        spec.sound[0].chip_type = failing == Failing::sound ? 1000 : 0;
         EXPECT_EQ(run(1), c.line);
         EXPECT_EQ(hooks.video_stops, c.video_stops);
-        EXPECT_FALSE(fake_host::display().open);
-        EXPECT_EQ(stand_ins::live_graphics(), 0);
-        EXPECT_EQ(stand_ins::count("palette_alloc_tables"), stand_ins::count("palette_free_tables"));
-        EXPECT_EQ(stand_ins::count("tile_layer_system_init"), stand_ins::count("tile_layer_system_close"));
+        expect_video_released();
         EXPECT_EQ(stand_ins::count("uisting_init"), stand_ins::count("ui_text_free"));
         EXPECT_TRUE(hooks.nvram.empty());
         EXPECT_EQ(fake_host::frames_done(), 0);
@@ -241,7 +251,6 @@ TEST_F(Run, ColourDepthFollowsTheBoardAndTheOption) {
         run_options.color_depth = c.bpp;
         run(1);
         EXPECT_EQ(Machine->depth, c.depth);
-        EXPECT_EQ(stand_ins::count("build_alpha_table"), c.depth == 16 ? 0 : 1);
     }
 }
 
@@ -321,7 +330,16 @@ TEST_F(Run, MissingGraphicsRegionFailsTheVideoStart) {
     static constexpr TileDecodeEntry missing[] = {{5, 0, &eight_by_eight, 0, 1}, {-1}};
     spec.gfx_decode = missing;
     EXPECT_EQ(run(1), "Unable to start video emulation\n");
-    EXPECT_EQ(stand_ins::count("build_tile_graphics"), 0);
+    expect_video_released();
+}
+
+} // namespace
+
+namespace {
+
+TEST(EmulateGame, NumberOutsideTheGameListIsAStartFailure) {
+    EXPECT_EQ(emulate_game(-1), 1);
+    EXPECT_EQ(emulate_game(1 << 30), 1);
 }
 
 } // namespace

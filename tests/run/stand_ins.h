@@ -1,7 +1,7 @@
-// Weak stand-ins for the subsystems above the machine core that the run calls (video, user interface,
-// cheats, high scores), so that the run and the scheduler can be tested alone. Each records its call in a
-// trace; switches make a step fail or the user quit. A real implementation linked into the tests replaces its
-// stand-in.
+// Weak stand-ins for the subsystems above the machine core that the run calls and that are not in the tree
+// yet (the user interface, cheats, high scores, artwork), so that the run and the scheduler can be tested.
+// Each records its call in a trace; switches make a step fail or the user quit. A real implementation linked
+// into the tests replaces its stand-in.
 #pragma once
 
 #include <algorithm>
@@ -12,11 +12,7 @@ namespace stand_ins {
 
 struct Switches {
     bool fail_texts = false;
-    bool fail_palette_alloc = false;
-    bool fail_palette_prepare = false;
-    bool fail_tile_layers = false;
     bool fail_font = false;
-    int fail_graphics_set = -1; // the build of the set with this number runs out of memory
     bool quit_legal = false;
     bool quit_warning = false;
     int quit_at_frame = -1; // ui_frame asks to quit on this frame (1 = the first)
@@ -24,7 +20,7 @@ struct Switches {
 
 Switches& switches();
 std::vector<std::string>& trace();
-// Fresh switches, an empty trace, and the counters of the video side back to 0.
+// Fresh switches and an empty trace.
 void reset();
 
 inline int count(const std::string& call) {
@@ -37,7 +33,5 @@ inline int first(const std::string& call) {
     auto it = std::find(t.begin(), t.end(), call);
     return it == t.end() ? -1 : static_cast<int>(it - t.begin());
 }
-// Graphics sets and fonts built and not yet freed.
-int live_graphics();
 
 } // namespace stand_ins

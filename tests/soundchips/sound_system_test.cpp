@@ -96,6 +96,27 @@ TEST(SoundSystem, AFailedStartReleasesWhatItOpenedSoAnotherStartWorks) {
     }
 }
 
+TEST(SoundSystem, AYm2610BehindAnAy8910DrivesItsOwnSsgRecordAndStopsReleaseThem) {
+    PsgConfig ay;
+    ay.chip_count = 1;
+    ay.clock = 2000000;
+    ay.ssg_mix[0] = mixer_config_word(100, MIXER_PAN_LEFT);
+    for (int run = 0; run < 6; ++run) { // six runs would use up the five records if a stop kept them
+        SCOPED_TRACE(run);
+        Rig rig;
+        rig.config.ssg.ssg_mix[0] = mixer_config_word(100, MIXER_PAN_RIGHT);
+        rig.spec.sound[0] = {SOUND_AY8910, &ay};
+        rig.spec.sound[1] = {SOUND_YM2610, &rig.config};
+        ASSERT_TRUE(rig.start());
+        rig.write_a(0x00, 100);
+        rig.write_a(0x07, 0x3e);
+        rig.write_a(0x08, 0x0f);
+        rig.run_frames(2);
+        EXPECT_EQ(sound_rig::peak(Rig::left()), 0);
+        EXPECT_GT(sound_rig::peak(Rig::right()), 10000);
+    }
+}
+
 TEST(SoundSystem, FramePositionRunsFromTheBoundaryToTheCount) {
     BareRig rig;
     ASSERT_TRUE(rig.start());
@@ -359,6 +380,26 @@ TEST(Mixer, SamplesPlayByThemselvesAndEndOrLoop) {
     EXPECT_FALSE(mixer_sample_active(once));
     mixer_start_sample16(once, data.data(), 200, 0, 1);
     EXPECT_FALSE(mixer_sample_active(once));
+}
+
+TEST(Mixer, AFilteredSampleDrainsItsTailWhenItEnds) {
+    const int saved_filter = run_options.use_filter;
+    run_options.use_filter = 1;
+    {
+        BareRig rig;
+        ASSERT_TRUE(rig.start());
+        const int channel = reserve_mixer_channel(mixer_config_word(100, MIXER_PAN_LEFT));
+        const std::vector<s16> data(200, 8000);
+        mixer_start_sample16(channel, data.data(), 400, 22050, 0);
+        rig.run_frames(2);
+        EXPECT_FALSE(mixer_sample_active(channel));
+        const auto left = Rig::left();
+        // 200 samples at half the rate cover 400 output samples; the low-pass rings on for a few more.
+        EXPECT_NEAR(left[200], 8000, 80);
+        EXPECT_NE(left[400 + 4], 0);
+        for (size_t i = 400 + 40; i < left.size(); ++i) ASSERT_EQ(left[i], 0) << i;
+    }
+    run_options.use_filter = saved_filter;
 }
 
 } // namespace

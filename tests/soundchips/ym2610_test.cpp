@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "core/log_capture.h"
 #include "core/osd.h"
 #include "sound_rig.h"
 #include "soundchips/ym2610_chip.h"
@@ -96,7 +98,9 @@ TEST(Ym2610Sound, SsgPeriod284Gives440Hz) {
     rig.write_a(0x08, 0x0f);
     rig.run_frames(30);
     const auto left = Rig::left(735);
-    EXPECT_NEAR(sound_rig::measure_frequency(left, sound_rig::RATE), 440.0, 1.0);
+    const double frequency = sound_rig::measure_frequency(left, sound_rig::RATE);
+    RecordProperty("frequency", std::to_string(frequency));
+    EXPECT_NEAR(frequency, 440.0, 1.0);
     EXPECT_GT(sound_rig::peak(left), 10000);
     EXPECT_EQ(Rig::right(735), left); // the SSG sits in the centre
 }
@@ -107,7 +111,9 @@ TEST(Ym2610Sound, FmAlgorithm7OneOperatorGives440Hz) {
     key_fm_note(rig, 0xc0);
     rig.run_frames(30);
     const auto left = Rig::left(735);
-    EXPECT_NEAR(sound_rig::measure_frequency(left, sound_rig::RATE), 440.0, 1.0);
+    const double frequency = sound_rig::measure_frequency(left, sound_rig::RATE);
+    RecordProperty("frequency", std::to_string(frequency));
+    EXPECT_NEAR(frequency, 440.0, 1.0);
     // One operator at full level: the top of the exponent table, halved at the channel's output.
     EXPECT_NEAR(sound_rig::peak(left), 8168 / 2, 8);
 }
@@ -119,6 +125,35 @@ TEST(Ym2610Sound, PanningReachesTheRightSideOnly) {
     rig.run_frames(10);
     EXPECT_EQ(sound_rig::peak(Rig::left()), 0);
     EXPECT_GT(sound_rig::peak(Rig::right()), 4000);
+}
+
+TEST(Ym2610Sound, OnlyTheBVariantPlaysTheFirstChannel) {
+    struct Case {
+        int type;
+        bool sounds;
+        bool logged;
+    };
+    const Case cases[] = {{SOUND_YM2610, false, true}, {SOUND_YM2610B, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        LogCapture log;
+        Rig rig;
+        rig.spec.sound[0].chip_type = c.type;
+        ASSERT_TRUE(rig.start());
+        // Channel 1 of bank A: operator 4 alone, algorithm 7.
+        rig.write_a(0x3c, 0x01);
+        rig.write_a(0x5c, 0x1f);
+        rig.write_a(0xb0, 0x07);
+        rig.write_a(0xa4, 0x24);
+        rig.write_a(0xa0, 0x0e);
+        rig.write_a(0x28, 0x80);
+        rig.run_frames(2);
+        EXPECT_EQ(sound_rig::peak(Rig::left()) > 1000, c.sounds);
+        EXPECT_EQ(
+            log.text().find("YM2610-0.CH0 is playing,Check whether the type of the chip is YM2610B\n") !=
+                std::string::npos,
+            c.logged);
+    }
 }
 
 TEST(Ym2610Sound, TimersAt0InterruptAfterTheirFullPeriod) {
@@ -172,7 +207,9 @@ TEST(Ym2610Sound, AdpcmASinePlaysAtItsPitchAndRaisesItsEndFlag) {
     rig.run_frames(20);
     EXPECT_EQ(ym2610_read_port(0, 2), 0);
     const auto playing = Rig::left(735);
-    EXPECT_NEAR(sound_rig::measure_frequency(playing, sound_rig::RATE), c.tone, 2.0);
+    const double frequency = sound_rig::measure_frequency(playing, sound_rig::RATE);
+    RecordProperty("frequency", std::to_string(frequency));
+    EXPECT_NEAR(frequency, c.tone, 2.0);
     EXPECT_GT(sound_rig::peak(playing), 8000);
     // 8190 nibbles last 0.44 s.
     rig.run_frames(10);
@@ -198,13 +235,17 @@ TEST(Ym2610Sound, DeltaTSinePlaysAtItsPitchAndRaisesItsEndFlag) {
     rig.run_frames(20);
     EXPECT_EQ(ym2610_read_port(0, 2), 0);
     const auto playing = Rig::left(735);
-    EXPECT_NEAR(sound_rig::measure_frequency(playing, sound_rig::RATE), 800.0, 2.0);
+    const double frequency = sound_rig::measure_frequency(playing, sound_rig::RATE);
+    RecordProperty("frequency", std::to_string(frequency));
+    EXPECT_NEAR(frequency, 800.0, 2.0);
     EXPECT_GT(sound_rig::peak(playing), 5000);
     // 8190 nibbles last 0.51 s.
     rig.run_frames(16);
     EXPECT_EQ(ym2610_read_port(0, 2), 0x80);
     EXPECT_EQ(sound_rig::peak(Rig::left(Rig::captured() - 735)), 0);
 }
+
+int chip0_timer_count() { return fm_chip(0)->OPN.TAC; }
 
 // Saves into memory and loads back through the registry, as the emulation loop does between slices.
 std::vector<u8> save_state() {
@@ -271,6 +312,32 @@ TEST(Ym2610Sound, StateWithNoteSampleAndTimerGoesOnAfterLoad) {
                                      sound_rig::irq_edges.end(), [](const auto& e) { return e.state == 1; });
     ASSERT_NE(rising, sound_rig::irq_edges.end());
     EXPECT_NEAR(rising->time - loaded_time, next_irq, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Ym2610Sound, AStateImageOfArbitraryBytesLoadsWithoutHarm) {
+    Rig::load_region(sound_rig::ADPCMA_REGION, std::vector<u8>(0x1000, 0x35));
+    Rig::load_region(sound_rig::DELTAT_REGION, std::vector<u8>(0x1000, 0x53));
+    Rig rig;
+    ASSERT_TRUE(rig.start());
+    key_fm_note(rig, 0xc0);
+    rig.write_a(0x27, 0x0f);
+    rig.run_frames(1);
+    const std::vector<u8> image = save_state();
+    ASSERT_GT(image.size(), size_t{STATE_HEADER_SIZE});
+    for (u8 fill : {0xff, 0x80, 0x7f}) {
+        SCOPED_TRACE(fill);
+        std::vector<u8> wild = image;
+        std::fill(wild.begin() + STATE_HEADER_SIZE, wild.end(), fill);
+        load_state(wild);
+        const size_t before = Rig::captured();
+        rig.run_frames(3);
+        EXPECT_EQ(Rig::captured() - before, 3u * 735);
+        EXPECT_LE(chip0_timer_count(), 1024);
+    }
 }
 
 } // namespace
