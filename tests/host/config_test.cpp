@@ -36,7 +36,8 @@ TEST(Config, CoreOptionCallbacks) {
     EXPECT_EQ(rc_set_by_name(registry.get(), "beam", "1.5", RC_PRIORITY_INI), 0);
     EXPECT_EQ(run_options.beam, 0x18000);
     EXPECT_EQ(rc_set_by_name(registry.get(), "flicker", "100", RC_PRIORITY_INI), 0);
-    EXPECT_FLOAT_EQ(run_options.vector_flicker, 255.0f);
+    EXPECT_FLOAT_EQ(run_options.vector_flicker, 100.0f); // a percentage, scaled once by the display
+    EXPECT_EQ(rc_set_by_name(registry.get(), "dr", "-640x480", RC_PRIORITY_INI), -1);
     rc_unregister_table(registry.get(), core_option_table);
 }
 
