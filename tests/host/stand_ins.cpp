@@ -3,6 +3,7 @@
 // linked, takes their place.
 #include "core/osd.h"
 #include "core/services.h"
+#include "ui/ui_draw.h"
 
 [[gnu::weak]] bool artwork_loaded() { return false; }
 [[gnu::weak]] PixelBitmap* artwork_bitmap() { return nullptr; }
@@ -16,6 +17,8 @@
 [[gnu::weak]] int ui_legal_screen(PixelBitmap*) { return 0; }
 [[gnu::weak]] int ui_warning_screen(PixelBitmap*) { return 0; }
 [[gnu::weak]] void ui_init() {}
+[[gnu::weak]] void ui_set_area(int, int, int, int) {}
+[[gnu::weak]] void ui_text_at(PixelBitmap*, const char*, int, int) {}
 [[gnu::weak]] int ui_frame(PixelBitmap*) { return 0; }
 [[gnu::weak]] void cheat_init() {}
 [[gnu::weak]] void cheat_exit() {}
