@@ -166,6 +166,13 @@ TEST(TileLayers, ClassesPassesAndPriority) {
     // Ignoring transparency draws pen 0 too.
     tile_layer_draw(m.vm.screen(), m.layer, TILE_DRAW_IGNORE_TRANSPARENCY, 0);
     EXPECT_EQ(m.vm.screen()->row<u16>(0)[0], 0); // tile 0, colour 0, pen 0
+    // A column group scrolled by 0x80000000 is left out; the others still draw.
+    tile_layer_set_scroll_cols(m.layer, COLS);
+    tile_layer_set_scrolly(m.layer, 2, int(0x80000000u));
+    for (int y = -BITMAP_MARGIN; y < SH + BITMAP_MARGIN; ++y)
+        for (int x = -BITMAP_MARGIN; x < SW + BITMAP_MARGIN; ++x) m.vm.screen()->row<u16>(y)[x] = 0xffff;
+    tile_layer_draw(m.vm.screen(), m.layer, TILE_DRAW_IGNORE_TRANSPARENCY, 0);
+    for (int x = 0; x < SW; ++x) ASSERT_EQ(m.vm.screen()->row<u16>(5)[x] == 0xffff, x / TW == 2) << x;
     // A disabled layer draws nothing.
     tile_layer_set_enable(m.layer, 0);
     m.vm.screen()->row<u16>(0)[0] = 0xffff;
