@@ -74,6 +74,11 @@ int osd_loading_progress(const char* name);
 // 1 when the user gave up the run there.
 int osd_console_key_wait();
 int osd_locate_set(const char* name, int type);
+// The files of a game's ROM set on the ROM path, from every path entry and form that holds the set, the first
+// of each name (without regard to case) only: each(name, length, context) once per file. The number of files,
+// or -1 when no set of that name is found.
+using OsdSetFileFn = void (*)(const char* name, u32 length, void* context);
+int osd_rom_set_files(const char* game, OsdSetFileFn each, void* context);
 
 // Input devices.
 const HostCodeInfo* osd_keyboard_codes();

@@ -46,6 +46,10 @@ int ui_warning_screen(PixelBitmap* bitmap);
 void ui_init();
 int ui_frame(PixelBitmap* bitmap);
 void ui_show_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Fills buffer (size bytes) with a game's history text followed by its information text: 0 when either was
+// found, 1 when neither (the buffer is then empty).
+struct GameEntry;
+int collect_game_texts(const GameEntry* game, char* buffer, int size);
 void cheat_init();
 void cheat_exit();
 void score_table_parse(const char* short_name);

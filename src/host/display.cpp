@@ -384,7 +384,7 @@ void osd_brightness_set(int percent) {
     mark_all_dirty_and_gamma();
 }
 
-int osd_brightness_get() { return static_cast<int>(state.brightness * 100); }
+int osd_brightness_get() { return static_cast<int>(static_cast<double>(state.brightness) * 100); }
 
 void osd_pause_set(int paused) {
     dinput_acquire_set(paused);

@@ -560,6 +560,50 @@ int osd_locate_set(const char* name, int type) {
     return 0;
 }
 
+int osd_rom_set_files(const char* game, OsdSetFileFn each, void* context) {
+    if (!game || !*game) return -1;
+    split_paths();
+    std::vector<std::string> seen; // lower-case names already reported
+    int count = 0;
+    bool found = false;
+    const auto report = [&](const std::string& name, u64 length) {
+        std::string key = name;
+        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name.empty() || std::find(seen.begin(), seen.end(), key) != seen.end()) return;
+        seen.push_back(std::move(key));
+        if (each) each(name.c_str(), static_cast<u32>(std::min<u64>(length, 0xffffffff)), context);
+        ++count;
+    };
+    for (const std::string& entry : layer().rom_paths) {
+        for (const char* suffix : {"", ".zip", ".zif"}) {
+            PathStat st;
+            const std::string set = resolve_cached(join(entry, std::string(game) + suffix), &st);
+            if (set.empty()) continue;
+            if (st.regular && std::strcmp(suffix, ".zip") == 0) {
+                ZipArchive* z = zip_cache_open(set.c_str());
+                if (!z) continue;
+                found = true;
+                while (const ZipEntry* e = zip_next_entry(*z)) {
+                    if (e->name.empty() || e->name.back() == '/') continue;
+                    report(osd_leafname(e->name.c_str()), e->uncompressed_size);
+                }
+                zip_cache_release(z);
+                continue;
+            }
+            if (!st.directory) continue;
+            found = true;
+            std::error_code ec;
+            for (fs::directory_iterator it(set, ec), end; !ec && it != end; it.increment(ec)) {
+                std::error_code size_ec;
+                if (!it->is_regular_file(size_ec)) continue;
+                const u64 size = it->file_size(size_ec);
+                if (!size_ec) report(it->path().filename().string(), size);
+            }
+        }
+    }
+    return found ? count : -1;
+}
+
 int load_file_crc(const char* path, std::vector<u8>* data, u32& length, u32& crc) {
     FILE* f = open_regular(path, "rb");
     if (!f) return -1;

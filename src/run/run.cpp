@@ -23,6 +23,7 @@
 #include "core/scheduler.h"
 #include "core/services.h"
 #include "core/state.h"
+#include "drivers/game_list.h"
 #include "run/graphics_decode.h"
 
 namespace {
@@ -310,7 +311,7 @@ int prepare_machine() {
         Machine->input_ports_default = run.input_ports_default.data();
     }
     input_port_reset_state();
-    if (readroms() != 0) {
+    if (game_roms_fit(*Machine->game_entry) != 0 || readroms() != 0) {
         LOG("readroms failed\n");
         undo_preparation(Prepared::roms);
         return 1;

@@ -119,6 +119,13 @@ const HostCodeInfo keyboard_codes[] = {
     {"UP", fake_host::key_host_code(83), 83},     {"DOWN", fake_host::key_host_code(84), 84},
     {"LSHIFT", fake_host::key_host_code(93), 93}, {"LCTRL", fake_host::key_host_code(95), 95},
     {"LALT", fake_host::key_host_code(97), 97},   {"RALT", fake_host::key_host_code(98), 98},
+    {"K", fake_host::key_host_code(10), 10},      {"O", fake_host::key_host_code(14), 14},
+    {"P", fake_host::key_host_code(15), 15},      {"Q", fake_host::key_host_code(16), 16},
+    {"7PAD", fake_host::key_host_code(43), 43},   {"F4", fake_host::key_host_code(49), 49},
+    {"F7", fake_host::key_host_code(52), 52},     {"F11", fake_host::key_host_code(56), 56},
+    {"F12", fake_host::key_host_code(57), 57},    {"TILDE", fake_host::key_host_code(59), 59},
+    {"PGUP", fake_host::key_host_code(79), 79},   {"PGDN", fake_host::key_host_code(80), 80},
+    {"RSHIFT", fake_host::key_host_code(94), 94}, {"RCTRL", fake_host::key_host_code(96), 96},
     {"SCRLOCK", 0x1FFF, CODE_UNASSIGNED},         {nullptr, 0, 0},
 };
 
@@ -349,6 +356,18 @@ int osd_locate_set(const char* name, int type) {
     for (auto& [key, data] : host.files)
         if (key.compare(0, prefix.size(), prefix) == 0) return 1;
     return 0;
+}
+
+int osd_rom_set_files(const char* game, OsdSetFileFn each, void* context) {
+    if (!game || !*game) return -1;
+    const std::string prefix = file_key(OSDF_ROM, game, "");
+    int count = 0;
+    for (auto& [key, data] : host.files) {
+        if (key.compare(0, prefix.size(), prefix) != 0) continue;
+        if (each) each(key.c_str() + prefix.size(), static_cast<u32>(data.size()), context);
+        ++count;
+    }
+    return count > 0 ? count : -1;
 }
 
 const HostCodeInfo* osd_keyboard_codes() { return keyboard_codes; }

@@ -1,0 +1,295 @@
+// Checking a game's ROM set on the ROM path against its ROM list, and identifying loose ROM files, archive
+// members and the files of a directory by their CRC-32.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/machine.h"
+#include "core/osd.h"
+#include "core/rom/rom.h"
+#include "core/rom/zip.h"
+#include "host/file_layer.h"
+#include "host/frontend.h"
+
+namespace {
+
+// The placeholder record at the end of every clone chain has no name.
+bool is_real_set(const GameEntry* game) { return game && game->short_name && *game->short_name; }
+
+bool same_nocase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+bool crc_recorded(const RomModule& file) { return file.checksum == RomChecksum::recorded; }
+
+template <typename Visit>
+void for_each_rom(const GameEntry& game, Visit visit) {
+    for (const RomModule* region = romlist_region_first(&game); region; region = romlist_region_next(region))
+        for (const RomModule* file = romlist_file_first(region); file; file = romlist_file_next(file))
+            visit(*region, *file);
+}
+
+bool has_rom_named(const GameEntry& game, const char* name) {
+    bool found = false;
+    for_each_rom(game, [&](const RomModule&, const RomModule& f) {
+        if (f.name && same_nocase(f.name, name)) found = true;
+    });
+    return found;
+}
+
+u32 status_of(const RomModule& file, bool found, u32 expected_length, u32 found_length, u32 found_crc) {
+    const u32 expected_crc = file.value;
+    if (!found)
+        return expected_crc || !crc_recorded(file) ? ROM_STATUS_NOT_FOUND : ROM_STATUS_NOT_FOUND_NO_DUMP;
+    if (found_length != expected_length) return ROM_STATUS_BAD_LENGTH;
+    // A file whose CRC was never recorded cannot be known to be good.
+    if (!crc_recorded(file)) return ROM_STATUS_NO_GOOD_DUMP;
+    if (found_crc == expected_crc) return ROM_STATUS_GOOD;
+    if (expected_crc == 0) return ROM_STATUS_NO_GOOD_DUMP;
+    if (found_crc == ~expected_crc) return ROM_STATUS_NEEDS_REDUMP;
+    return ROM_STATUS_BAD_CHECKSUM;
+}
+
+constexpr u32 BAD_MASK = ROM_STATUS_NOT_FOUND | ROM_STATUS_BAD_CHECKSUM | ROM_STATUS_BAD_LENGTH;
+constexpr u32 BEST_AVAILABLE_MASK =
+    ROM_STATUS_NEEDS_REDUMP | ROM_STATUS_NOT_FOUND_NO_DUMP | ROM_STATUS_NO_GOOD_DUMP;
+
+void print_row(const GameEntry& game, const RomCheckResult& r, report_printer print, std::FILE* out) {
+    const char* g = game.short_name;
+    const char* n = r.name.c_str();
+    const int len = static_cast<int>(r.expected_length);
+    switch (r.status) {
+    case ROM_STATUS_NEEDS_REDUMP: print(out, "%-8s: %-12s %7d bytes ROM NEEDS REDUMP\n", g, n, len); break;
+    case ROM_STATUS_NOT_FOUND:
+        print(out, "%-8s: %-12s %7d bytes %08x NOT FOUND\n", g, n, len, r.expected_crc);
+        break;
+    case ROM_STATUS_NOT_FOUND_NO_DUMP:
+        print(out, "%-8s: %-12s %7d bytes NOT FOUND - NO GOOD DUMP KNOWN\n", g, n, len);
+        break;
+    case ROM_STATUS_BAD_CHECKSUM:
+        print(out, "%-8s: %-12s %7d bytes %08x INCORRECT CHECKSUM: %08x\n", g, n, len, r.expected_crc,
+              r.found_crc);
+        break;
+    case ROM_STATUS_BAD_LENGTH:
+        print(out, "%-8s: %-12s %7d bytes %08x INCORRECT LENGTH: %8d\n", g, n, len, r.expected_crc,
+              static_cast<int>(r.found_length));
+        break;
+    case ROM_STATUS_NO_GOOD_DUMP: print(out, "%-8s: %-12s %7d bytes NO GOOD DUMP KNOWN\n", g, n, len); break;
+    default: break;
+    }
+}
+
+bool is_power_of_two(u32 n) { return (n & (n - 1)) == 0; }
+
+} // namespace
+
+int print_to_stream(std::FILE* stream, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = std::vfprintf(stream, format, args);
+    va_end(args);
+    return n;
+}
+
+int print_discard(std::FILE*, const char*, ...) { return 0; }
+
+int romlist_has_crc(u32 crc, const GameEntry& game) {
+    bool found = false;
+    for_each_rom(game, [&](const RomModule&, const RomModule& f) {
+        if (crc_recorded(f) && f.value == crc) found = true;
+    });
+    return found ? 1 : 0;
+}
+
+bool rom_is_own(const RomModule& file, const GameEntry& parent) {
+    if (!crc_recorded(file)) return !file.name || !has_rom_named(parent, file.name);
+    return !romlist_has_crc(file.value, parent);
+}
+
+int romset_check_files(const GameEntry& game, std::vector<RomCheckResult>& table) {
+    table.clear();
+    if (!romlist_region_first(&game)) return -1;
+    if (!osd_locate_set(game.short_name, OSDF_ROM)) {
+        const GameEntry* parent = game.parent;
+        if (!is_real_set(parent) || (parent->flags & GAMEFLAG_NOT_PLAYABLE) ||
+            !osd_locate_set(parent->short_name, OSDF_ROM))
+            return 0;
+    }
+    for_each_rom(game, [&](const RomModule&, const RomModule& file) {
+        RomCheckResult row;
+        row.name = file.name ? file.name : "";
+        row.expected_crc = file.value;
+        row.found_crc = file.value;
+        row.expected_length = rom_file_size(&file);
+        bool found = false;
+        for (const GameEntry* set = &game; is_real_set(set) && !found; set = set->parent) {
+            u32 length = 0, crc = crc_recorded(file) ? file.value : 0;
+            if (osd_rom_crc_lookup(set->short_name, row.name.c_str(), length, crc) == 0) {
+                found = true;
+                row.found_length = length;
+                row.found_crc = crc;
+            }
+        }
+        row.status = status_of(file, found, row.expected_length, row.found_length, row.found_crc);
+        table.push_back(std::move(row));
+    });
+    return static_cast<int>(table.size());
+}
+
+int romset_verify_report(const GameEntry& game, report_printer print, std::FILE* out) {
+    std::vector<RomCheckResult> table;
+    const int rows = romset_check_files(game, table);
+    if (rows == 0) return ROMSET_NOT_FOUND;
+    if (rows < 0) return ROMSET_GOOD;
+    if (game.parent) {
+        int own = 0, own_present = 0, i = 0;
+        for_each_rom(game, [&](const RomModule&, const RomModule& file) {
+            if (rom_is_own(file, *game.parent)) {
+                ++own;
+                if (table[static_cast<size_t>(i)].status != ROM_STATUS_NOT_FOUND) ++own_present;
+            }
+            ++i;
+        });
+        if (own > 0 && own_present == 0) return ROMSET_CLONE_MISSING;
+    }
+    u32 bits = 0;
+    for (const RomCheckResult& row : table) {
+        print_row(game, row, print, out);
+        bits |= row.status;
+    }
+    if (bits & BAD_MASK) return ROMSET_BAD;
+    if (bits & BEST_AVAILABLE_MASK) return ROMSET_BEST_AVAILABLE;
+    return ROMSET_GOOD;
+}
+
+int romset_is_missing(const GameEntry& game) {
+    if (!romlist_region_first(&game)) return 0;
+    if (!game.parent) return osd_locate_set(game.short_name, OSDF_ROM) ? 0 : 1;
+    std::vector<RomCheckResult> table;
+    if (romset_check_files(game, table) == 0) return 1;
+    int i = 0;
+    bool own_present = false;
+    for_each_rom(game, [&](const RomModule&, const RomModule& file) {
+        if (rom_is_own(file, *game.parent) && table[static_cast<size_t>(i)].status != ROM_STATUS_NOT_FOUND)
+            own_present = true;
+        ++i;
+    });
+    return own_present ? 0 : 1;
+}
+
+// The games of this board have no samples.
+int sampleset_verify(const GameEntry&) { return 0; }
+
+int sampleset_verify_report(const GameEntry& game, report_printer, std::FILE*) {
+    return sampleset_verify(game) == 0 ? 0 : 1;
+}
+
+int romident_report(RomIdentifier& id, const char* path, u32 crc, u32 length) {
+    const int before = id.tally;
+    if (!id.silent) {
+        const char* leaf = path;
+        for (const char* p = path; *p; ++p)
+            if (*p == '/' || *p == '\\') leaf = p + 1;
+        std::fprintf(id.out, "%-12s ", leaf);
+    }
+    int matches = 0;
+    for (const GameEntry* const* g = id.games; g && *g; ++g) {
+        for_each_rom(**g, [&](const RomModule&, const RomModule& file) {
+            // An unknown CRC identifies nothing.
+            if (!crc_recorded(file) || file.value == 0) return;
+            const bool good = file.value == crc, bad = file.value == ~crc;
+            if (!good && !bad) return;
+            if (!id.silent) {
+                if (matches) std::fprintf(id.out, "%13s", "");
+                std::fprintf(id.out, good ? "= %-12s  %s\n" : "= (BAD) %-12s  %s\n", file.name,
+                             (*g)->full_name ? (*g)->full_name : "");
+            }
+            ++matches;
+        });
+    }
+    if (matches) {
+        if (id.tally == 0) id.tally = 1;
+        if (id.tally == 2) id.tally = 3;
+        return before;
+    }
+    if (length != 0 && !is_power_of_two(length)) {
+        if (!id.silent) std::fprintf(id.out, "NOT A ROM\n");
+        return before;
+    }
+    if (!id.silent) std::fprintf(id.out, "NO MATCH\n");
+    if (id.tally == 0) id.tally = 2;
+    if (id.tally == 1) id.tally = 3;
+    return before;
+}
+
+void romident_plain_file(RomIdentifier& id, const char* path) {
+    std::vector<u8> data;
+    u32 length = 0, crc = 0;
+    FilePtr file(std::fopen(path, "rb"));
+    if (!file) return;
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return;
+    const long size = std::ftell(file.get());
+    if (size <= 0 || size > 0xffffffffL || std::fseek(file.get(), 0, SEEK_SET) != 0) return;
+    data.resize(static_cast<size_t>(size));
+    if (std::fread(data.data(), 1, data.size(), file.get()) != data.size()) return;
+    file.reset();
+    length = static_cast<u32>(size);
+    crc = static_cast<u32>(crc32(0, data.data(), static_cast<uInt>(data.size())));
+    romident_report(id, path, crc, length);
+}
+
+void romident_zip(RomIdentifier& id, const char* path) {
+    std::unique_ptr<ZipArchive> archive = zip_archive_open(path);
+    if (!archive) {
+        romident_plain_file(id, path);
+        return;
+    }
+    while (const ZipEntry* entry = zip_next_entry(*archive)) {
+        if (entry->uncompressed_size == 0) continue;
+        const std::string member = std::string(path) + "/" + entry->name;
+        romident_report(id, member.c_str(), entry->crc, entry->uncompressed_size);
+    }
+    zip_archive_free(std::move(archive));
+}
+
+void romident_directory(RomIdentifier& id, const char* path) {
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name[0] != '.') names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) romident_path(id, (std::string(path) + "/" + name).c_str(), false);
+}
+
+void romident_path(RomIdentifier& id, const char* path, bool descend) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(st)) {
+        const std::string text =
+            ec ? ec.message() : std::make_error_code(std::errc::no_such_file_or_directory).message();
+        std::fprintf(id.out, "%s: %s\n", path, text.c_str());
+        id.error = true;
+        return;
+    }
+    if (std::filesystem::is_directory(st)) {
+        if (descend) romident_directory(id, path);
+        return;
+    }
+    const size_t n = std::strlen(path);
+    if (n >= 4 && same_nocase(path + n - 4, ".zip"))
+        romident_zip(id, path);
+    else
+        romident_plain_file(id, path);
+}
