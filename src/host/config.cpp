@@ -34,7 +34,12 @@ struct ConfigState {
 
 ConfigState config;
 
-[[noreturn]] void finish(int status) { std::exit(status); }
+// Configuration ends early after a command or an error; the program's entry exits with the status.
+struct ConfigurationEnd {
+    int status;
+};
+
+[[noreturn]] void finish(int status) { throw ConfigurationEnd{status}; }
 
 int volume_option_changed(rc_entry* entry, const char*, int priority) {
     osd_volume_set(audio_settings().attenuation);
@@ -114,11 +119,22 @@ rc_entry core_option_table[] = {
 rc_struct* config_registry() { return config.registry.get(); }
 
 void config_reset() {
+    // Every option takes its next value from any source again.
+    auto clear = [](auto&& self, rc_entry* table) -> void {
+        for (rc_entry* e = table; e->type != RC_END; ++e) {
+            if (e->type == RC_LINK)
+                self(self, std::get<rc_entry*>(e->destination));
+            else
+                e->priority = 0;
+        }
+    };
+    clear(clear, core_option_table);
     if (config.registry) rc_unregister_table(config.registry.get(), core_option_table);
     config.registry.reset();
     config.game_name.clear();
     config.game_named = false;
     config.chosen = nullptr;
+    config.createconfig = config.showconfig = config.showusage = 0;
 }
 
 int bpp_option_changed(rc_entry* entry, const char* text, int priority) {
@@ -247,7 +263,7 @@ void list_close_game_names(const char* name) {
                          slots[i].game->full_name ? slots[i].game->full_name : "");
 }
 
-int frontend_configure(int argc, char** argv) {
+static int configure(int argc, char** argv) {
     config_reset();
     run_options = RunOptions{};
     run_options.reserved = 1;
@@ -349,4 +365,14 @@ int frontend_configure(int argc, char** argv) {
     if (run_options.debug_height == 0) run_options.debug_height = 480;
     if (!config.sound) run_options.samplerate = 0;
     return index_of(config.chosen);
+}
+
+int frontend_configure(int argc, char** argv, int* status) {
+    *status = 0;
+    try {
+        return configure(argc, argv);
+    } catch (const ConfigurationEnd& end) {
+        *status = end.status;
+        return -1;
+    }
 }
