@@ -55,7 +55,7 @@ class DemoBoard : public NeoBoardTest {
         ASSERT_EQ(region_allocate(region, u32(file.size()), 0), 0);
         u8* base = region_base(region);
         for (size_t i = 0; i + 1 < file.size(); i += 2) {
-            const u16 w = u16(file[i] << 8 | file[i + 1]);
+            const u16 w = u16(file[i + 1] << 8 | file[i]); // the files keep each word's bytes exchanged
             std::memcpy(base + i, &w, 2);
         }
     }
