@@ -45,7 +45,8 @@ class VectorBoard : public ScriptedMachine {
         run_options.vector_flicker = 0;
         vector_ram() = {memory.data(), static_cast<int>(memory.size()), static_cast<int>(memory.size())};
         ASSERT_EQ(avgdvg_start(2), 0);
-        avgdvg_init_colors(4); // identity colours: entry 7 is white
+        avgdvg_init_colors(4);     // identity colours: entry 7 is white
+        avgdvg_colorram_w_a(1, 0); // entry 1 white too, for the digital board's vectors
         vector_set_dirty_grid(grid, VECTOR_DIRTY_ROWS);
         bitmap = osd_alloc_bitmap(256, 256, -32);
         ASSERT_TRUE(bitmap);
@@ -190,6 +191,34 @@ TEST_F(VectorBoard, ListOverflowHoldsTheLastEntry) {
     vector_set_flicker(100);
     EXPECT_FLOAT_EQ(vector_get_flicker(), 100.0f);
     vector_set_flicker(0);
+}
+
+TEST_F(VectorBoard, DigitalGeneratorScalesItsLongVectors) {
+    avgdvg_stop();
+    ASSERT_EQ(avgdvg_start(1), 0);
+    struct Case {
+        int scale, op, dx;
+        int moved; // in 16.16 units
+    };
+    const Case cases[] = {
+        {0, 9, 16, 16 << 16},         // shift 0
+        {0, 5, 16, 1 << 16},          // shift 4
+        {1, 9, 16, (16 << 16) >> 10}, // the sum 10 is above 9: shift 10
+        {0, 9, -16, -(16 << 16)},
+    };
+    for (const Case& c : cases) {
+        const u16 labs_w = static_cast<u16>(0xa000 | 100), labs_v = static_cast<u16>(c.scale << 12 | 50);
+        const int magnitude = c.dx < 0 ? -c.dx : c.dx;
+        const u16 long_w = static_cast<u16>(c.op << 12),
+                  long_v = static_cast<u16>(0xf000 | (c.dx < 0 ? 0x400 : 0) | magnitude);
+        put({labs_w, labs_v, long_w, long_v, 0xb000});
+        go();
+        ASSERT_EQ(vector_new_count(), 1);
+        EXPECT_EQ(vector_new_list()[0].x, (50 << 16) + c.moved) << c.scale << " " << c.op;
+        EXPECT_EQ(vector_new_list()[0].y, (255 - 100) << 16);
+        EXPECT_EQ(vector_new_list()[0].col, 0xffffff); // colour entry 1 of the digital board is white
+        vector_update_screen(bitmap.get(), 0);
+    }
 }
 
 } // namespace
