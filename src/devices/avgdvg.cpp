@@ -360,10 +360,21 @@ void avgdvg_init_colors(int type) {
     switch (type) {
     case 1: vg.colorram[1] = 7; break;
     case 2: vg.colorram[0] = 3; break;
-    case 3: break; // its backdrop picture belongs to the board's artwork
+    case 3: break; // the board's artwork supplies its backdrop picture
     case 6: vg.colorram[1] = 3; break;
     default: LOG("Wrong palette type in avgdvg"); break;
     }
+}
+
+void avgdvg_palette_white() {
+    set_identity();
+    vg.colorram[1] = 7;
+}
+void avgdvg_palette_identity() { set_identity(); }
+void avgdvg_palette_backdrop1() { set_identity(); }
+void avgdvg_palette_backdrop2() {
+    set_identity();
+    vg.colorram[1] = 3;
 }
 
 void avgdvg_colorram_w_a(u32 offset, u32 data) {

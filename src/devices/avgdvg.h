@@ -33,6 +33,11 @@ void avgdvg_reset(u32 offset, u32 data);
 void avgdvg_reset_word(u32 offset, u32 data, u32 mem_mask);
 void avgdvg_clr_busy(int param);
 void avgdvg_init_colors(int type);
+// Fixed colour set-ups of boards: identity colours, with entry 1 white or cyan.
+void avgdvg_palette_white();
+void avgdvg_palette_identity();
+void avgdvg_palette_backdrop1();
+void avgdvg_palette_backdrop2();
 void avgdvg_colorram_w_a(u32 offset, u32 data);
 void avgdvg_colorram_w_b(u32 offset, u32 data);
 void avgdvg_colorram_w16(u32 offset, u32 data, u32 mem_mask);

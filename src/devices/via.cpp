@@ -136,6 +136,8 @@ void via_config(int chip, const ViaConfig* config) {
     ViaChip* v = chip_at(chip);
     if (!v) return;
     v->config = config;
+    // Bound at board start, after the timer pool was rebuilt: handles of an earlier run are stale.
+    v->t1 = v->t2 = nullptr;
     v->t1ll = 0xf3;
     v->t1lh = 0xb5;
     v->t2ll = 0xff;
