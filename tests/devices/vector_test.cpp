@@ -193,6 +193,23 @@ TEST_F(VectorBoard, ListOverflowHoldsTheLastEntry) {
     vector_set_flicker(0);
 }
 
+TEST_F(VectorBoard, AntialiasedLineOfBeamOneLandsOnWholePixels) {
+    avgdvg_stop();
+    run_options.antialias = 1;
+    ASSERT_EQ(avgdvg_start(2), 0);
+    const auto [r1, r2] = vctr(64, 0, 7);
+    put({stat(15, 7), SCALE_HALF, CNTR, r1, r2, HALT});
+    go();
+    vector_update_screen(bitmap.get(), 0);
+    // From the centre 32 pixels right along row 127: the row itself is lit, rows beside it are not, and
+    // nothing is drawn left of the start.
+    for (int x = 128; x < 159; x += 5) EXPECT_NE(pixel(x, 127) & 0xff, 0u) << x;
+    EXPECT_EQ(pixel(140, 125), 0u);
+    EXPECT_EQ(pixel(120, 127), 0u);
+    EXPECT_GT(vector_pixel_count(), 32);
+    run_options.antialias = 0;
+}
+
 TEST_F(VectorBoard, DigitalGeneratorScalesItsLongVectors) {
     avgdvg_stop();
     ASSERT_EQ(avgdvg_start(1), 0);
