@@ -85,31 +85,26 @@ inline u32 extended(u32 src, u32 dst) {
     return res;
 }
 
-template <Op O, Size S, bool Memory>
+template <Op O, Size S, Ea Y, Ea X>
 void m68020_opx() {
-    if constexpr (!Memory) {
+    if constexpr (Y == Ea::dn) {
         u32& d = dreg(rx());
         m68k::store_low<S>(d, extended<O, S>(dreg(ry()), d));
     } else {
-        const u32 sy = (S == Size::b && ry() == 7) ? 2 : m68k::size_bytes<S>;
-        const u32 sx = (S == Size::b && rx() == 7) ? 2 : m68k::size_bytes<S>;
-        areg(ry()) -= sy;
-        const u32 src = read_bus<S>(areg(ry()));
-        areg(rx()) -= sx;
-        const u32 a = areg(rx());
+        const u32 src = read_bus<S>(areg(ry()) -= step_of<S, Y>);
+        const u32 a = areg(rx()) -= step_of<S, X>;
         write_bus<S>(a, extended<O, S>(src, read_bus<S>(a)));
     }
 }
 
-template <Size S>
+template <Size S, Ea Y, Ea X>
 void m68020_cmpm() {
-    const u32 sy = (S == Size::b && ry() == 7) ? 2 : m68k::size_bytes<S>;
-    const u32 sx = (S == Size::b && rx() == 7) ? 2 : m68k::size_bytes<S>;
-    const u32 src = read_bus<S>(areg(ry()));
-    areg(ry()) += sy;
-    const u32 dst = read_bus<S>(areg(rx()));
-    areg(rx()) += sx;
-    sub_flags<S, true>(src, dst);
+    const u32 ay = areg(ry());
+    areg(ry()) += step_of<S, Y>;
+    const u32 src = read_bus<S>(ay);
+    const u32 ax = areg(rx());
+    areg(rx()) += step_of<S, X>;
+    sub_flags<S, true>(src, read_bus<S>(ax));
 }
 
 template <Size S, Ea M>
@@ -235,11 +230,21 @@ void put_arith_rows(Records& r) {
     put_quick_size<Op::sub, Size::l>(r, 0x5100, 0x80);
     auto extended_rows = [&]<Size S>(u16 size_bits) {
         constexpr bool l = S == Size::l;
-        put(r, m68020_opx<Op::add, S, false>, 0xF1F8, 0xD100 | size_bits, {l ? 8 : 4, l ? 8 : 4, 2});
-        put(r, m68020_opx<Op::add, S, true>, 0xF1F8, 0xD108 | size_bits, {l ? 30 : 18, l ? 30 : 18, 12});
-        put(r, m68020_opx<Op::sub, S, false>, 0xF1F8, 0x9100 | size_bits, {l ? 8 : 4, l ? 8 : 4, 2});
-        put(r, m68020_opx<Op::sub, S, true>, 0xF1F8, 0x9108 | size_bits, {l ? 30 : 18, l ? 30 : 18, 12});
-        put(r, m68020_cmpm<S>, 0xF1F8, 0xB108 | size_bits, {l ? 20 : 12, l ? 20 : 12, 9});
+        constexpr Cycles x_reg{l ? 8 : 4, l ? 8 : 4, 2}, x_mem{l ? 30 : 18, l ? 30 : 18, 12};
+        constexpr Cycles cmpm{l ? 20 : 12, l ? 20 : 12, 9};
+        put(r, m68020_opx<Op::add, S, Ea::dn, Ea::dn>, 0xF1F8, 0xD100 | size_bits, x_reg);
+        put(r, m68020_opx<Op::sub, S, Ea::dn, Ea::dn>, 0xF1F8, 0x9100 | size_bits, x_reg);
+        if constexpr (S == Size::b) {
+            put_register_pairs<Ea::dec>(r, 0xD108, x_mem,
+                                        []<Ea Y, Ea X>() { return m68020_opx<Op::add, S, Y, X>; });
+            put_register_pairs<Ea::dec>(r, 0x9108, x_mem,
+                                        []<Ea Y, Ea X>() { return m68020_opx<Op::sub, S, Y, X>; });
+            put_register_pairs<Ea::inc>(r, 0xB108, cmpm, []<Ea Y, Ea X>() { return m68020_cmpm<S, Y, X>; });
+        } else {
+            put(r, m68020_opx<Op::add, S, Ea::dec, Ea::dec>, 0xF1F8, 0xD108 | size_bits, x_mem);
+            put(r, m68020_opx<Op::sub, S, Ea::dec, Ea::dec>, 0xF1F8, 0x9108 | size_bits, x_mem);
+            put(r, m68020_cmpm<S, Ea::inc, Ea::inc>, 0xF1F8, 0xB108 | size_bits, cmpm);
+        }
         for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
             constexpr Cycles c = ea_cost<S, M> + ea_cost<S, M>;
             constexpr Cycles b =

@@ -165,20 +165,31 @@ void m68020_pea() {
     push32(ea_address<Size::l, M>());
 }
 
-template <Size S>
+// LINK A7 stores the lowered A7 itself; UNLK A7 loads A7 from the stack and loses the increment.
+template <Size S, Ea M>
 void m68020_link() {
     if constexpr (S == Size::l)
         if (!is_020()) return illegal_instruction();
-    u32& an = areg(ry());
-    push32(an);
-    an = sp();
+    if constexpr (M == Ea::an) {
+        u32& an = areg(ry());
+        push32(an);
+        an = sp();
+    } else {
+        sp() -= 4;
+        write_bus<Size::l>(sp(), sp());
+    }
     sp() += S == Size::w ? read_disp16() : read_imm_32();
 }
 
+template <Ea M>
 void m68020_unlk() {
-    u32& an = areg(ry());
-    sp() = an;
-    an = pop32();
+    if constexpr (M == Ea::an) {
+        u32& an = areg(ry());
+        sp() = an;
+        an = pop32();
+    } else {
+        sp() = read_bus<Size::l>(sp());
+    }
 }
 
 // MOVEM register to memory: -(An) stores A7 first down to D0; the others store D0 first.
@@ -345,9 +356,12 @@ void put_move_rows(Records& r) {
             Cycles{c.c000 - 4 + 4, c.c010 - 4 + 4, 2 + c.c020});
         put(r, m68020_pea<M>, record_mask(false, y), 0x4840 | f, Cycles{c.c000 + 8, c.c010 + 8, 5 + c.c020});
     });
-    put(r, m68020_link<Size::w>, 0xFFF8, 0x4E50, {16, 16, 5});
-    put(r, m68020_link<Size::l>, 0xFFF8, 0x4808, {0, 0, 6});
-    put(r, m68020_unlk, 0xFFF8, 0x4E58, {12, 12, 6});
+    put(r, m68020_link<Size::w, Ea::an>, 0xFFF8, 0x4E50, {16, 16, 5});
+    put(r, m68020_link<Size::w, Ea::dec7>, 0xFFFF, 0x4E57, {16, 16, 5});
+    put(r, m68020_link<Size::l, Ea::an>, 0xFFF8, 0x4808, {0, 0, 6});
+    put(r, m68020_link<Size::l, Ea::dec7>, 0xFFFF, 0x480F, {0, 0, 6});
+    put(r, m68020_unlk<Ea::an>, 0xFFF8, 0x4E58, {12, 12, 6});
+    put(r, m68020_unlk<Ea::inc7>, 0xFFFF, 0x4E5F, {12, 12, 6});
     auto movem = [&]<Size S>(u16 size_bit) {
         for_each_ea<S, EA_CONTROL_ALTERABLE | ea_bit(Ea::dec)>([&]<Ea M>(u16 f, bool y) {
             put(r, m68020_movem_re<S, M>, record_mask(false, y), 0x4880 | size_bit | f,

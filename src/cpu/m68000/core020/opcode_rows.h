@@ -116,6 +116,32 @@ inline void for_each_condition(F&& f) {
     for_conditions(std::make_integer_sequence<int, 16>{}, f);
 }
 
+// The four records of a byte form with a source register Y and a destination register X that both step:
+// the general one, then those with A7 as source, as destination, and as both. Step is Ea::dec or Ea::inc.
+template <Ea Step, typename F>
+inline void put_register_pairs(Records& r, u32 match, Cycles c, F&& handler_of) {
+    constexpr Ea step7 = Step == Ea::dec ? Ea::dec7 : Ea::inc7;
+    put(r, handler_of.template operator()<Step, Step>(), 0xF1F8, match, c);
+    put(r, handler_of.template operator()<step7, Step>(), 0xF1FF, match | 7, c);
+    put(r, handler_of.template operator()<Step, step7>(), 0xFFF8, match | 0xE00, c);
+    put(r, handler_of.template operator()<step7, step7>(), 0xFFFF, match | 0xE07, c);
+}
+
+// The byte stepped through A7 moves it by 2.
+template <Ea M>
+inline u32 predecrement_byte(unsigned reg) {
+    u32& an = M == Ea::dec7 ? sp() : areg(reg);
+    an -= M == Ea::dec7 ? 2 : 1;
+    return an;
+}
+template <Ea M>
+inline u32 postincrement_byte(unsigned reg) {
+    u32& an = M == Ea::inc7 ? sp() : areg(reg);
+    const u32 a = an;
+    an += M == Ea::inc7 ? 2 : 1;
+    return a;
+}
+
 void m68020_illegal();
 
 // Each family file declares its rows.
