@@ -63,7 +63,10 @@ void m68020_bsr_l() {
 
 template <Cond C>
 void m68020_dbcc_dn() {
-    if (condition<C>()) return;
+    if (condition<C>()) {
+        cpu.pc += 2;
+        return;
+    }
     u32& d = dreg(ry());
     const u32 count = (d - 1) & 0xFFFF;
     d = (d & 0xFFFF0000u) | count;
