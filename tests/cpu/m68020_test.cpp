@@ -44,6 +44,17 @@ TEST(M68020Table, RecordsIllegalWordsAndShiftCycles) {
     for (int t = 0; t < 3; ++t) EXPECT_EQ(engine.cycle_tables[t][0xE100], t < 2 ? 22 : 8) << t;
     EXPECT_EQ(engine.cycle_tables[0][0xE300], 8);
     EXPECT_EQ(engine.cycle_tables[0][0x7100], 0);
+    // MOVE costs a base plus its source and destination times, each with its own table.
+    struct Move {
+        u16 op;
+        u8 c000, c010, c020;
+    } moves[] = {{0x1000, 4, 4, 2},   {0x1EDF, 12, 12, 8},  {0x1F20, 14, 14, 10}, {0x2100, 12, 14, 5},
+                 {0x203C, 12, 12, 6}, {0x31FB, 22, 22, 11}, {0x21B0, 32, 32, 14}};
+    for (const Move& m : moves) {
+        EXPECT_EQ(engine.cycle_tables[0][m.op], m.c000) << std::hex << m.op;
+        EXPECT_EQ(engine.cycle_tables[1][m.op], m.c010) << std::hex << m.op;
+        EXPECT_EQ(engine.cycle_tables[2][m.op], m.c020) << std::hex << m.op;
+    }
 }
 
 u32 reg(int n) { return m68020::m68k_core_get_reg(nullptr, n); }

@@ -288,11 +288,58 @@ void m68020_movec() {
 
 namespace {
 
+// MOVE costs 4 (2 on the 020s) plus the time of its source and of its destination form.
+template <Size S, Ea M>
+constexpr Cycles move_source_cost = [] {
+    constexpr bool l = S == Size::l;
+    switch (M) {
+    case Ea::ind:
+    case Ea::inc:
+    case Ea::inc7: return Cycles{l ? 8 : 4, l ? 8 : 4, 4};
+    case Ea::dec:
+    case Ea::dec7: return Cycles{l ? 10 : 6, l ? 10 : 6, 5};
+    case Ea::disp:
+    case Ea::pcdisp: return Cycles{l ? 12 : 8, l ? 12 : 8, 5};
+    case Ea::idx:
+    case Ea::pcidx: return Cycles{l ? 14 : 10, l ? 14 : 10, 7};
+    case Ea::absw: return Cycles{l ? 12 : 8, l ? 12 : 8, 4};
+    case Ea::absl: return Cycles{l ? 16 : 12, l ? 16 : 12, 4};
+    case Ea::imm: return Cycles{l ? 8 : 4, l ? 8 : 4, l ? 4 : 2};
+    default: return Cycles{0, 0, 0};
+    }
+}();
+template <Size S, Ea M>
+constexpr Cycles move_destination_cost = [] {
+    constexpr bool l = S == Size::l;
+    switch (M) {
+    case Ea::ind:
+    case Ea::inc:
+    case Ea::inc7: return Cycles{l ? 8 : 4, l ? 8 : 4, 2};
+    case Ea::dec:
+    case Ea::dec7: return Cycles{l ? 8 : 4, l ? 10 : 4, 3};
+    case Ea::disp: return Cycles{l ? 12 : 8, l ? 12 : 8, 3};
+    case Ea::idx: return Cycles{l ? 14 : 10, l ? 14 : 10, 5};
+    case Ea::absw: return Cycles{l ? 12 : 8, l ? 12 : 8, 2};
+    case Ea::absl: return Cycles{l ? 16 : 12, l ? 16 : 12, 4};
+    default: return Cycles{0, 0, 0};
+    }
+}();
+
+// MOVEM's form times: the stepping forms cost nothing beyond the registers moved.
+template <Size S, Ea M>
+constexpr Cycles movem_cost = [] {
+    if constexpr (M == Ea::inc || M == Ea::dec)
+        return Cycles{0, 0, 0};
+    else
+        return Cycles{move_source_cost<S, M>.c000, move_source_cost<S, M>.c010,
+                      move_source_cost<Size::w, M>.c020};
+}();
+
 template <Size S>
 void put_move_size(Records& r, u16 size_bits, Cycles base) {
     for_each_ea<S, (S == Size::b ? EA_DATA : EA_ALL)>([&]<Ea Src>(u16 src, bool y) {
         for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea Dst>(u16 dst, bool x) {
-            constexpr Cycles c = ea_cost<S, Src> + ea_cost<S, Dst>;
+            constexpr Cycles c = move_source_cost<S, Src> + move_destination_cost<S, Dst>;
             put(r, m68020_move<S, Src, Dst>, record_mask(x, y), size_bits | to_destination(dst) | src,
                 base + c);
         });
@@ -365,11 +412,11 @@ void put_move_rows(Records& r) {
     auto movem = [&]<Size S>(u16 size_bit) {
         for_each_ea<S, EA_CONTROL_ALTERABLE | ea_bit(Ea::dec)>([&]<Ea M>(u16 f, bool y) {
             put(r, m68020_movem_re<S, M>, record_mask(false, y), 0x4880 | size_bit | f,
-                Cycles{8, 8, 4} + ea_cost<Size::w, M>);
+                Cycles{8, 8, 4} + movem_cost<S, M>);
         });
         for_each_ea<S, EA_CONTROL | ea_bit(Ea::inc)>([&]<Ea M>(u16 f, bool y) {
             put(r, m68020_movem_er<S, M>, record_mask(false, y), 0x4C80 | size_bit | f,
-                Cycles{12, 12, 8} + ea_cost<Size::w, M>);
+                (is_pcrel<M> ? Cycles{8, 8, 4} : Cycles{12, 12, 8}) + movem_cost<S, M>);
         });
     };
     movem.template operator()<Size::w>(0x00);
