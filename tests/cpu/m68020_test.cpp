@@ -48,8 +48,20 @@ TEST(M68020Table, RecordsIllegalWordsAndShiftCycles) {
     struct Move {
         u16 op;
         u8 c000, c010, c020;
-    } moves[] = {{0x1000, 4, 4, 2},   {0x1EDF, 12, 12, 8},  {0x1F20, 14, 14, 10}, {0x2100, 12, 14, 5},
-                 {0x203C, 12, 12, 6}, {0x31FB, 22, 22, 11}, {0x21B0, 32, 32, 14}};
+    } moves[] = {{0x1000, 4, 4, 2},
+                 {0x1EDF, 12, 12, 8},
+                 {0x1F20, 14, 14, 10},
+                 {0x2100, 12, 14, 5},
+                 {0x203C, 12, 12, 6},
+                 {0x31FB, 22, 22, 11},
+                 {0x21B0, 32, 32, 14},
+                 // ADD: a base and the cost of the operand in memory, 2 more for an immediate on the 68000.
+                 {0xD03C, 10, 8, 4},
+                 {0xD0BC, 16, 14, 6},
+                 {0xD0FC, 14, 12, 4},
+                 {0xD1FC, 16, 14, 6},
+                 {0xD1B0, 26, 26, 11},
+                 {0xD0C0, 8, 8, 2}};
     for (const Move& m : moves) {
         EXPECT_EQ(engine.cycle_tables[0][m.op], m.c000) << std::hex << m.op;
         EXPECT_EQ(engine.cycle_tables[1][m.op], m.c010) << std::hex << m.op;

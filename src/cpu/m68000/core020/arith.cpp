@@ -148,16 +148,17 @@ void put_op_size(Records& r, u16 line, u16 size_bits, Cycles reg_base, Cycles me
                             : (S == Size::b || O == Op::and_ || O == Op::or_) ? EA_DATA
                                                                               : EA_ALL;
     for_each_ea<S, src_set>([&]<Ea M>(u16 f, bool y) {
-        constexpr bool wide = S == Size::l && (M == Ea::dn || M == Ea::an || M == Ea::imm);
+        // An immediate source costs 2 more on the 68000 only.
+        constexpr int imm = M == Ea::imm ? 2 : 0;
         put(r, m68020_op_ea_dn<O, S, M>, record_mask(true, y), line | size_bits | f,
-            reg_base + ea_cost<S, M> + Cycles{wide ? 2 : 0, wide ? 2 : 0, 0});
+            reg_base + ea_cost<S, M> + Cycles{imm, 0, 0});
     });
     if constexpr (O != Op::cmp) {
         constexpr u32 dst_set = O == Op::eor ? EA_DATA_ALTERABLE : EA_MEMORY_ALTERABLE;
         for_each_ea<S, dst_set>([&]<Ea M>(u16 f, bool y) {
             constexpr bool reg = M == Ea::dn;
             put(r, m68020_op_dn_ea<O, S, M>, record_mask(true, y), line | 0x100 | size_bits | f,
-                (reg ? reg_base : mem_base) + ea_cost<S, M> + ea_cost<S, M>);
+                (reg ? reg_base : mem_base) + ea_cost<S, M>);
         });
     }
 }
@@ -208,7 +209,8 @@ void put_arith_rows(Records& r) {
     put_op<Op::and_>(r, 0xC000);
     put_op<Op::add>(r, 0xD000);
     for_each_ea<Size::w, EA_ALL>([&]<Ea M>(u16 f, bool y) {
-        constexpr Cycles c = ea_cost<Size::w, M>, cl = ea_cost<Size::l, M>;
+        constexpr Cycles imm{M == Ea::imm ? 2 : 0, 0, 0};
+        constexpr Cycles c = ea_cost<Size::w, M> + imm, cl = ea_cost<Size::l, M> + imm;
         put(r, m68020_op_a<Op::sub, Size::w, M>, record_mask(true, y), 0x90C0 | f, Cycles{8, 8, 2} + c);
         put(r, m68020_op_a<Op::sub, Size::l, M>, record_mask(true, y), 0x91C0 | f, Cycles{6, 6, 2} + cl);
         put(r, m68020_op_a<Op::cmp, Size::w, M>, record_mask(true, y), 0xB0C0 | f, Cycles{6, 6, 4} + c);

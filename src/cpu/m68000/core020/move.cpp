@@ -352,9 +352,10 @@ void put_move_size(Records& r, u16 size_bits, Cycles base) {
 template <Size S>
 void put_single_operand(Records& r, u16 size_bits) {
     for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
-        constexpr Cycles mem = ea_cost<S, M> + ea_cost<S, M>;
-        put(r, m68020_clr<S, M>, record_mask(false, y), 0x4200 | size_bits | f,
-            Cycles{S == Size::l ? 6 : 4, S == Size::l ? 6 : 4, 2} + mem);
+        constexpr bool l = S == Size::l;
+        constexpr Cycles base =
+            M == Ea::dn ? Cycles{l ? 6 : 4, l ? 6 : 4, 2} : Cycles{l ? 12 : 8, l ? 12 : 8, 4};
+        put(r, m68020_clr<S, M>, record_mask(false, y), 0x4200 | size_bits | f, base + ea_cost<S, M>);
     });
     for_each_ea<S, EA_ALL>([&]<Ea M>(u16 f, bool y) {
         if constexpr (!(S == Size::b && M == Ea::an))
