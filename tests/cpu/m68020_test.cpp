@@ -61,7 +61,12 @@ TEST(M68020Table, RecordsIllegalWordsAndShiftCycles) {
                  {0xD0FC, 14, 12, 4},
                  {0xD1FC, 16, 14, 6},
                  {0xD1B0, 26, 26, 11},
-                 {0xD0C0, 8, 8, 2}};
+                 {0xD0C0, 8, 8, 2},
+                 {0x06B0, 34, 34, 11},
+                 {0x0639, 24, 24, 8},
+                 {0x5060, 14, 14, 9},
+                 {0x50B9, 28, 28, 8},
+                 {0x5048, 4, 4, 2}};
     for (const Move& m : moves) {
         EXPECT_EQ(engine.cycle_tables[0][m.op], m.c000) << std::hex << m.op;
         EXPECT_EQ(engine.cycle_tables[1][m.op], m.c010) << std::hex << m.op;

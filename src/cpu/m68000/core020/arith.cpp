@@ -192,9 +192,8 @@ void put_quick_size(Records& r, u16 base, u16 size_bits) {
     constexpr u32 set = S == Size::b ? EA_DATA_ALTERABLE : EA_ALTERABLE;
     for_each_ea<S, set>([&]<Ea M>(u16 f, bool y) {
         constexpr bool reg = M == Ea::dn || M == Ea::an;
-        constexpr Cycles b =
-            reg ? Cycles{S == Size::l || M == Ea::an ? 8 : 4, S == Size::l || M == Ea::an ? 8 : 4, 2}
-                : Cycles{S == Size::l ? 12 : 8, S == Size::l ? 12 : 8, 4};
+        constexpr bool l = S == Size::l;
+        constexpr Cycles b = reg ? Cycles{l ? 8 : 4, l ? 8 : 4, 2} : Cycles{l ? 12 : 8, l ? 12 : 8, 4};
         put(r, m68020_op_q<O, S, M>, record_mask(true, y), base | size_bits | f, b + ea_cost<S, M>);
     });
 }
