@@ -66,7 +66,12 @@ TEST(M68020Table, RecordsIllegalWordsAndShiftCycles) {
                  {0x0639, 24, 24, 8},
                  {0x5060, 14, 14, 9},
                  {0x50B9, 28, 28, 8},
-                 {0x5048, 4, 4, 2}};
+                 {0x5048, 4, 4, 2},
+                 {0xE0D0, 12, 12, 9},
+                 {0xE1F9, 20, 20, 10},
+                 {0xE6F9, 20, 20, 11},
+                 {0xE5E0, 14, 14, 10},
+                 {0xE61B, 12, 12, 8}};
     for (const Move& m : moves) {
         EXPECT_EQ(engine.cycle_tables[0][m.op], m.c000) << std::hex << m.op;
         EXPECT_EQ(engine.cycle_tables[1][m.op], m.c010) << std::hex << m.op;

@@ -39,32 +39,39 @@ void m68020_shift_ea() {
 
 namespace {
 
-template <Shift Right, Shift Left>
-void put_shift_kind(Records& r, u16 type, Cycles q_base_bw, Cycles q_base_l, Cycles mem_base) {
+// The 020 column of a direction: count in the opcode, count in Dx, and the base of the memory forms.
+struct Cycles020 {
+    int q, r, memory;
+};
+
+template <Shift O>
+void put_shift_direction(Records& r, u16 direction_and_type, Cycles020 c) {
     auto sizes = [&]<Size S>(u16 size_bits) {
-        const Cycles b = S == Size::l ? q_base_l : q_base_bw;
-        put(r, m68020_shift_q_dn<Right, S>, 0xF1F8, 0xE000 | size_bits | type, b);
-        put(r, m68020_shift_q_dn<Left, S>, 0xF1F8, 0xE100 | size_bits | type, b);
-        put(r, m68020_shift_r_dn<Right, S>, 0xF1F8, 0xE020 | size_bits | type, b);
-        put(r, m68020_shift_r_dn<Left, S>, 0xF1F8, 0xE120 | size_bits | type, b);
+        const int base = S == Size::l ? 8 : 6;
+        put(r, m68020_shift_q_dn<O, S>, 0xF1F8, 0xE000 | direction_and_type | size_bits, {base, base, c.q});
+        put(r, m68020_shift_r_dn<O, S>, 0xF1F8, 0xE020 | direction_and_type | size_bits, {base, base, c.r});
     };
     sizes.template operator()<Size::b>(0x00);
     sizes.template operator()<Size::w>(0x40);
     sizes.template operator()<Size::l>(0x80);
+    const u16 memory = 0xE0C0 | (direction_and_type & 0x100) | ((direction_and_type & 0x18) << 6);
     for_each_ea<Size::w, EA_MEMORY_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
-        constexpr Cycles c = ea_cost<Size::w, M>;
-        put(r, m68020_shift_ea<Right, M>, record_mask(false, y), 0xE0C0 | (type << 6) | f, mem_base + c);
-        put(r, m68020_shift_ea<Left, M>, record_mask(false, y), 0xE1C0 | (type << 6) | f, mem_base + c);
+        put(r, m68020_shift_ea<O, M>, record_mask(false, y), memory | f,
+            Cycles{8, 8, c.memory} + ea_cost<Size::w, M>);
     });
 }
 
 } // namespace
 
 void put_shift_rows(Records& r) {
-    put_shift_kind<Shift::asr, Shift::asl>(r, 0x00, {6, 6, 8}, {8, 8, 8}, {8, 8, 6});
-    put_shift_kind<Shift::lsr, Shift::lsl>(r, 0x08, {6, 6, 4}, {8, 8, 4}, {8, 8, 5});
-    put_shift_kind<Shift::roxr, Shift::roxl>(r, 0x10, {6, 6, 12}, {8, 8, 12}, {8, 8, 5});
-    put_shift_kind<Shift::ror, Shift::rol>(r, 0x18, {6, 6, 8}, {8, 8, 8}, {8, 8, 7});
+    put_shift_direction<Shift::asr>(r, 0x000, {6, 6, 5});
+    put_shift_direction<Shift::asl>(r, 0x100, {8, 8, 6});
+    put_shift_direction<Shift::lsr>(r, 0x008, {4, 6, 5});
+    put_shift_direction<Shift::lsl>(r, 0x108, {4, 6, 5});
+    put_shift_direction<Shift::roxr>(r, 0x010, {12, 12, 5});
+    put_shift_direction<Shift::roxl>(r, 0x110, {12, 12, 5});
+    put_shift_direction<Shift::ror>(r, 0x018, {8, 8, 7});
+    put_shift_direction<Shift::rol>(r, 0x118, {8, 8, 7});
 }
 
 } // namespace m68020
