@@ -148,8 +148,8 @@ void put_op_size(Records& r, u16 line, u16 size_bits, Cycles reg_base, Cycles me
                             : (S == Size::b || O == Op::and_ || O == Op::or_) ? EA_DATA
                                                                               : EA_ALL;
     for_each_ea<S, src_set>([&]<Ea M>(u16 f, bool y) {
-        // An immediate source costs 2 more on the 68000 only.
-        constexpr int imm = M == Ea::imm ? 2 : 0;
+        // An immediate source costs 2 more on the 68000 only, except to CMP.
+        constexpr int imm = M == Ea::imm && O != Op::cmp ? 2 : 0;
         put(r, m68020_op_ea_dn<O, S, M>, record_mask(true, y), line | size_bits | f,
             reg_base + ea_cost<S, M> + Cycles{imm, 0, 0});
     });
@@ -193,7 +193,10 @@ void put_quick_size(Records& r, u16 base, u16 size_bits) {
     for_each_ea<S, set>([&]<Ea M>(u16 f, bool y) {
         constexpr bool reg = M == Ea::dn || M == Ea::an;
         constexpr bool l = S == Size::l;
-        constexpr Cycles b = reg ? Cycles{l ? 8 : 4, l ? 8 : 4, 2} : Cycles{l ? 12 : 8, l ? 12 : 8, 4};
+        // SUBQ.W to an address register costs as the long form on the 68000.
+        constexpr bool slow = O == Op::sub && M == Ea::an && S == Size::w;
+        constexpr Cycles b =
+            reg ? Cycles{l || slow ? 8 : 4, l ? 8 : 4, 2} : Cycles{l ? 12 : 8, l ? 12 : 8, 4};
         put(r, m68020_op_q<O, S, M>, record_mask(true, y), base | size_bits | f, b + ea_cost<S, M>);
     });
 }
@@ -210,10 +213,11 @@ void put_arith_rows(Records& r) {
     for_each_ea<Size::w, EA_ALL>([&]<Ea M>(u16 f, bool y) {
         constexpr Cycles imm{M == Ea::imm ? 2 : 0, 0, 0};
         constexpr Cycles c = ea_cost<Size::w, M> + imm, cl = ea_cost<Size::l, M> + imm;
+        constexpr Cycles cmp_c = ea_cost<Size::w, M>, cmp_cl = ea_cost<Size::l, M>;
         put(r, m68020_op_a<Op::sub, Size::w, M>, record_mask(true, y), 0x90C0 | f, Cycles{8, 8, 2} + c);
         put(r, m68020_op_a<Op::sub, Size::l, M>, record_mask(true, y), 0x91C0 | f, Cycles{6, 6, 2} + cl);
-        put(r, m68020_op_a<Op::cmp, Size::w, M>, record_mask(true, y), 0xB0C0 | f, Cycles{6, 6, 4} + c);
-        put(r, m68020_op_a<Op::cmp, Size::l, M>, record_mask(true, y), 0xB1C0 | f, Cycles{6, 6, 4} + cl);
+        put(r, m68020_op_a<Op::cmp, Size::w, M>, record_mask(true, y), 0xB0C0 | f, Cycles{6, 6, 4} + cmp_c);
+        put(r, m68020_op_a<Op::cmp, Size::l, M>, record_mask(true, y), 0xB1C0 | f, Cycles{6, 6, 4} + cmp_cl);
         put(r, m68020_op_a<Op::add, Size::w, M>, record_mask(true, y), 0xD0C0 | f, Cycles{8, 8, 2} + c);
         put(r, m68020_op_a<Op::add, Size::l, M>, record_mask(true, y), 0xD1C0 | f, Cycles{6, 6, 2} + cl);
     });
