@@ -400,6 +400,32 @@ TEST(M68020Interrupts, MasterStateStacksAThrowawayFrameAndRteUnwindsBoth) {
     EXPECT_EQ(reg(SR) & 0x1000, 0x1000u);
 }
 
+TEST(M68020Entry, RegisterNumbersOfTheRow) {
+    load({0x4E71});
+    poke32(STACK, 0x11111111);
+    poke32(STACK + 4, 0x22222222);
+    const CpuCoreEntry& row = m68020_core_entry;
+    EXPECT_EQ(row.get_reg(-4), 0x11111111u);
+    EXPECT_EQ(row.get_reg(-5), 0x22222222u);
+    row.set_reg(-5, 0x33333333);
+    EXPECT_EQ(peek32(STACK + 4), 0x33333333u);
+    set(SP, 0xFFFFFFF8);
+    EXPECT_EQ(row.get_reg(-5), 0u);
+    set(SP, STACK);
+    row.set_reg(12, 5);
+    row.set_reg(-1, 5);
+    EXPECT_EQ(row.get_reg(12), cpu.pref_addr);
+    EXPECT_EQ(row.get_reg(-1), cpu.ppc);
+    EXPECT_EQ(row.get_reg(1), CODE);
+    EXPECT_EQ(m68020::m68k_core_get_reg(nullptr, 31), 4u);
+    set(SR, 0x2704);
+    EXPECT_STREQ(row.info(nullptr, CPU_INFO_FLAGS), "..S..III.....Z..");
+    EXPECT_STREQ(row.info(nullptr, 6), "SR :2704");
+    char text[16];
+    EXPECT_EQ(row.dasm(text, CODE), 2u);
+    EXPECT_STREQ(text, "$4E71");
+}
+
 TEST(M68020Interrupts, OnlyLevelLinesReachTheEngine) {
     load({0x4E71});
     m68020_core_entry.set_irq_line(9, 1);

@@ -87,6 +87,7 @@ constexpr const char* info_format(int number) {
     return number >= 0 && number <= 13 ? formats[number] : "";
 }
 
+// Numbers -4 and below are the longs on the stack: -4 the one at A7, -5 the next.
 u32 stack_address(int number) { return sp() + 4 * static_cast<u32>(-4 - number); }
 
 } // namespace
@@ -114,7 +115,7 @@ unsigned m68020_get_reg(int number) {
     if (number == REG_PREVIOUSPC) return m68k_core_get_reg(nullptr, 29);
     if (number == REG_PC) return m68k_core_get_reg(nullptr, 16);
     if (number == -3) return m68k_core_get_reg(nullptr, 18);
-    if (number <= -5) {
+    if (number <= -4) {
         const u32 a = stack_address(number);
         return a > 0xFFFFFC ? 0 : slots.read32(a);
     }
@@ -125,7 +126,7 @@ unsigned m68020_get_reg(int number) {
 void m68020_set_reg(int number, unsigned value) {
     if (number == REG_PC) return m68k_core_set_reg(16, value);
     if (number == -3) return m68k_core_set_reg(18, value);
-    if (number <= -5) {
+    if (number <= -4) {
         const u32 a = stack_address(number);
         if (a <= 0xFFFFFC) slots.write32(a, value);
         return;
