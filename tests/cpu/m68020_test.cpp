@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <random>
 
+#include "core/state.h"
 #include "cpu/m68000/core020/opcode_rows.h"
 #include "cpu/m68020_flat_memory.h"
 
@@ -25,6 +26,7 @@ void load(std::initializer_list<u16> words, int type = 4) {
     u32 a = CODE;
     for (u16 w : words) poke16(a, w), a += 2;
     reset_cpu(type);
+    cpu.int_level = 0; // reset keeps a level that an earlier case left
 }
 
 // Runs n instructions and returns the cycles they took.
@@ -455,26 +457,38 @@ TEST(M68020Engine, SliceEndAndStopBitsAfterALoad) {
     EXPECT_EQ(m68020::m68k_core_execute(77), 77);
 }
 
-TEST(M68020Engine, ASavedContextRunsOnAlike) {
-    // A loop that sums, shifts and stores: D0 += D1; D1 = ROL D1; (A0)+ = D0; DBF D2.
-    load({0xD081, 0xE399, 0x20C0, 0x51CA, 0xFFF8, 0x60FE});
+TEST(M68020Engine, AStateSavedMidRunEndsAlike) {
+    // A loop that sums, shifts and stores: D0 += D1; D1 = ROL D1; (A0)+ = D0; DBF D2; then MOVE.W #0x2300,SR
+    // and STOP, so the saved image may hold the stop bit too.
+    load({0xD081, 0xE399, 0x20C0, 0x51CA, 0xFFF8, 0x46FC, 0x2300, 0x4E72, 0x2300});
+    state_registry_clear();
+    state_save_set_tag(1);
+    m68020::m68k_core_register_state("m68020");
+    state_save_set_tag(0);
     set(1, 0x12345), set(2, 200), set(A0, 0x3000);
     m68020::m68k_core_execute(300);
-    std::vector<u8> context(m68020::m68k_core_context_bytes());
-    m68020::m68k_core_get_context(context.data());
-    m68020::m68k_core_pre_save();
     const std::vector<u8> ram_before = flat().ram;
-    m68020::m68k_core_execute(2000);
+    ASSERT_TRUE(state_save_save_begin());
+    state_save_set_tag(1);
+    state_save_copy_tag();
+    m68020::m68k_core_execute(20000);
     const std::vector<u8> ram_after = flat().ram;
-    const u32 d0 = reg(0), pc = reg(PC);
+    const u32 d0 = reg(0), d1 = reg(1), pc = reg(PC), sr = reg(SR), stop = cpu.stop_state;
+    EXPECT_EQ(stop, m68020::STOPPED);
+
     flat().ram = ram_before;
-    cpu.pc = 0; // anything the load must replace
-    m68020::m68k_core_set_context(context.data());
-    m68020::m68k_core_post_load();
-    m68020::m68k_core_execute(2000);
+    reset_cpu(4);          // the live state is gone...
+    state_load_copy_tag(); // ...and comes back from the image
+    state_load_release();
+    state_save_set_tag(0);
+    m68020::m68k_core_execute(20000);
     EXPECT_EQ(reg(0), d0);
+    EXPECT_EQ(reg(1), d1);
     EXPECT_EQ(reg(PC), pc);
+    EXPECT_EQ(reg(SR), sr);
+    EXPECT_EQ(cpu.stop_state, stop);
     EXPECT_TRUE(flat().ram == ram_after);
+    state_registry_clear();
 }
 
 // Every word on every type, with random registers and operands, runs to its end.
