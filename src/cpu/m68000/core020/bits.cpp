@@ -114,16 +114,16 @@ void m68020_bf() {
 namespace {
 
 template <BitOp O>
-void put_bit_op(Records& r, u16 type, Cycles dyn_reg, Cycles stat_reg, Cycles mem) {
+void put_bit_op(Records& r, u16 type, Cycles dyn_reg, Cycles stat_reg, Cycles dyn_mem, Cycles stat_mem) {
     constexpr u32 dynamic_set = O == BitOp::tst ? EA_DATA : EA_DATA_ALTERABLE;
     constexpr u32 static_set = O == BitOp::tst ? (EA_DATA & ~ea_bit(Ea::imm)) : EA_DATA_ALTERABLE;
     for_each_ea<Size::b, dynamic_set>([&]<Ea M>(u16 f, bool y) {
         put(r, m68020_bit<O, true, M>, record_mask(true, y), 0x0100 | type | f,
-            (M == Ea::dn ? dyn_reg : mem) + ea_cost<Size::b, M>);
+            (M == Ea::dn ? dyn_reg : dyn_mem) + ea_cost<Size::b, M>);
     });
     for_each_ea<Size::b, static_set>([&]<Ea M>(u16 f, bool y) {
         put(r, m68020_bit<O, false, M>, record_mask(false, y), 0x0800 | type | f,
-            (M == Ea::dn ? stat_reg : mem + Cycles{4, 4, 0}) + ea_cost<Size::b, M>);
+            (M == Ea::dn ? stat_reg : stat_mem) + ea_cost<Size::b, M>);
     });
 }
 
@@ -139,10 +139,10 @@ void put_field(Records& r, u16 base, Cycles reg, Cycles mem) {
 } // namespace
 
 void put_bit_rows(Records& r) {
-    put_bit_op<BitOp::tst>(r, 0x00, {6, 6, 4}, {10, 10, 4}, {4, 4, 4});
-    put_bit_op<BitOp::chg>(r, 0x40, {8, 8, 4}, {12, 12, 4}, {8, 8, 4});
-    put_bit_op<BitOp::clr>(r, 0x80, {10, 10, 4}, {14, 14, 4}, {8, 8, 4});
-    put_bit_op<BitOp::set>(r, 0xC0, {8, 8, 4}, {12, 12, 4}, {8, 8, 4});
+    put_bit_op<BitOp::tst>(r, 0x00, {6, 6, 4}, {10, 10, 4}, {4, 4, 4}, {8, 8, 4});
+    put_bit_op<BitOp::chg>(r, 0x40, {8, 8, 4}, {12, 12, 4}, {8, 8, 4}, {12, 12, 4});
+    put_bit_op<BitOp::clr>(r, 0x80, {10, 10, 4}, {14, 14, 4}, {8, 10, 4}, {12, 12, 4});
+    put_bit_op<BitOp::set>(r, 0xC0, {8, 8, 4}, {12, 12, 4}, {8, 8, 4}, {12, 12, 4});
     put_field<FieldOp::tst>(r, 0xE8C0, {0, 0, 6}, {0, 0, 13});
     put_field<FieldOp::extu>(r, 0xE9C0, {0, 0, 8}, {0, 0, 13});
     put_field<FieldOp::chg>(r, 0xEAC0, {0, 0, 12}, {0, 0, 20});
