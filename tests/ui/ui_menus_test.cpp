@@ -16,6 +16,9 @@
 #include "ui/ui_menus.h"
 #include "ui/ui_screens.h"
 
+// The sliders' board sets up its CPUs, which needs every core of the table in the program.
+const CpuCoreEntry* ui_menus_linked_cores[] = {&m68000_core_entry, &dummy_core_entry};
+
 namespace {
 
 using namespace ui_test;
@@ -241,9 +244,12 @@ class UiSliders : public UiMenus {
         UiMenus::SetUp();
         spec.cpu[0] = {CPU_Z80, 4000000};
         spec.cpu[1] = {CPU_Z80 | CPU_IS_AUDIO, 4000000};
+        state_registry_clear();
         ASSERT_EQ(cpu_interface_start(), 0);
-        ASSERT_EQ(cpunum_setup(0, CPU_Z80), 0);
-        ASSERT_EQ(cpunum_setup(1, CPU_Z80), 0);
+        for (int cpu = 0; cpu < 2; ++cpu) {
+            state_save_set_tag(cpu);
+            ASSERT_EQ(cpunum_setup(cpu, CPU_Z80), 0);
+        }
         timer_system_start();
         Machine->sample_rate = 44100;
         run_options.cheat = 1;
@@ -252,6 +258,7 @@ class UiSliders : public UiMenus {
     void TearDown() override {
         cpunum_shutdown(1);
         cpunum_shutdown(0);
+        state_registry_clear();
         Machine->sample_rate = 0;
         UiMenus::TearDown();
     }
