@@ -284,8 +284,19 @@ void draw_sprite(PixelBitmap* bitmap, const TileGraphics* gfx, const NeoSpriteRu
             tile = tile_ref<Px>(gfx, code, attribute >> 8, attribute & 1);
         }
         if (!tile.lines) return;
-        emit_line<Px, Upright>(bitmap, tile, vflip ? tile_line ^ 15 : tile_line, run.x, screen_line,
-                               run.zoom_x, clip, full);
+        if (vflip) tile_line ^= 15;
+        if constexpr (Upright) {
+            // The common case, kept out of the general writer's call.
+            if (full && vector_lines) {
+                u64 line;
+                std::memcpy(&line, tile.lines + size_t(tile_line) * size_t(tile.line_modulo), sizeof line);
+                if (line)
+                    neo_full_sprite_line(bitmap->row<Px>(screen_line) + run.x, line, tile.pen_bytes,
+                                         tile.flipx);
+                return;
+            }
+        }
+        emit_line<Px, Upright>(bitmap, tile, tile_line, run.x, screen_line, run.zoom_x, clip, full);
     });
 }
 
