@@ -2,6 +2,7 @@
 // long the generator stays busy. A walk ends at HALT, at an address that reaches outside vector memory, or
 // after VECTOR_WALK_LIMIT instructions, so a looping list returns with the points it drew.
 #include "devices/avgdvg.h"
+#include "video/artwork.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "core/machine.h"
 #include "core/timer.h"
 #include "devices/vector.h"
+#include "video/artwork.h"
 
 namespace {
 
@@ -360,8 +362,11 @@ void avgdvg_init_colors(int type) {
     switch (type) {
     case 1: vg.colorram[1] = 7; break;
     case 2: vg.colorram[0] = 3; break;
-    case 3: break; // the board's artwork supplies its backdrop picture
-    case 6: vg.colorram[1] = 3; break;
+    case 3: backdrop_from_file("bzone.png", 256); break;
+    case 6:
+        backdrop_from_file("astdelux.png", 256);
+        vg.colorram[1] = 3;
+        break;
     default: LOG("Wrong palette type in avgdvg"); break;
     }
 }
@@ -371,9 +376,13 @@ void avgdvg_palette_white() {
     vg.colorram[1] = 7;
 }
 void avgdvg_palette_identity() { set_identity(); }
-void avgdvg_palette_backdrop1() { set_identity(); }
+void avgdvg_palette_backdrop1() {
+    set_identity();
+    backdrop_from_file("bzone.png", 256);
+}
 void avgdvg_palette_backdrop2() {
     set_identity();
+    backdrop_from_file("astdelux.png", 256);
     vg.colorram[1] = 3;
 }
 
