@@ -2,7 +2,6 @@
 // long the generator stays busy. A walk ends at HALT, at an address that reaches outside vector memory, or
 // after VECTOR_WALK_LIMIT instructions, so a looping list returns with the points it drew.
 #include "devices/avgdvg.h"
-#include "video/artwork.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "core/machine.h"
 #include "core/timer.h"
 #include "devices/vector.h"
+#include "video/artwork.h"
 #include "video/artwork.h"
 
 namespace {
