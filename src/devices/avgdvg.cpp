@@ -12,7 +12,6 @@
 #include "core/timer.h"
 #include "devices/vector.h"
 #include "video/artwork.h"
-#include "video/artwork.h"
 
 namespace {
 
