@@ -30,8 +30,6 @@ void profiler_show(PixelBitmap* bitmap);
 #pragma weak ui_slider_list_build
 #pragma weak ui_slider_total
 #pragma weak ui_slider_apply
-#pragma weak cheat_frame_apply
-#pragma weak cheat_watch_display
 #pragma weak profiler_start
 #pragma weak profiler_stop
 #pragma weak profiler_show

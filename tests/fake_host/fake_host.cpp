@@ -160,7 +160,10 @@ void capture(const PixelBitmap& bitmap, fake_host::Frame& frame) {
 
 namespace fake_host {
 
-void reset() { host = FakeHostState{}; }
+void reset() {
+    host = FakeHostState{};
+    cheat_file_list.clear();
+}
 
 void put_file(int type, std::string_view game, std::string_view name, std::vector<u8> data) {
     host.files[file_key(type, game, name)] = std::move(data);
@@ -258,6 +261,8 @@ void osd_frame_done(PixelBitmap* bitmap, PixelBitmap*, int leds) {
 }
 
 void osd_dirty_rect(int, int, int, int) { ++host.dirty_rects; }
+
+const char* osd_cheat_file_list() { return fake_host::cheat_file_list.c_str(); }
 
 FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int write) {
     if (type < OSDF_ROM || type > OSDF_LANGUAGE || host.refused_types.count(type)) return nullptr;
