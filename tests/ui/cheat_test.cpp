@@ -326,3 +326,92 @@ TEST(CheatValues, DigitsAndWrapping) {
 
 } // namespace
 } // namespace cheat_test
+
+namespace cheat_test {
+namespace {
+
+// The cheat pages driven by keys, one frame at a time.
+class CheatMenu : public CheatBoard {
+  protected:
+    int state = 1;
+    void frame(std::initializer_list<u32> held = {}) {
+        for (u32 code : {KEYCODE_ENTER, KEYCODE_ESC, KEYCODE_LEFT, KEYCODE_RIGHT, KEYCODE_UP, KEYCODE_DOWN})
+            fake_host::set_key(fake_host::key_host_code(code), false);
+        for (u32 code : held) fake_host::set_key(fake_host::key_host_code(code), true);
+        for (int y = 0; y < bitmap->height; ++y)
+            for (int x = 0; x < bitmap->width; ++x) bitmap->row<u16>(y)[x] = u16(ui_test::PAPER);
+        state = cheat_menu(bitmap.get(), state);
+        frame_count++;
+    }
+    void press(u32 code) {
+        frame({code});
+        frame();
+    }
+    int frame_count = 0;
+    // The screen line that starts with the text, its runs of blanks made one.
+    std::string row_of(std::string_view start) const {
+        std::string screen = read_screen(), line;
+        for (size_t at = 0; at < screen.size();) {
+            size_t end = screen.find('\n', at);
+            if (end == std::string::npos) end = screen.size();
+            line = screen.substr(at, end - at);
+            if (line.find(start) != std::string::npos) break;
+            line.clear();
+            at = end + 1;
+        }
+        std::string squeezed;
+        for (char c : line)
+            if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
+        return squeezed;
+    }
+};
+
+TEST_F(CheatMenu, TogglePageTurnsACheatOnAndShowsIt) {
+    put_text(OSDF_CHEAT, "", "cheat.dat",
+             "cheatgame:0:9000:09:000:Nine lives\n"
+             "cheatgame:0:9001:00:999:A note\n"
+             "cheatgame:0:9002:01:001:Once\n");
+    load("");
+    frame();
+    EXPECT_NE(read_screen().find("Enable/Disable a Cheat"), std::string::npos) << read_screen();
+    press(KEYCODE_ENTER); // opens the list
+    frame();
+    EXPECT_EQ(row_of("Nine lives"), "\x1ANine lives Off\x1B"); // selected
+    EXPECT_EQ(row_of("Once"), "Once Set");
+    EXPECT_EQ(row_of("A note"), "A note");
+    press(KEYCODE_ENTER);
+    EXPECT_TRUE(cheat(0).flags & CHEAT_ACTIVE);
+    frame();
+    EXPECT_EQ(row_of("Nine lives"), "\x1ANine lives On\x1B");
+    // Down passes over the comment cheat.
+    press(KEYCODE_DOWN);
+    frame();
+    EXPECT_EQ(row_of("Once"), "\x1AOnce Set\x1B");
+    press(KEYCODE_RIGHT);
+    EXPECT_FALSE(cheat(2).flags & CHEAT_ACTIVE) << "a one-shot cheat is not toggled by Right";
+    press(KEYCODE_ENTER);
+    EXPECT_TRUE(cheat(2).flags & CHEAT_ACTIVE);
+    press(KEYCODE_ESC);
+    frame();
+    EXPECT_NE(read_screen().find("Enable/Disable a Cheat"), std::string::npos) << read_screen();
+}
+
+TEST_F(CheatMenu, SearchPagesFindTheCounter) {
+    load("");
+    for (u32 a = 0x8000; a < 0x10000; ++a) poke(0, a, 0x20);
+    poke(0, 0x9123, 3);
+    frame();
+    press(KEYCODE_DOWN);
+    press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // Start a new search
+    press(KEYCODE_DOWN);
+    for (int i = 0; i < 3; ++i) press(KEYCODE_RIGHT);
+    EXPECT_EQ(engine().search_value, 3);
+    press(KEYCODE_ENTER); // lives: 3 or 2
+    EXPECT_EQ(engine().search_state, SEARCH_STARTED);
+    ASSERT_EQ(engine().cheat_count(), 1);
+    EXPECT_EQ(cheat(0).name, "9123 (0) = 03");
+}
+
+} // namespace
+} // namespace cheat_test
