@@ -195,6 +195,7 @@ void cheat_init() {
     engine = CheatEngine{};
     const int char_height = Machine->ui_char_height;
     for (int i = 0; i < MAX_WATCHPOINTS; ++i) engine.watchpoints[size_t(i)].y = u16(i * char_height);
+    cheat_menu_reset();
     cheat_files_load();
     cheat_search_area_defaults(0);
 }

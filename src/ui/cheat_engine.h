@@ -173,3 +173,5 @@ int select_value_wrap(int value, int minimum, int maximum, bool bcd, int directi
 
 // The cheat pages of the setup menu.
 int cheat_menu(PixelBitmap* bitmap, int state);
+// Closes every cheat page; each run starts on the list.
+void cheat_menu_reset();

@@ -730,6 +730,8 @@ constexpr PageFn pages[] = {cheat_page_toggle,          cheat_page_edit_list,   
                             cheat_page_watch_list,      cheat_page_help,           cheat_page_options};
 } // namespace
 
+void cheat_menu_reset() { m = MenuState{}; }
+
 int cheat_menu(PixelBitmap* bitmap, int state) {
     e().cheat_menu_shown = 1;
     if (m.page >= 0) {

@@ -126,6 +126,8 @@ const HostCodeInfo keyboard_codes[] = {
     {"F12", fake_host::key_host_code(57), 57},    {"TILDE", fake_host::key_host_code(59), 59},
     {"PGUP", fake_host::key_host_code(79), 79},   {"PGDN", fake_host::key_host_code(80), 80},
     {"RSHIFT", fake_host::key_host_code(94), 94}, {"RCTRL", fake_host::key_host_code(96), 96},
+    {"F6", fake_host::key_host_code(51), 51},     {"E", fake_host::key_host_code(4), 4},
+    {"F", fake_host::key_host_code(5), 5},        {"L", fake_host::key_host_code(11), 11},
     {"SCRLOCK", 0x1FFF, CODE_UNASSIGNED},         {nullptr, 0, 0},
 };
 

@@ -4,6 +4,7 @@
 
 #include "cheat_board.h"
 #include "core/input/input_code.h"
+#include "core/input/input_port.h"
 
 namespace cheat_test {
 namespace {
@@ -167,6 +168,45 @@ TEST_F(CheatApply, OneShotAndCompareTypes) {
         ++frames;
     }
     EXPECT_EQ(frames, 62);
+}
+
+TEST_F(CheatApply, KeysToggleOncePerPressAndToggleCheatNeedsAnActiveCheat) {
+    put_text(OSDF_CHEAT, "", "cheat.dat",
+             "cheatgame:0:9000:01:000:Keyed\n"
+             "cheatgame:0:9001:02:001:Keyed once\n");
+    load("");
+    cheat_engine().cheat_table[0].activation_key = KEYCODE_K;
+    cheat_engine().cheat_table[1].activation_key = KEYCODE_O;
+    auto frame = [&](std::initializer_list<u32> held) {
+        for (u32 code : {KEYCODE_K, KEYCODE_O, KEYCODE_F6, KEYCODE_LSHIFT})
+            fake_host::set_key(fake_host::key_host_code(code), false);
+        for (u32 code : held) fake_host::set_key(fake_host::key_host_code(code), true);
+        cheat_frame_apply(bitmap.get());
+    };
+    frame({KEYCODE_K});
+    EXPECT_TRUE(cheat(0).flags & CHEAT_ACTIVE);
+    frame({KEYCODE_K});
+    EXPECT_TRUE(cheat(0).flags & CHEAT_ACTIVE) << "held, not pressed again";
+    frame({});
+    frame({KEYCODE_K});
+    EXPECT_FALSE(cheat(0).flags & CHEAT_ACTIVE);
+    frame({KEYCODE_O});
+    EXPECT_EQ(peek(0, 0x9001), 2);
+
+    // Toggle Cheat does nothing without an active cheat; with shift it flips the watch display.
+    const u32 toggle = ui_type_sequence(IPT_UI_TOGGLE_CHEAT).codes[0];
+    frame({toggle});
+    EXPECT_EQ(engine().cheats_enabled, 1);
+    frame({});
+    frame({toggle, KEYCODE_LSHIFT});
+    EXPECT_EQ(engine().watch_display_on, 0);
+    frame({});
+    cheat_activate(0, true);
+    frame({toggle});
+    EXPECT_EQ(engine().cheats_enabled, 0);
+    poke(0, 0x9000, 7);
+    frame({});
+    EXPECT_EQ(peek(0, 0x9000), 7) << "nothing is written while cheats are off";
 }
 
 TEST_F(CheatApply, RegionPatchesRestoreOnlyTheBytesTheyTook) {
