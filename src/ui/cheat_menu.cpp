@@ -239,6 +239,7 @@ enum SubPage { SUB_NONE, SUB_VALUE, SUB_COMMENT, SUB_EDIT, SUB_WATCH_EDIT, SUB_A
 
 int cheat_page_toggle(PixelBitmap* bitmap, int state) {
     int selected = state - 1;
+    if (m.sub_index >= e().cheat_count()) m.sub_page = SUB_NONE;
     if (m.sub_page == SUB_VALUE)
         return run_sub_page([&] { return page_select_value(bitmap, m.sub_index); }, selected);
     if (m.sub_page == SUB_COMMENT)
