@@ -28,6 +28,10 @@
 
 namespace {
 
+// The core reaches the snapshot writer only through a weak reference, which alone does not link it into a
+// program; this one does.
+[[gnu::used]] void (*const snapshot_writer)(FakeFileHandle*, PixelBitmap*) = png_save_snapshot;
+
 constexpr int DEFAULT_VECTOR_WIDTH = 640;
 constexpr int DEFAULT_VECTOR_HEIGHT = 480;
 
@@ -377,9 +381,8 @@ int execute_machine() {
     bool user_quit = (!run.game_config_found && ui_legal_screen(run.ui_target_bitmap) != 0) ||
                      ui_warning_screen(run.ui_target_bitmap) != 0;
     if (!user_quit) {
-        // The setup menu offers the cheat pages only when the engine will run.
-        if (!Machine->game_entry->roms) run_options.cheat = 0;
         ui_init();
+        if (!Machine->game_entry->roms) run_options.cheat = 0;
         if (run_options.cheat) cheat_init();
         if (spec().nvram_io) open_nvram_and(0);
         run_emulation_loop();
