@@ -377,8 +377,9 @@ int execute_machine() {
     bool user_quit = (!run.game_config_found && ui_legal_screen(run.ui_target_bitmap) != 0) ||
                      ui_warning_screen(run.ui_target_bitmap) != 0;
     if (!user_quit) {
-        ui_init();
+        // The setup menu offers the cheat pages only when the engine will run.
         if (!Machine->game_entry->roms) run_options.cheat = 0;
+        ui_init();
         if (run_options.cheat) cheat_init();
         if (spec().nvram_io) open_nvram_and(0);
         run_emulation_loop();

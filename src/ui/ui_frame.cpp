@@ -130,7 +130,7 @@ bool pause_loop(PixelBitmap* bitmap) {
         if (ui_control_pressed(IPT_UI_SNAPSHOT)) osd_snapshot(bitmap);
         if (menu_step(bitmap)) return true;
         slider_step(bitmap);
-        if (run_options.cheat && cheat_watch_display) cheat_watch_display(bitmap);
+        if (run_options.cheat) cheat_watch_display(bitmap);
         draw_message(bitmap);
         present_frame();
     }
@@ -160,7 +160,7 @@ void ui_init() {
 int ui_frame(PixelBitmap* bitmap) {
     UiState& ui = ui_state();
     if (ui_control_pressed(IPT_UI_SNAPSHOT)) osd_snapshot(bitmap);
-    if (run_options.cheat && cheat_frame_apply) cheat_frame_apply(bitmap);
+    if (run_options.cheat) cheat_frame_apply(bitmap);
     if (menu_step(bitmap)) return 1;
     slider_step(bitmap);
     if (ui_control_pressed(IPT_UI_RESET_MACHINE)) request_machine_reset();

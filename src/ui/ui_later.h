@@ -37,9 +37,6 @@ void profiler_start();
 void profiler_stop();
 void profiler_show(PixelBitmap* bitmap);
 
-#pragma weak cheat_frame_apply
-#pragma weak cheat_watch_display
-#pragma weak cheat_menu
 #pragma weak vector_get_flicker
 #pragma weak vector_set_flicker
 #pragma weak vector_get_intensity

@@ -193,7 +193,7 @@ void ui_main_menu_build() {
     main_items.push_back({53, PAGE_BOOKKEEPING});
     main_items.push_back({55, PAGE_GAMEINFO});
     main_items.push_back({56, PAGE_HISTORY});
-    if (cheat_on() && cheat_menu) main_items.push_back({59, PAGE_CHEATS});
+    if (cheat_on()) main_items.push_back({59, PAGE_CHEATS});
     if (game_under_neogeo_bios()) main_items.push_back({60, PAGE_MEMCARD});
     main_items.push_back({57, PAGE_RESET});
     main_items.push_back({58, PAGE_RETURN});
@@ -216,7 +216,7 @@ int open_page(PixelBitmap* bitmap, int page, int state) {
     case PAGE_BOOKKEEPING: return ui_page_bookkeeping(bitmap, state);
     case PAGE_GAMEINFO: return ui_page_gameinfo(bitmap, state);
     case PAGE_HISTORY: return ui_page_history(bitmap, state);
-    case PAGE_CHEATS: return cheat_menu ? cheat_menu(bitmap, state) : 0;
+    case PAGE_CHEATS: return cheat_menu(bitmap, state);
     case PAGE_MEMCARD: return ui_page_memcard(bitmap, state);
     default: return 0;
     }
