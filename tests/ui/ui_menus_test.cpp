@@ -11,6 +11,7 @@
 #include "core/run_options.h"
 #include "core/timer.h"
 #include "fake_host/fake_host.h"
+#include "soundchips/mixer.h"
 #include "ui/ui_fixture.h"
 #include "ui/ui_later.h"
 #include "ui/ui_menus.h"
@@ -301,6 +302,46 @@ TEST_F(UiSliders, ChangeVolumeClockBrightnessAndGamma) {
     apply(GAMMA, 1);
     apply(GAMMA, 1);
     EXPECT_FLOAT_EQ(osd_gamma_get(), 2.0f);
+}
+
+TEST_F(UiSliders, ChannelLevelsMoveAloneAllTogetherOrInProportion) {
+    mixer_label_channel(0, "Music");
+    mixer_label_channel(1, "Voice");
+    mixer_set_channel_level(0, 50);
+    mixer_set_channel_level(1, 80);
+    ui_slider_list_build();
+    ASSERT_EQ(ui_slider_total(), 7);
+    const int first = 1; // the first channel's slider, after the volume
+    auto held = [](u32 code, bool down) { fake_host::set_key(fake_host::key_host_code(code), down); };
+
+    held(KEYCODE_LALT, true);
+    apply(first, 1);
+    EXPECT_EQ(mixer_channel_level(0), 55);
+    EXPECT_EQ(mixer_channel_level(1), 88);
+    apply(first, 1); // still against the levels the change started from
+    EXPECT_EQ(mixer_channel_level(0), 60);
+    EXPECT_EQ(mixer_channel_level(1), 96);
+    apply(first, 1); // 104 for the second: refused as a whole
+    EXPECT_EQ(mixer_channel_level(0), 60);
+    EXPECT_EQ(mixer_channel_level(1), 96);
+    held(KEYCODE_LALT, false);
+
+    apply(first + 1, 1);
+    EXPECT_EQ(mixer_channel_level(1), 100);
+    held(KEYCODE_LCONTROL, true);
+    apply(first, -1);
+    held(KEYCODE_LCONTROL, false);
+    EXPECT_EQ(mixer_channel_level(0), 59);
+    held(KEYCODE_LSHIFT, true);
+    apply(first, -1);
+    held(KEYCODE_LSHIFT, false);
+    EXPECT_EQ(mixer_channel_level(0), 54);
+    EXPECT_EQ(mixer_channel_level(1), 54);
+
+    for (int c = 0; c < MIXER_CHANNELS; ++c) {
+        mixer_label_channel(c, "");
+        mixer_set_channel_level(c, 0);
+    }
 }
 
 TEST_F(UiSliders, NoSoundNoVolumeAndNoCheatNoClock) {
