@@ -8,6 +8,7 @@
 #include "core/cpu_interface.h"
 #include "core/input/input_config.h"
 #include "core/osd.h"
+#include "core/rom/rom.h"
 #include "core/run_options.h"
 #include "core/timer.h"
 #include "fake_host/fake_host.h"
@@ -106,6 +107,15 @@ TEST_F(UiMenus, MainMenuHoldsTheGamesPagesOnly) {
     run_options.cheat = 1;
     ui_main_menu_build();
     EXPECT_EQ(run_options.cheat, 0);
+    // With ROMs the option stays and the cheat pages follow the history.
+    const RomModule roms[] = {{RomEntryType::load, "a.bin", 0, 1, 0}, {RomEntryType::end, nullptr, 0, 0, 0}};
+    game.roms = roms;
+    run_options.cheat = 1;
+    ui_main_menu_build();
+    EXPECT_EQ(run_options.cheat, 1);
+    EXPECT_EQ(ui_main_menu_page(HISTORY + 1), PAGE_CHEATS);
+    game.roms = nullptr;
+    run_options.cheat = 0;
 }
 
 TEST_F(UiMenus, ReopensWhereConfigMenuClosedAndAtTheTopAfterReturn) {
