@@ -284,8 +284,19 @@ void draw_sprite(PixelBitmap* bitmap, const TileGraphics* gfx, const NeoSpriteRu
             tile = tile_ref<Px>(gfx, code, attribute >> 8, attribute & 1);
         }
         if (!tile.lines) return;
-        emit_line<Px, Upright>(bitmap, tile, vflip ? tile_line ^ 15 : tile_line, run.x, screen_line,
-                               run.zoom_x, clip, full);
+        if (vflip) tile_line ^= 15;
+        if constexpr (Upright) {
+            // The common case, kept out of the general writer's call.
+            if (full && vector_lines) {
+                u64 line;
+                std::memcpy(&line, tile.lines + size_t(tile_line) * size_t(tile.line_modulo), sizeof line);
+                if (line)
+                    neo_full_sprite_line(bitmap->row<Px>(screen_line) + run.x, line, tile.pen_bytes,
+                                         tile.flipx);
+                return;
+            }
+        }
+        emit_line<Px, Upright>(bitmap, tile, tile_line, run.x, screen_line, run.zoom_x, clip, full);
     });
 }
 
@@ -462,7 +473,10 @@ int neo_video_start() {
 }
 
 // The memory is the board's and lives until the machine goes.
-void neo_video_stop() { cache.yzoom_table = nullptr; }
+void neo_video_stop() {
+    cache.yzoom_table = nullptr;
+    neo_board_stop();
+}
 
 void neo_vramaddr_16_w(u32, u32 data, u32 mask) {
     board.neo_vram_address = masked(board.neo_vram_address, data, mask);

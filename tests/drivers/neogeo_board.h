@@ -1,8 +1,8 @@
 // A whole Neo-Geo board for tests: the real 68000, Z80, YM2610 and scheduler on the board's maps, with a
 // small cartridge built in memory. The 68000 program programs a raster interrupt at line 100, sends command
-// 0x12 to the Z80 and keeps its reply, then counts in a loop; its VBLANK handler counts frames and sends the
-// count to the Z80; its raster handler keeps what 0x3c0006 reads. The Z80 takes each command by NMI, keeps
-// it at 0xf800, counts commands at 0xf801 and answers with the command.
+// 0x12 to the Z80 and keeps its reply, then waits in STOP and counts its wake-ups; its VBLANK handler counts
+// frames and sends the count to the Z80; its raster handler keeps what 0x3c0006 reads and counts. The Z80
+// takes each command by NMI, keeps it at 0xf800, counts commands at 0xf801 and answers with the command.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,7 +28,8 @@
 namespace neo_test {
 
 constexpr u32 MAIN = 0x400, VBLANK = 0x500, RASTER = 0x600;
-constexpr u32 REPLY_KEPT = 0x100000, CONTROL_KEPT = 0x100002, LOOP_COUNT = 0x100010, FRAMES = 0x100020;
+constexpr u32 REPLY_KEPT = 0x100000, CONTROL_KEPT = 0x100002, WAKE_COUNT = 0x100010, FRAMES = 0x100020,
+              RASTERS = 0x100030;
 
 // clang-format off
 // irq2pos = 100 x 384 - 3, so that every frame's reload puts the raster interrupt at line 100.
@@ -39,8 +40,9 @@ constexpr u16 main_program[] = {
     0x13fc, 0x0012, 0x0032, 0x0000,          // move.b #$12,$320000
     0x13f9, 0x0032, 0x0000, 0x0010, 0x0000,  // move.b $320000,$100000
     0x46fc, 0x2000,                          // move.w #$2000,sr
-    0x52b9, 0x0010, 0x0010,                  // loop: addq.l #1,$100010
-    0x60f8,                                  // bra.s loop
+    0x4e72, 0x2000,                          // loop: stop #$2000
+    0x52b9, 0x0010, 0x0010,                  // addq.l #1,$100010
+    0x60f4,                                  // bra.s loop
 };
 constexpr u16 vblank_handler[] = {
     0x33fc, 0x0004, 0x003c, 0x000c,          // move.w #4,$3c000c
@@ -51,6 +53,7 @@ constexpr u16 vblank_handler[] = {
 constexpr u16 raster_handler[] = {
     0x33f9, 0x003c, 0x0006, 0x0010, 0x0002,  // move.w $3c0006,$100002
     0x33fc, 0x0002, 0x003c, 0x000c,          // move.w #2,$3c000c
+    0x5279, 0x0010, 0x0030,                  // addq.w #1,$100030
     0x4e73,                                  // rte
 };
 constexpr u8 z80_reset[] = {0x31, 0xff, 0xff, 0x18, 0xfe};          // ld sp,$ffff; jr $
@@ -139,8 +142,11 @@ class NeoBoardTest : public ::testing::Test {
                               {NEO_REGION_ZOOM_Y, 0x10000},
                               {NEO_REGION_ADPCM_A, 0x80000},
                               {NEO_REGION_BIOS, 0x20000}};
-        for (const Need& n : needs)
-            if (n.length) ASSERT_EQ(region_allocate(n.number, n.length, 0), 0);
+        for (const Need& n : needs) {
+            if (n.length) {
+                ASSERT_EQ(region_allocate(n.number, n.length, 0), 0);
+            }
+        }
         if (u8* p = region_base(NEO_REGION_MAIN_CPU)) {
             put_words(p, 0, {0x0010, 0xf300, 0x0000, MAIN});
             put_words(p, 0x64, {0x0000, VBLANK, 0x0000, RASTER});

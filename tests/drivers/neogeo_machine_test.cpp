@@ -32,9 +32,32 @@ TEST_F(NeoMachine, RasterInterruptAtLine100ReadsLine78) {
     const u16 control = main_word(CONTROL_KEPT);
     EXPECT_EQ((control >> 7) & 0xff, 78);
     EXPECT_TRUE(control & 0x8000); // the raster interrupt was raised on this line
-    // Only line 100 raises it: the main loop still runs and the VBLANK count advances.
-    EXPECT_GT(main_word(LOOP_COUNT + 2) | main_word(LOOP_COUNT), 0);
     EXPECT_GE(main_word(FRAMES), 2);
+}
+
+TEST_F(NeoMachine, StopEndsOnlyWithATakenInterrupt) {
+    build_cartridge();
+    start();
+    ASSERT_TRUE(run_frames(6));
+    // The line function runs 262 times a frame and withdraws the idle line each time; only the two
+    // interrupts of a frame (VBLANK and line 100) may wake the program.
+    const int frames = main_word(FRAMES), rasters = main_word(RASTERS);
+    EXPECT_GE(frames, 5);
+    EXPECT_GE(rasters, 4);
+    const int wakes = main_word(WAKE_COUNT + 2);
+    EXPECT_EQ(main_word(WAKE_COUNT), 0);
+    EXPECT_GE(wakes, frames + rasters - 1);
+    EXPECT_LE(wakes, frames + rasters);
+}
+
+TEST_F(NeoMachine, PlainDescriptionNeverRaisesTheRasterInterrupt) {
+    spec.cpu[0].frame_interrupt = neo_frame_irq;
+    build_cartridge();
+    start();
+    ASSERT_TRUE(run_frames(4));
+    EXPECT_EQ(neo_board().neo_irq2_control & 0x10, 0x10);
+    EXPECT_GE(main_word(FRAMES), 3);
+    EXPECT_EQ(main_word(RASTERS), 0);
 }
 
 TEST_F(NeoMachine, WithSoundOffTheReplyByteReads01) {
