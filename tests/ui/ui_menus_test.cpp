@@ -215,6 +215,28 @@ TEST_F(UiMenus, HistoryWithoutDatabasesSaysSoAndFreesOnLeaving) {
     EXPECT_FALSE(menu_state().history_open);
 }
 
+TEST_F(UiMenus, HistoryScrollSkipsTheLineUnderTheArrow) {
+    MenuState& m = menu_state();
+    m.history_open = m.history_found = true;
+    for (int i = 0; i < 60; ++i) m.history_text += "line " + std::to_string(i) + "\n";
+    auto step = [&](u32 key) {
+        fake_host::set_key(fake_host::key_host_code(key), true);
+        EXPECT_EQ(ui_page_history(bitmap.get(), 1), 1);
+        fake_host::set_key(fake_host::key_host_code(key), false);
+        ui_page_history(bitmap.get(), 1);
+    };
+    step(KEYCODE_DOWN);
+    EXPECT_EQ(m.history_scroll, 2);
+    step(KEYCODE_DOWN);
+    EXPECT_EQ(m.history_scroll, 3);
+    step(KEYCODE_UP);
+    step(KEYCODE_UP);
+    EXPECT_EQ(m.history_scroll, 0);
+    fake_host::set_key(fake_host::key_host_code(KEYCODE_TAB), true);
+    EXPECT_EQ(ui_page_history(bitmap.get(), 1), -1);
+    EXPECT_TRUE(m.history_text.empty()) << "leaving frees the text";
+}
+
 TEST_F(UiMenus, HistoryLinesBreakAtTheirLastBlankAndLongWordsAtTheLimit) {
     struct Case {
         const char* text;
