@@ -255,7 +255,7 @@ int ui_main_menu(PixelBitmap* bitmap, int state) {
         return item + 1;
     }
     const int item = v & ITEM_MASK;
-    if (item >= total) return item + 1 > total ? 1 : item + 1;
+    if (item >= total) return 1; // a page of an item the list no longer has: the top of the main menu
     const int result = open_page(bitmap, main_items[size_t(item)].page, v >> PAGE_STATE_SHIFT);
     if (result == 0) return item + 1;
     if (result == -1) {

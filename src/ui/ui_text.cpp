@@ -166,9 +166,12 @@ std::optional<std::string> next_line(FakeFileHandle* file) {
     return std::string(buffer);
 }
 
+// A line without its line end, which may be a carriage return and a line feed.
 std::string_view without_line_feed(std::string_view line) {
     const size_t end = line.find('\n');
-    return end == std::string_view::npos ? line : line.substr(0, end);
+    if (end != std::string_view::npos) line = line.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
 }
 
 void read_language_info(std::string_view line) {
@@ -206,7 +209,7 @@ int uisting_init(FakeFileHandle* language_file) {
     if (!language_file) return 0;
     std::string section;
     while (std::optional<std::string> line = next_line(language_file)) {
-        if (line->empty() || (*line)[0] == ';' || (*line)[0] == '\n') continue;
+        if (without_line_feed(*line).empty() || (*line)[0] == ';') continue;
         if ((*line)[0] == '[') {
             const size_t close = line->find(']', 1);
             section = line->substr(1, close == std::string::npos ? std::string::npos : close - 1);

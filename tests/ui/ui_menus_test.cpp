@@ -8,9 +8,11 @@
 #include "core/cpu_interface.h"
 #include "core/input/input_config.h"
 #include "core/osd.h"
+#include "core/rom/rom.h"
 #include "core/run_options.h"
 #include "core/timer.h"
 #include "fake_host/fake_host.h"
+#include "soundchips/mixer.h"
 #include "ui/ui_fixture.h"
 #include "ui/ui_later.h"
 #include "ui/ui_menus.h"
@@ -105,6 +107,15 @@ TEST_F(UiMenus, MainMenuHoldsTheGamesPagesOnly) {
     run_options.cheat = 1;
     ui_main_menu_build();
     EXPECT_EQ(run_options.cheat, 0);
+    // With ROMs the option stays and the cheat pages follow the history.
+    const RomModule roms[] = {{RomEntryType::load, "a.bin", 0, 1, 0}, {RomEntryType::end, nullptr, 0, 0, 0}};
+    game.roms = roms;
+    run_options.cheat = 1;
+    ui_main_menu_build();
+    EXPECT_EQ(run_options.cheat, 1);
+    EXPECT_EQ(ui_main_menu_page(HISTORY + 1), PAGE_CHEATS);
+    game.roms = nullptr;
+    run_options.cheat = 0;
 }
 
 TEST_F(UiMenus, ReopensWhereConfigMenuClosedAndAtTheTopAfterReturn) {
@@ -204,6 +215,28 @@ TEST_F(UiMenus, HistoryWithoutDatabasesSaysSoAndFreesOnLeaving) {
     EXPECT_FALSE(menu_state().history_open);
 }
 
+TEST_F(UiMenus, HistoryScrollSkipsTheLineUnderTheArrow) {
+    MenuState& m = menu_state();
+    m.history_open = m.history_found = true;
+    for (int i = 0; i < 60; ++i) m.history_text += "line " + std::to_string(i) + "\n";
+    auto step = [&](u32 key) {
+        fake_host::set_key(fake_host::key_host_code(key), true);
+        EXPECT_EQ(ui_page_history(bitmap.get(), 1), 1);
+        fake_host::set_key(fake_host::key_host_code(key), false);
+        ui_page_history(bitmap.get(), 1);
+    };
+    step(KEYCODE_DOWN);
+    EXPECT_EQ(m.history_scroll, 2);
+    step(KEYCODE_DOWN);
+    EXPECT_EQ(m.history_scroll, 3);
+    step(KEYCODE_UP);
+    step(KEYCODE_UP);
+    EXPECT_EQ(m.history_scroll, 0);
+    fake_host::set_key(fake_host::key_host_code(KEYCODE_TAB), true);
+    EXPECT_EQ(ui_page_history(bitmap.get(), 1), -1);
+    EXPECT_TRUE(m.history_text.empty()) << "leaving frees the text";
+}
+
 TEST_F(UiMenus, HistoryLinesBreakAtTheirLastBlankAndLongWordsAtTheLimit) {
     struct Case {
         const char* text;
@@ -301,6 +334,46 @@ TEST_F(UiSliders, ChangeVolumeClockBrightnessAndGamma) {
     apply(GAMMA, 1);
     apply(GAMMA, 1);
     EXPECT_FLOAT_EQ(osd_gamma_get(), 2.0f);
+}
+
+TEST_F(UiSliders, ChannelLevelsMoveAloneAllTogetherOrInProportion) {
+    mixer_label_channel(0, "Music");
+    mixer_label_channel(1, "Voice");
+    mixer_set_channel_level(0, 50);
+    mixer_set_channel_level(1, 80);
+    ui_slider_list_build();
+    ASSERT_EQ(ui_slider_total(), 7);
+    const int first = 1; // the first channel's slider, after the volume
+    auto held = [](u32 code, bool down) { fake_host::set_key(fake_host::key_host_code(code), down); };
+
+    held(KEYCODE_LALT, true);
+    apply(first, 1);
+    EXPECT_EQ(mixer_channel_level(0), 55);
+    EXPECT_EQ(mixer_channel_level(1), 88);
+    apply(first, 1); // still against the levels the change started from
+    EXPECT_EQ(mixer_channel_level(0), 60);
+    EXPECT_EQ(mixer_channel_level(1), 96);
+    apply(first, 1); // 104 for the second: refused as a whole
+    EXPECT_EQ(mixer_channel_level(0), 60);
+    EXPECT_EQ(mixer_channel_level(1), 96);
+    held(KEYCODE_LALT, false);
+
+    apply(first + 1, 1);
+    EXPECT_EQ(mixer_channel_level(1), 100);
+    held(KEYCODE_LCONTROL, true);
+    apply(first, -1);
+    held(KEYCODE_LCONTROL, false);
+    EXPECT_EQ(mixer_channel_level(0), 59);
+    held(KEYCODE_LSHIFT, true);
+    apply(first, -1);
+    held(KEYCODE_LSHIFT, false);
+    EXPECT_EQ(mixer_channel_level(0), 54);
+    EXPECT_EQ(mixer_channel_level(1), 54);
+
+    for (int c = 0; c < MIXER_CHANNELS; ++c) {
+        mixer_label_channel(c, "");
+        mixer_set_channel_level(c, 0);
+    }
 }
 
 TEST_F(UiSliders, NoSoundNoVolumeAndNoCheatNoClock) {
