@@ -22,12 +22,6 @@ void ui_slider_show(PixelBitmap* bitmap, const char* text, int value, int defaul
 // 1 + the new row, 0 to go back, -1 to close the menu.
 int cheat_menu(PixelBitmap* bitmap, int state);
 
-// The vector display's settings, which its sliders change.
-float vector_get_flicker();
-void vector_set_flicker(float value);
-float vector_get_intensity();
-void vector_set_intensity(float value);
-
 // The cheat engine's step of every frame, and the display of the watched values.
 void cheat_frame_apply(PixelBitmap* bitmap);
 void cheat_watch_display(PixelBitmap* bitmap);
@@ -36,8 +30,3 @@ void cheat_watch_display(PixelBitmap* bitmap);
 void profiler_start();
 void profiler_stop();
 void profiler_show(PixelBitmap* bitmap);
-
-#pragma weak vector_get_flicker
-#pragma weak vector_set_flicker
-#pragma weak vector_get_intensity
-#pragma weak vector_set_intensity

@@ -10,6 +10,7 @@
 #include "core/osd.h"
 #include "core/run_options.h"
 #include "core/timer.h"
+#include "devices/vector.h"
 #include "soundchips/mixer.h"
 #include "ui/ui_draw.h"
 #include "ui/ui_later.h"
@@ -197,8 +198,7 @@ void ui_slider_list_build() {
         for (int c = 0; c < machine_cpu_count(*spec); ++c) add(slider_overclock, c);
     add(slider_brightness);
     add(slider_gamma);
-    if (spec && (spec->video_flags & VIDEO_VECTOR_SCREEN) && vector_get_flicker && vector_set_flicker &&
-        vector_get_intensity && vector_set_intensity) {
+    if (spec && (spec->video_flags & VIDEO_VECTOR_SCREEN)) {
         add(slider_vector_flicker);
         add(slider_vector_intensity);
     }
