@@ -389,6 +389,27 @@ TEST(M68020Exceptions, RteUnwindsAtMostSixteenThrowawayFrames) {
     EXPECT_EQ(f.format, 14u * 4);
 }
 
+TEST(M68020Exceptions, RteTakesTheFramesOfItsType) {
+    struct Case {
+        int type;
+        u16 format;
+        u32 pc_after, sp_after;
+    } cases[] = {
+        {4, 0x2018, CODE + 0x100, STACK + 12}, // format 2 on the 020
+        {2, 0x2018, 0x4000, 0},                // the 68010 has no format 2: format error
+        {2, 0x0018, CODE + 0x100, STACK + 8},
+        {1, 0x2018, CODE + 0x100, STACK + 6}, // the 68000 has no format word
+    };
+    for (const Case& c : cases) {
+        load({0x4E73}, c.type);
+        poke32(14 * 4, 0x4000);
+        poke16(STACK, 0x2700), poke32(STACK + 2, CODE + 0x100), poke16(STACK + 6, c.format);
+        step();
+        EXPECT_EQ(reg(PC), c.pc_after) << c.type << " " << c.format;
+        if (c.sp_after) EXPECT_EQ(reg(SP), c.sp_after) << c.type;
+    }
+}
+
 TEST(M68020Interrupts, MasterStateStacksAThrowawayFrameAndRteUnwindsBoth) {
     load({0x4E71, 0x4E71});
     poke32(27 * 4, 0x5000);

@@ -22,7 +22,8 @@ void m68020_rte() {
             break;
         }
         const u32 format = pop16() >> 12;
-        if (format == 0 || format == 2) {
+        // The 68010 has format 0 only; the 020s add the format 2 of their traps.
+        if (format == 0 || (format == 2 && (cpu.cpu_type & (TYPE_68EC020 | TYPE_68020)))) {
             if (format == 2) sp() += 4;
             set_sr_no_irq(sr);
             jump(pc);
