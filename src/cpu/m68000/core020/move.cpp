@@ -281,7 +281,7 @@ void m68020_movec() {
     if (!reg) return illegal_instruction();
     u32& r = cpu.dar[word >> 12];
     if constexpr (ToControl)
-        *reg = (reg == &cpu.sfc || reg == &cpu.dfc) ? r & 7 : reg == &cpu.cacr ? r & 3 : r;
+        *reg = (reg == &cpu.sfc || reg == &cpu.dfc) ? r & 7 : r;
     else
         r = *reg;
 }

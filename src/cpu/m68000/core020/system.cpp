@@ -70,7 +70,8 @@ void m68020_moves() {
     } else {
         m68k::store_low<S>(reg, read_bus<S>(a));
     }
-    if (cpu.cpu_type & (TYPE_68EC020 | TYPE_68020)) charge(2);
+    // The 020s take 2 more for a long either way and for a byte or word into a register.
+    if ((cpu.cpu_type & (TYPE_68EC020 | TYPE_68020)) && (S == Size::l || !(ext & 0x800))) charge(2);
 }
 
 template <Size S, Ea M>
@@ -112,14 +113,33 @@ void m68020_cas2() {
     }
 }
 
+namespace {
+
+template <Size S, Ea M>
+constexpr Cycles moves_cycles = [] {
+    constexpr bool l = S == Size::l;
+    switch (M) {
+    case Ea::ind:
+    case Ea::inc:
+    case Ea::inc7: return Cycles{0, l ? 22 : 18, 9};
+    case Ea::dec:
+    case Ea::dec7: return Cycles{0, l ? 28 : 20, 10};
+    case Ea::disp: return Cycles{0, l ? 32 : 26, 10};
+    case Ea::idx: return Cycles{0, l ? 36 : 30, 12};
+    case Ea::absw: return Cycles{0, l ? 32 : 26, 9};
+    default: return Cycles{0, l ? 36 : 30, 9};
+    }
+}();
+
+} // namespace
+
 void put_system_rows(Records& r) {
     put(r, m68020_reset_instr, 0xFFFF, 0x4E70, {0, 0, 0});
     put(r, m68020_stop, 0xFFFF, 0x4E72, {4, 4, 8});
     put(r, m68020_rte, 0xFFFF, 0x4E73, {20, 24, 20});
     auto sized = [&]<Size S>(u16 moves_bits, u16 cas_bits) {
         for_each_ea<S, EA_MEMORY_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
-            put(r, m68020_moves<S, M>, record_mask(false, y), 0x0E00 | moves_bits | f,
-                Cycles{0, 18, 16} + ea_cost<S, M>);
+            put(r, m68020_moves<S, M>, record_mask(false, y), 0x0E00 | moves_bits | f, moves_cycles<S, M>);
             put(r, m68020_cas<S, M>, record_mask(false, y), cas_bits | f, Cycles{0, 0, 12} + ea_cost<S, M>);
         });
     };
