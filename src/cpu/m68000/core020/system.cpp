@@ -7,6 +7,8 @@ namespace {
 
 // Memory that reads as throwaway frames for ever would hold RTE for ever; after this many it is a fault.
 constexpr int MAX_THROWAWAY_FRAMES = 16;
+// The write of a successful compare-and-swap.
+constexpr int SWAP_CYCLES = 3;
 
 } // namespace
 
@@ -82,9 +84,10 @@ void m68020_cas() {
     const u32 v = read_bus<S>(a);
     u32& dc = dreg(ext);
     sub_flags<S, true>(dc, v);
-    if (cpu.flag_not_z == 0)
+    if (cpu.flag_not_z == 0) {
         write_bus<S>(a, dreg(ext >> 6));
-    else
+        charge(SWAP_CYCLES);
+    } else
         m68k::store_low<S>(dc, v);
 }
 
@@ -102,6 +105,7 @@ void m68020_cas2() {
     if (cpu.flag_not_z == 0) {
         write_bus<S>(a1, dreg(e1 >> 6));
         write_bus<S>(a2, dreg(ext2 >> 6));
+        charge(SWAP_CYCLES);
     } else {
         if constexpr (S == Size::w) {
             m68k::store_low<S>(dc1, v1);
