@@ -233,10 +233,10 @@ void put_flow_rows(Records& r) {
         constexpr Cycles c = jump_cost<M>;
         put(r, m68020_jmp<M>, record_mask(false, y), 0x4EC0 | f, c);
         put(r, m68020_jsr<M>, record_mask(false, y), 0x4E80 | f, c + Cycles{8, 8, 0});
-        put(r, m68020_callm<M>, record_mask(false, y), 0x06C0 | f, {0, 0, 60});
-        put(r, m68020_chk2cmp2<Size::b, M>, record_mask(false, y), 0x00C0 | f, {0, 0, 23});
-        put(r, m68020_chk2cmp2<Size::w, M>, record_mask(false, y), 0x02C0 | f, {0, 0, 23});
-        put(r, m68020_chk2cmp2<Size::l, M>, record_mask(false, y), 0x04C0 | f, {0, 0, 23});
+        put(r, m68020_callm<M>, record_mask(false, y), 0x06C0 | f, {0, 0, 60 + c.c020});
+        put(r, m68020_chk2cmp2<Size::b, M>, record_mask(false, y), 0x00C0 | f, {0, 0, 18 + c.c020});
+        put(r, m68020_chk2cmp2<Size::w, M>, record_mask(false, y), 0x02C0 | f, {0, 0, 18 + c.c020});
+        put(r, m68020_chk2cmp2<Size::l, M>, record_mask(false, y), 0x04C0 | f, {0, 0, 18 + c.c020});
     });
     for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, bool y) {
         put(r, m68020_chk<Size::w, M>, record_mask(true, y), 0x4180 | f,

@@ -401,7 +401,8 @@ void put_move_rows(Records& r) {
     for_each_ea<Size::l, EA_CONTROL>([&]<Ea M>(u16 f, bool y) {
         constexpr Cycles c = control_cost<M>;
         put(r, m68020_lea<M>, record_mask(true, y), 0x41C0 | f, Cycles{c.c000, c.c010, 2 + c.c020});
-        put(r, m68020_pea<M>, record_mask(false, y), 0x4840 | f, Cycles{c.c000 + 6, c.c010 + 6, 5 + c.c020});
+        put(r, m68020_pea<M>, record_mask(false, y), 0x4840 | f,
+            Cycles{c.c000 + (M == Ea::ind ? 6 : 8), c.c010 + (M == Ea::ind ? 6 : 8), 5 + c.c020});
     });
     put(r, m68020_link<Size::w, Ea::an>, 0xFFF8, 0x4E50, {16, 16, 5});
     put(r, m68020_link<Size::w, Ea::dec7>, 0xFFFF, 0x4E57, {16, 16, 5});
