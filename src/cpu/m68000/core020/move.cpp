@@ -357,9 +357,12 @@ void put_single_operand(Records& r, u16 size_bits) {
         put(r, m68020_clr<S, M>, record_mask(false, y), 0x4200 | size_bits | f, base + ea_cost<S, M>);
     });
     for_each_ea<S, EA_ALL>([&]<Ea M>(u16 f, bool y) {
-        if constexpr (!(S == Size::b && M == Ea::an))
+        if constexpr (!(S == Size::b && M == Ea::an)) {
+            constexpr bool only_020 = M == Ea::an || is_pcrel<M> || M == Ea::imm;
+            constexpr Cycles c = Cycles{4, 4, 2} + ea_cost<S, M>;
             put(r, m68020_tst<S, M>, record_mask(false, y), 0x4A00 | size_bits | f,
-                Cycles{4, 4, 2} + ea_cost<S, M>);
+                only_020 ? Cycles{0, 0, c.c020} : c);
+        }
     });
 }
 
@@ -379,9 +382,10 @@ void put_move_rows(Records& r) {
     });
     for_each_ea<Size::w, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
         put(r, m68020_move_from_sr<M>, record_mask(false, y), 0x40C0 | f,
-            Cycles{6, 4, 8} + ea_cost<Size::w, M>);
+            (M == Ea::dn ? Cycles{6, 4, 8} : Cycles{8, 8, 8}) + ea_cost<Size::w, M>);
         put(r, m68020_move_from_ccr<M>, record_mask(false, y), 0x42C0 | f,
-            Cycles{0, 4, 4} + ea_cost<Size::w, M>);
+            // The 68000 lacks it: its column stays 0.
+            Cycles{0, (M == Ea::dn ? 4 : 8) + ea_cost<Size::w, M>.c010, 4 + ea_cost<Size::w, M>.c020});
     });
     for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, bool y) {
         put(r, m68020_move_to_ccr<M>, record_mask(false, y), 0x44C0 | f,
