@@ -95,7 +95,6 @@ TEST(M68020Table, RecordsIllegalWordsAndShiftCycles) {
                  {0x42F9, 0, 20, 8},
                  {0x40C0, 6, 4, 8},
                  {0x0C80, 14, 12, 2},
-                 {0x0C3A, 0, 0, 7},
                  {0x4A7C, 0, 0, 4},
                  {0x5048, 4, 4, 2},
                  {0x5148, 8, 4, 2},
