@@ -10,3 +10,7 @@ void request_full_redraw();
 void led_bit_set(int n, int on);
 // 1 when no input is being recorded or played back and no cheat was activated in this run.
 int hiscore_file_allowed();
+// Draws the game screen again (the driver's screen update, then the artwork).
+void render_screen();
+// Hands the screen to the host, which shows it and serves its window.
+void present_frame();

@@ -129,6 +129,9 @@ struct GameEntry {
     u32 flags = 0;
 };
 
+// The games that can be run, null-ended; defined with the game records, which may reorder it.
+extern const GameEntry* game_list[];
+
 // The number of CPUs of a board: entries up to the first whose type is 0, at most eight.
 int machine_cpu_count(const MachineSpec& spec);
 // A game whose parent is a BIOS set counts as a parent game.

@@ -34,7 +34,12 @@ struct ConfigState {
 
 ConfigState config;
 
-[[noreturn]] void finish(int status) { std::exit(status); }
+// Configuration ends early after a command or an error; the program's entry exits with the status.
+struct ConfigurationEnd {
+    int status;
+};
+
+[[noreturn]] void finish(int status) { throw ConfigurationEnd{status}; }
 
 int volume_option_changed(rc_entry* entry, const char*, int priority) {
     osd_volume_set(audio_settings().attenuation);
@@ -69,8 +74,8 @@ rc_entry core_option_table[] = {
     {"norotate", nullptr, RC_BOOL, &run_options.norotate, "0", 0, 0, nullptr, "do not apply rotation"},
     {"ror", nullptr, RC_BOOL, &run_options.ror, "0", 0, 0, nullptr, "rotate screen clockwise"},
     {"rol", nullptr, RC_BOOL, &run_options.rol, "0", 0, 0, nullptr, "rotate screen anti-clockwise"},
-    {"flipx", nullptr, RC_BOOL, &run_options.flipx, "0", 0, 0, nullptr, "flip screen upside-down"},
-    {"flipy", nullptr, RC_BOOL, &run_options.flipy, "0", 0, 0, nullptr, "flip screen left-right"},
+    {"flipx", nullptr, RC_BOOL, &run_options.flipx, "0", 0, 0, nullptr, "flip screen left-right"},
+    {"flipy", nullptr, RC_BOOL, &run_options.flipy, "0", 0, 0, nullptr, "flip screen upside-down"},
     {"debug_resolution", "dr", RC_STRING, &config.debug_resolution, "auto", 0, 0,
      debug_resolution_option_changed, "set resolution for debugger window"},
     {"gamma", nullptr, RC_FLOAT, &video_options().gamma, "1.0", 0.5f, 2.0f, nullptr, "gamma correction"},
@@ -114,11 +119,22 @@ rc_entry core_option_table[] = {
 rc_struct* config_registry() { return config.registry.get(); }
 
 void config_reset() {
+    // Every option takes its next value from any source again.
+    auto clear = [](auto&& self, rc_entry* table) -> void {
+        for (rc_entry* e = table; e->type != RC_END; ++e) {
+            if (e->type == RC_LINK)
+                self(self, std::get<rc_entry*>(e->destination));
+            else
+                e->priority = 0;
+        }
+    };
+    clear(clear, core_option_table);
     if (config.registry) rc_unregister_table(config.registry.get(), core_option_table);
     config.registry.reset();
     config.game_name.clear();
     config.game_named = false;
     config.chosen = nullptr;
+    config.createconfig = config.showconfig = config.showusage = 0;
 }
 
 int bpp_option_changed(rc_entry* entry, const char* text, int priority) {
@@ -135,7 +151,8 @@ int bpp_option_changed(rc_entry* entry, const char* text, int priority) {
 int debug_resolution_option_changed(rc_entry* entry, const char* text, int priority) {
     if (std::strcmp(text, "auto") == 0) {
         run_options.debug_width = run_options.debug_height = 0;
-    } else if (std::sscanf(text, "%dx%d", &run_options.debug_width, &run_options.debug_height) != 2) {
+    } else if (std::sscanf(text, "%dx%d", &run_options.debug_width, &run_options.debug_height) != 2 ||
+               run_options.debug_width < 0 || run_options.debug_height < 0) {
         run_options.debug_width = run_options.debug_height = 0;
         std::fprintf(stderr, "error: invalid value for debugres: %s\n", text);
         return -1;
@@ -153,9 +170,9 @@ int beam_option_changed(rc_entry* entry, const char*, int priority) {
     return 0;
 }
 
+// The flicker is kept as the percentage given; the vector display scales it once.
 int flicker_option_changed(rc_entry* entry, const char*, int priority) {
-    float flicker = static_cast<float>(static_cast<int>(config.flicker * 2.55f));
-    run_options.vector_flicker = flicker < 0 ? 0 : flicker > 255 ? 255 : flicker;
+    run_options.vector_flicker = config.flicker < 0 ? 0 : config.flicker > 100 ? 100 : config.flicker;
     entry->priority = priority;
     return 0;
 }
@@ -246,7 +263,7 @@ void list_close_game_names(const char* name) {
                          slots[i].game->full_name ? slots[i].game->full_name : "");
 }
 
-int frontend_configure(int argc, char** argv) {
+static int configure(int argc, char** argv) {
     config_reset();
     run_options = RunOptions{};
     run_options.reserved = 1;
@@ -272,7 +289,11 @@ int frontend_configure(int argc, char** argv) {
     }
     const std::string program_ini = base + ".ini";
     if (read_ini_chain(program_ini.c_str(), nullptr) != 0) finish(1);
-    if (config.createconfig) finish(rc_write_ini_file(registry, program_ini.c_str(), false) == 0 ? 0 : 1);
+    if (config.createconfig) {
+        if (rc_write_ini_file(registry, program_ini.c_str(), false) == 0) finish(0);
+        std::fprintf(stderr, "error: could not write %s\n", program_ini.c_str());
+        finish(1);
+    }
     if (config.showconfig) {
         const std::string title = " " + base + " running parameters";
         rc_dump_to_stream(registry, stdout, title.c_str());
@@ -306,7 +327,8 @@ int frontend_configure(int argc, char** argv) {
             osd_file_seek(run_options.playback, 0, SEEK_SET);
         }
     }
-    if (frontend_commands(config.game_name.empty() ? nullptr : config.game_name.c_str()) != 1234) finish(0);
+    const int command = frontend_commands(config.game_name.empty() ? nullptr : config.game_name.c_str());
+    if (command != 1234) finish(command);
 
     config.game_name = osd_newname(osd_leafname(config.game_name.c_str()));
     if (!config.chosen) {
@@ -343,4 +365,14 @@ int frontend_configure(int argc, char** argv) {
     if (run_options.debug_height == 0) run_options.debug_height = 480;
     if (!config.sound) run_options.samplerate = 0;
     return index_of(config.chosen);
+}
+
+int frontend_configure(int argc, char** argv, int* status) {
+    *status = 0;
+    try {
+        return configure(argc, argv);
+    } catch (const ConfigurationEnd& end) {
+        *status = end.status;
+        return -1;
+    }
 }

@@ -8,8 +8,9 @@ struct GameEntry;
 
 extern rc_entry core_option_table[];
 
-// The game's index in the game list; ends the process after a command or an error.
-int frontend_configure(int argc, char** argv);
+// The game's index in the game list, or -1 after a configuration command, a front-end command or an error,
+// with the exit status in status.
+int frontend_configure(int argc, char** argv, int* status);
 // Reads one ini file, or with a game the files of its clone chain from the root down; 0, or 1 on a failed
 // parse.
 int read_ini_chain(const char* file_name, const GameEntry* game);

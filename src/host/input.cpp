@@ -15,10 +15,6 @@
 #include "host/ticker.h"
 #include "host/window.h"
 
-// Programs without the window (the input layer's own tests) skip the message pump and the cursor.
-#pragma weak process_messages_throttled
-#pragma weak cursor_update
-
 namespace {
 
 struct InputState {
@@ -109,7 +105,7 @@ void dinput_exit() {
 
 void dinput_poll() {
     state.last_poll = ticker_read();
-    if (process_messages_throttled) process_messages_throttled();
+    process_messages_throttled();
     KeyStates& keys = state.keys;
     if (!input_has_focus()) {
         keys.current.fill(0);
@@ -130,7 +126,7 @@ void dinput_poll() {
 void dinput_acquire_set(int paused) {
     state.paused = paused != 0;
     input_mouse_capture(!state.paused && state.mouse_capture);
-    if (cursor_update) cursor_update();
+    cursor_update();
 }
 
 int mouse_captured() { return !state.paused && state.mouse_capture && state.mouse_count > 0 ? 1 : 0; }

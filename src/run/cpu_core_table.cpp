@@ -6,8 +6,6 @@
 
 // A core that is not linked into this program leaves its row to a stand-in that carries the type's id and
 // behaves as the dummy core.
-#pragma weak z80_core_entry
-#pragma weak m68000_core_entry
 #pragma weak m68020_core_entry
 
 namespace {

@@ -31,6 +31,8 @@ SoundLatch& sound_latch(int number) { return latch_state.latches[valid_number(nu
 
 void set_sound_latch_clear_value(int value) { latch_state.clear_value = value; }
 
+int& sound_latch_clear_value() { return latch_state.clear_value; }
+
 void sound_latch_queue(int number, int value) {
     if (!valid_number(number)) return;
     timer_start_oneshot(0, value, commit_callbacks[number - 1]);

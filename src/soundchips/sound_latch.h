@@ -16,6 +16,8 @@ struct SoundLatch {
 // Latches are numbered 1 to 4.
 SoundLatch& sound_latch(int number);
 void set_sound_latch_clear_value(int value);
+// The value a clear leaves, for the saved state.
+int& sound_latch_clear_value();
 void sound_latch_queue(int number, int value);
 
 template <int N>

@@ -271,6 +271,16 @@ TEST_F(NeoRomSet, WithoutAnS1TheGameHalfOfTheFixTilesIsEmpty) {
     EXPECT_EQ(region(0x89, 0, 128 * KB), std::vector<u8>(128 * KB, 0));
 }
 
+TEST_F(NeoRomSet, WithSoundOffTheSampleRegionsAreLeftOut) {
+    put_small_cartridge("nam1975");
+    put("nam1975", "202-v21.v21", pattern(64 * KB, 25));
+    Machine->sample_rate = 0;
+    ASSERT_EQ(run("nam1975"), 0) << console;
+    EXPECT_EQ(region_base(0x92), nullptr);
+    EXPECT_EQ(region_base(0x93), nullptr);
+    EXPECT_NE(region_base(0x8a), nullptr);
+}
+
 TEST_F(NeoRomSet, LengthsThatNoSingleEntryCanStateAreSplit) {
     put_small_cartridge("nam1975");
     put("nam1975", "202-m1.m1", pattern(0x12346, 50));

@@ -1,4 +1,6 @@
-// Weak stand-ins for the board's handlers, which the game records name but these tests never run.
+// Weak stand-ins for the board's parts that a test leaves out: the handlers that the game records name, and
+// the video, so that the board's other parts can be tested without it. The board's own definitions replace
+// them wherever they are linked (the board's library is linked whole).
 #include "core/memory/memory_map.h"
 #include "drivers/neogeo.h"
 #include "soundchips/ym2610.h"
@@ -14,9 +16,23 @@
 [[gnu::weak]] int neo_line_irq_poll() { return 0; }
 [[gnu::weak]] void neo_driver_setup() {}
 [[gnu::weak]] void neo_reset_machine() {}
-[[gnu::weak]] int neo_video_start() { return 0; }
-[[gnu::weak]] void neo_video_stop() {}
-[[gnu::weak]] void neo_screen_update(PixelBitmap*, int) {}
-[[gnu::weak]] void neo_screen_update_none(PixelBitmap*, int) {}
 [[gnu::weak]] void neo_nvram_io(FakeFileHandle*, int) {}
 [[gnu::weak]] Ym2610Config neo_fm_config{};
+
+[[gnu::weak]] int neo_video_start() { return neo_board().neo_setup_failed ? 1 : 0; }
+[[gnu::weak]] void neo_video_stop() { neo_board_stop(); }
+[[gnu::weak]] void neo_screen_update(PixelBitmap*, int) {}
+[[gnu::weak]] void neo_screen_update_none(PixelBitmap*, int) {}
+[[gnu::weak]] void neo_render(PixelBitmap*, const ClipRect&) {}
+[[gnu::weak]] void neo_render_to_line(PixelBitmap*, int line) { neo_board().neo_next_line = line + 1; }
+[[gnu::weak]] u32 neo_vramdata_16_r(u32, u32) { return 0; }
+[[gnu::weak]] u32 neo_vrammod_16_r(u32, u32) { return 0; }
+[[gnu::weak]] u32 neo_palram_16_r(u32, u32) { return 0; }
+[[gnu::weak]] void neo_vramaddr_16_w(u32, u32, u32) {}
+[[gnu::weak]] void neo_vramdata_16_w(u32, u32, u32) {}
+[[gnu::weak]] void neo_vrammod_16_w(u32, u32, u32) {}
+[[gnu::weak]] void neo_palram_16_w(u32, u32, u32) {}
+[[gnu::weak]] void neo_palsel0_16_w(u32, u32, u32) {}
+[[gnu::weak]] void neo_palsel1_16_w(u32, u32, u32) {}
+[[gnu::weak]] void neo_fixsel_bios_16_w(u32, u32, u32) {}
+[[gnu::weak]] void neo_fixsel_game_16_w(u32, u32, u32) {}

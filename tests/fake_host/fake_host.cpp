@@ -119,6 +119,13 @@ const HostCodeInfo keyboard_codes[] = {
     {"UP", fake_host::key_host_code(83), 83},     {"DOWN", fake_host::key_host_code(84), 84},
     {"LSHIFT", fake_host::key_host_code(93), 93}, {"LCTRL", fake_host::key_host_code(95), 95},
     {"LALT", fake_host::key_host_code(97), 97},   {"RALT", fake_host::key_host_code(98), 98},
+    {"K", fake_host::key_host_code(10), 10},      {"O", fake_host::key_host_code(14), 14},
+    {"P", fake_host::key_host_code(15), 15},      {"Q", fake_host::key_host_code(16), 16},
+    {"7PAD", fake_host::key_host_code(43), 43},   {"F4", fake_host::key_host_code(49), 49},
+    {"F7", fake_host::key_host_code(52), 52},     {"F11", fake_host::key_host_code(56), 56},
+    {"F12", fake_host::key_host_code(57), 57},    {"TILDE", fake_host::key_host_code(59), 59},
+    {"PGUP", fake_host::key_host_code(79), 79},   {"PGDN", fake_host::key_host_code(80), 80},
+    {"RSHIFT", fake_host::key_host_code(94), 94}, {"RCTRL", fake_host::key_host_code(96), 96},
     {"SCRLOCK", 0x1FFF, CODE_UNASSIGNED},         {nullptr, 0, 0},
 };
 

@@ -5,6 +5,14 @@
 #include "core/run_options.h"
 #include "host/option_registry.h"
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/machine.h"
+#include "host/file_layer.h"
+
 namespace {
 
 TEST(Config, NameMismatchScores) {
@@ -36,7 +44,8 @@ TEST(Config, CoreOptionCallbacks) {
     EXPECT_EQ(rc_set_by_name(registry.get(), "beam", "1.5", RC_PRIORITY_INI), 0);
     EXPECT_EQ(run_options.beam, 0x18000);
     EXPECT_EQ(rc_set_by_name(registry.get(), "flicker", "100", RC_PRIORITY_INI), 0);
-    EXPECT_FLOAT_EQ(run_options.vector_flicker, 255.0f);
+    EXPECT_FLOAT_EQ(run_options.vector_flicker, 100.0f); // a percentage, scaled once by the display
+    EXPECT_EQ(rc_set_by_name(registry.get(), "dr", "-640x480", RC_PRIORITY_INI), -1);
     rc_unregister_table(registry.get(), core_option_table);
 }
 
@@ -55,6 +64,77 @@ TEST(Config, TheRegistryHoldsEveryOptionInItsSections) {
     walk(walk, core_option_table);
     EXPECT_EQ(options, 99);
     EXPECT_EQ(sections, 9);
+}
+
+// Runs the configuration in a scratch directory with a command line of words.
+class ConfigRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("vorn_config_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override {
+        config_reset();
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(dir_);
+    }
+    int configure(std::vector<std::string> words, int* status) {
+        words.insert(words.begin(), "vorn");
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        return frontend_configure(static_cast<int>(argv.size()), argv.data(), status);
+    }
+    static void write(const char* name, const char* text) { std::ofstream(name) << text; }
+    // A clone whose parent is a game, not the BIOS.
+    static const GameEntry* clone_of_a_game() {
+        for (int i = 0; game_list[i]; ++i)
+            if (game_is_clone(*game_list[i])) return game_list[i];
+        return nullptr;
+    }
+    std::filesystem::path dir_, previous_;
+};
+
+TEST_F(ConfigRun, LaterSourcesWin) {
+    const GameEntry* clone = clone_of_a_game();
+    ASSERT_TRUE(clone);
+    write((std::string(clone->parent->short_name) + ".ini").c_str(), "samplerate 11025\nvolume -3\n");
+    write((std::string(clone->short_name) + ".ini").c_str(), "samplerate 22050\n");
+    int status = -1;
+    const int index = configure({clone->short_name}, &status);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(game_list[index], clone);
+    EXPECT_EQ(run_options.samplerate, 22050); // the game's own file beats its parent's
+    config_reset();
+    ASSERT_GE(configure({clone->short_name, "-sr", "30000"}, &status), 0);
+    EXPECT_EQ(run_options.samplerate, 30000); // the command line beats both
+    config_reset();
+    ASSERT_GE(configure({clone->short_name, "-noreadconfig"}, &status), 0);
+    EXPECT_EQ(run_options.samplerate, 44100);
+}
+
+TEST_F(ConfigRun, FailuresEndWithStatusOne) {
+    int status = 0;
+    EXPECT_EQ(configure({"nosuchgame"}, &status), -1);
+    EXPECT_EQ(status, 1);
+    config_reset();
+    EXPECT_EQ(configure({"mslug", "-samplerate", "lots"}, &status), -1);
+    EXPECT_EQ(status, 1);
+    config_reset();
+    EXPECT_EQ(configure({"mslug", "kof98"}, &status), -1);
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(ConfigRun, CreatedConfigurationReadsBack) {
+    int status = -1;
+    EXPECT_EQ(configure({"-rompath", "my roms;other", "-createconfig"}, &status), -1);
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(std::filesystem::exists("vorn.ini"));
+    config_reset();
+    file_layer_settings().rompath = "roms";
+    ASSERT_GE(configure({"mslug"}, &status), 0);
+    EXPECT_EQ(file_layer_settings().rompath, "my roms;other");
 }
 
 } // namespace

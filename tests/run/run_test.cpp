@@ -132,8 +132,7 @@ TEST_F(Run, NormalRunStartsRunsAndTakesEverythingDownInOrder) {
              {"ui_init", "score_table_parse"},
              {"score_table_parse", "hiscore_reset"},
              {"hiscore_reset", "hiscore_save"},
-             {"hiscore_save", "artwork_release_all"},
-             {"artwork_release_all", "ui_text_free"},
+             {"hiscore_save", "ui_text_free"},
          })
         EXPECT_TRUE(before(a, b)) << a << " before " << b;
     EXPECT_EQ(stand_ins::count("cheat_init"), 0) << "the cheat option is off";

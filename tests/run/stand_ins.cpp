@@ -39,13 +39,6 @@ void reset() {
 using stand_ins::note;
 using stand_ins::the_switches;
 
-// Video core: artwork is not loaded.
-[[gnu::weak]] void tile_layer_set_flip(void*, int) {}
-[[gnu::weak]] bool artwork_loaded() { return false; }
-[[gnu::weak]] PixelBitmap* artwork_bitmap() { return nullptr; }
-[[gnu::weak]] void artwork_render_frame(PixelBitmap*, PixelBitmap*) { note("artwork_render_frame"); }
-[[gnu::weak]] void artwork_release_all() { note("artwork_release_all"); }
-
 // User interface, cheats and high scores.
 [[gnu::weak]] int uisting_init(FakeFileHandle*) {
     note("uisting_init");

@@ -51,6 +51,10 @@ struct CpuMemoryState {
     const PortReadEntry* port_read = nullptr;
     const PortWriteEntry* port_write = nullptr;
     u32 type_word = 0;
+    // The run of equal read cells that the last fetch window of this CPU was cut from; a valid run is
+    // reused while the PC stays inside it, and every install into the read cells forgets it.
+    u32 fetch_run_slot = 0;
+    u64 fetch_run_first = 1, fetch_run_last = 0;
 
     AddressSpaceTables& space(Space s) { return s == Space::memory ? memory : port; }
 };

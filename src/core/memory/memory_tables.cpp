@@ -95,9 +95,12 @@ bool memory_table_fill_range(int cpu, Space space, Direction d, u32 start, u32 e
         }
     }
 
-    // The selected CPU's fetch window was cut from these cells; its next fetch looks the PC up again.
-    if (cpu == st.selected && space == Space::memory && d == Direction::read)
-        memory_detail::bus.window.size = 0;
+    // The fetch window was cut from these cells; the next fetch looks the PC up again.
+    if (space == Space::memory && d == Direction::read) {
+        st.cpu[cpu].fetch_run_first = 1;
+        st.cpu[cpu].fetch_run_last = 0;
+        if (cpu == st.selected) memory_detail::bus.window.size = 0;
+    }
 
     const u32 m = (1u << sp.l2) - 1;
     u32 l1s = start >> (sp.l2 + s), l2s = (start >> s) & m;

@@ -94,7 +94,14 @@ void memory_publish_window(u32 a, u32 slot, u32 slot_offset) {
     if (w.size != 0 && previous_slot == slot && address_of(w.operand_fetch_base) == operand &&
         a - w.start < w.size)
         return;
-    const Extent run = slot_run(st.cpu[st.selected].memory, a, slot);
+    CpuMemoryState& c = st.cpu[st.selected];
+    if (c.fetch_run_slot != slot || a < c.fetch_run_first || a > c.fetch_run_last) {
+        const Extent found = slot_run(c.memory, a, slot);
+        c.fetch_run_slot = slot;
+        c.fetch_run_first = found.first;
+        c.fetch_run_last = found.last;
+    }
+    const Extent run{c.fetch_run_first, c.fetch_run_last};
     const u64 first = std::max(run.first, backing.first), last = std::min(run.last, backing.last);
 
     const std::uintptr_t opcode =

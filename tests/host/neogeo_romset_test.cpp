@@ -1,0 +1,193 @@
+// Cartridge lists fitted to real sets on disk: a directory and ZIP archives, read through the host file
+// layer.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/cpu_interface.h"
+#include "core/machine.h"
+#include "core/memory/memory_map.h"
+#include "core/rom/rom.h"
+#include "core/rom/zip_builder.h"
+#include "core/run_options.h"
+#include "drivers/game_list.h"
+#include "drivers/neogeo.h"
+#include "drivers/rom_list_text.h"
+#include "host/file_layer.h"
+#include "soundchips/ym2610.h"
+
+// What the machine descriptions name and these tests never run: the board's handlers, and the core's
+// interrupt function, which would bring in the whole scheduler.
+[[gnu::weak]] extern const MemoryReadEntry neo_main_read_map[] = {MAP_END};
+[[gnu::weak]] extern const MemoryWriteEntry neo_main_write_map[] = {MAP_END};
+[[gnu::weak]] extern const MemoryReadEntry neo_audio_read_map[] = {MAP_END};
+[[gnu::weak]] extern const MemoryWriteEntry neo_audio_write_map[] = {MAP_END};
+[[gnu::weak]] extern const PortReadEntry neo_audio_port_read_map[] = {MAP_END};
+[[gnu::weak]] extern const PortWriteEntry neo_audio_port_write_map[] = {MAP_END};
+[[gnu::weak]] int neo_frame_irq() { return 0; }
+[[gnu::weak]] int neo_line_irq_std() { return 0; }
+[[gnu::weak]] int neo_line_irq_poll() { return 0; }
+[[gnu::weak]] void neo_driver_setup() {}
+[[gnu::weak]] void neo_reset_machine() {}
+[[gnu::weak]] int neo_video_start() { return 0; }
+[[gnu::weak]] void neo_video_stop() {}
+[[gnu::weak]] void neo_screen_update(PixelBitmap*, int) {}
+[[gnu::weak]] void neo_screen_update_none(PixelBitmap*, int) {}
+[[gnu::weak]] void neo_nvram_io(FakeFileHandle*, int) {}
+[[gnu::weak]] Ym2610Config neo_fm_config{};
+[[gnu::weak]] int ignore_interrupt() { return 126; }
+[[gnu::weak]] int hiscore_file_allowed() { return 1; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr u32 KB = 1024;
+
+std::vector<u8> pattern(u32 size, u8 seed) {
+    std::vector<u8> data(size);
+    for (u32 i = 0; i < size; ++i) data[i] = static_cast<u8>(i * 13 + (i >> 10) + seed);
+    return data;
+}
+
+void write_file(const fs::path& path, const std::vector<u8>& data) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
+}
+
+void write_zip(const fs::path& path, const std::vector<ZipMember>& members) {
+    write_file(path, build_zip(members));
+}
+
+class NeoRomSetOnDisk : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("vorn_neo_sets_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        saved = file_layer_settings();
+        file_layer_reset();
+        file_layer_settings().rompath = (root / "roms").string() + ";" + (root / "more").string();
+        rompath_option_changed();
+        Machine->sample_rate = 44100;
+        run_options.skip_key_wait = 1;
+        cpu_core_row_override(CPU_M68000, &m68000_core_entry);
+        write_zip(root / "roms" / "neogeo.zip", {{"neo-geo.rom", pattern(128 * KB, 1)},
+                                                 {"ng-sm1.rom", pattern(128 * KB, 2), true},
+                                                 {"ng-lo.rom", pattern(64 * KB, 3)},
+                                                 {"ng-sfix.rom", pattern(128 * KB, 4)}});
+    }
+    void TearDown() override {
+        region_free_all();
+        fs::remove_all(root);
+        file_layer_reset();
+        file_layer_settings() = saved;
+        for (const GameEntry* const* g = game_list; *g; ++g) game_roms_fit(**g);
+        Machine->game_entry = nullptr;
+        Machine->machine_spec = nullptr;
+        run_options.skip_key_wait = 0;
+        cpu_core_row_override(CPU_M68000, nullptr);
+    }
+
+    int run(const char* name) {
+        const GameEntry* game = neo_game_record(name);
+        Machine->game_entry = game;
+        Machine->machine_spec = game->spec;
+        testing::internal::CaptureStdout();
+        int result = game_roms_fit(*game);
+        if (result == 0) result = load_rom_regions(game->roms);
+        console = testing::internal::GetCapturedStdout();
+        return result;
+    }
+    std::vector<u8> region(u32 number, u32 from, u32 length) {
+        const u8* base = region_base(number);
+        return base ? std::vector<u8>(base + from, base + from + length) : std::vector<u8>{};
+    }
+
+    fs::path root;
+    FileLayerSettings saved;
+    std::string console;
+};
+
+TEST_F(NeoRomSetOnDisk, ADirectorySetIsFittedByTheRolesOfItsFileNames) {
+    const fs::path set = root / "roms" / "nam1975";
+    const std::vector<u8> p1 = pattern(512 * KB, 10), c1 = pattern(128 * KB, 14), c2 = pattern(128 * KB, 15);
+    write_file(set / "NAM_P1.ROM", p1); // letter case as a player's files may have it
+    write_file(set / "001-s1.s1", pattern(128 * KB, 11));
+    write_file(set / "001-m1.m1", pattern(128 * KB, 12));
+    write_file(set / "001-v11.v11", pattern(512 * KB, 13));
+    write_file(set / "001-c1.c1", c1);
+    write_file(set / "001-c2.c2", c2);
+    write_file(set / "notes.txt", pattern(20, 0));
+    ASSERT_EQ(run("nam1975"), 0) << console;
+    const std::vector<std::string> expected = {
+        "region 81 100000 0",
+        "load NAM_P1.ROM 0 80000 +swap",
+        "region 89 40000 0",
+        "load 001-s1.s1 0 20000",
+        "load ng-sfix.rom 20000 20000",
+        "region 9a 20000 5",
+        "load neo-geo.rom 0 20000 +swap",
+        "region 82 40000 0",
+        "load ng-sm1.rom 0 20000",
+        "load 001-m1.m1 0 20000",
+        "region 8b 10000 0",
+        "load ng-lo.rom 0 10000",
+        "region 92 80000 20",
+        "load 001-v11.v11 0 80000",
+        "region 8a 100000 0",
+        "load 001-c1.c1 0 20000 +skip1",
+        "load 001-c2.c2 1 20000 +skip1",
+    };
+    EXPECT_EQ(rom_list_text(neo_game_record("nam1975")->roms), expected);
+    EXPECT_EQ(region(0x81, 0, 512 * KB), p1);
+    const std::vector<u8> sprites = region(0x8a, 0, 256 * KB);
+    for (u32 i : {0u, 5u, 128 * KB - 1}) {
+        EXPECT_EQ(sprites[2 * i], c1[i]);
+        EXPECT_EQ(sprites[2 * i + 1], c2[i]);
+    }
+    EXPECT_EQ(region(0x9a, 0, 16), std::vector<u8>(pattern(16, 1))) << "the BIOS, from the BIOS archive";
+}
+
+TEST_F(NeoRomSetOnDisk, ZippedSetsOfACloneAndItsParent) {
+    const std::vector<u8> own_p1 = pattern(512 * KB, 36), parent_v1 = pattern(512 * KB, 33);
+    write_zip(root / "roms" / "ridhero.zip", {{"ridh_p1.rom", pattern(512 * KB, 30)},
+                                              {"ridh_s1.rom", pattern(128 * KB, 31)},
+                                              {"ridh_m1.rom", pattern(128 * KB, 32), true},
+                                              {"ridh/ridh_v1.rom", parent_v1, true},
+                                              {"ridh_c1.rom", pattern(256 * KB, 34)},
+                                              {"ridh_c2.rom", pattern(256 * KB, 35)}});
+    write_zip(root / "roms" / "ridheroh.zip", {{"ridhh_p1.rom", own_p1, true}});
+    // The same set again in a later path entry, as a directory: each name counts once, from the first form.
+    write_file(root / "more" / "ridheroh" / "RIDHH_P1.ROM", pattern(100, 0));
+    int names = 0;
+    EXPECT_EQ(osd_rom_set_files(
+                  "ridheroh", [](const char*, u32, void* n) { ++*static_cast<int*>(n); }, &names),
+              1);
+    EXPECT_EQ(names, 1);
+    EXPECT_EQ(osd_rom_set_files("nosuchset", nullptr, nullptr), -1);
+
+    ASSERT_EQ(run("ridheroh"), 0) << console;
+    const std::vector<std::string> list = rom_list_text(neo_game_record("ridheroh")->roms);
+    EXPECT_EQ(list[1], "load ridhh_p1.rom 0 80000 +swap");
+    EXPECT_EQ(list[13], "load ridh_v1.rom 0 80000");
+    EXPECT_EQ(region(0x81, 0, 512 * KB), own_p1);
+    EXPECT_EQ(region(0x92, 0, 512 * KB), parent_v1);
+}
+
+TEST_F(NeoRomSetOnDisk, AnEmptyFileInAnArchiveIsNamedAndNothingLoads) {
+    write_zip(root / "roms" / "nam1975.zip", {{"n_p1.rom", pattern(512 * KB, 1)},
+                                              {"n_m1.rom", {}},
+                                              {"n_c1.rom", pattern(1024, 2)},
+                                              {"n_c2.rom", pattern(1024, 3)}});
+    EXPECT_EQ(run("nam1975"), 1);
+    EXPECT_NE(console.find("ERROR: n_m1.rom is empty"), std::string::npos) << console;
+    EXPECT_EQ(region_base(0x81), nullptr);
+}
+
+} // namespace

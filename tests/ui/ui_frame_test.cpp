@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "core/input/input_code.h"
+#include "core/input/input_port.h"
+#include "core/osd.h"
+#include "core/run_options.h"
+#include "fake_host/fake_host.h"
+#include "ui/ui_fixture.h"
+#include "ui/ui_later.h"
+#include "ui/ui_screens.h"
+
+namespace {
+
+using namespace ui_test;
+
+class UiFrame : public UiScreen {
+  protected:
+    void SetUp() override {
+        UiScreen::SetUp();
+        run_options = RunOptions{};
+        Machine->sample_rate = 44100; // three sliders: volume, brightness and gamma
+        osd_volume_set(-10);
+        osd_gamma_set(1.0f);
+        ui_init();
+    }
+    void TearDown() override {
+        Machine->sample_rate = 0;
+        UiScreen::TearDown();
+    }
+    // One frame with these keys held and every other key released.
+    int frame(std::initializer_list<u32> held = {}) {
+        for (u32 code :
+             {KEYCODE_TAB, KEYCODE_TILDE, KEYCODE_ESC, KEYCODE_LEFT, KEYCODE_RIGHT, KEYCODE_UP, KEYCODE_DOWN})
+            fake_host::set_key(fake_host::key_host_code(code), false);
+        for (u32 code : held) fake_host::set_key(fake_host::key_host_code(code), true);
+        return ui_frame(bitmap.get());
+    }
+};
+
+TEST_F(UiFrame, MenuAndSlidersNeverShowTogether) {
+    EXPECT_EQ(frame({KEYCODE_TILDE}), 0);
+    EXPECT_EQ(ui_slider_current(), 1);
+    EXPECT_EQ(frame({KEYCODE_TAB}), 0);
+    EXPECT_EQ(ui_menu_current(), 1) << "opened and run in the same frame";
+    EXPECT_EQ(ui_slider_current(), 0) << "the menu hides the sliders";
+    EXPECT_EQ(frame({KEYCODE_TILDE}), 0);
+    EXPECT_EQ(ui_slider_current(), 1);
+    EXPECT_EQ(ui_menu_current(), 0) << "the sliders close the menu";
+    frame();
+    EXPECT_EQ(frame({KEYCODE_TILDE}), 0);
+    EXPECT_EQ(ui_slider_current(), 0) << "pressed again, the sliders hide";
+}
+
+TEST_F(UiFrame, EscapeLeavesAnOpenMenuAndEndsTheRunOtherwise) {
+    frame({KEYCODE_TAB});
+    ASSERT_EQ(ui_menu_current(), 1);
+    EXPECT_EQ(frame({KEYCODE_ESC}), 0);
+    EXPECT_EQ(ui_menu_current(), 0);
+    frame();
+    EXPECT_EQ(frame({KEYCODE_ESC}), 1);
+}
+
+TEST_F(UiFrame, SlidersMoveWrapAndChange) {
+    frame({KEYCODE_TILDE});
+    EXPECT_EQ(ui_slider_current(), 1);
+    frame({KEYCODE_UP}); // from the first to the last, the gamma
+    EXPECT_EQ(ui_slider_current(), 3);
+    frame({KEYCODE_RIGHT});
+    EXPECT_FLOAT_EQ(osd_gamma_get(), 1.05f);
+    EXPECT_EQ(osd_volume_get(), -10);
+    frame({KEYCODE_DOWN}); // back to the first, the volume
+    frame({KEYCODE_LEFT, KEYCODE_RIGHT});
+    EXPECT_EQ(osd_volume_get(), -9);
+    EXPECT_FLOAT_EQ(osd_gamma_get(), 1.05f);
+    // Shown again, the sliders continue at the one shown last.
+    frame({KEYCODE_UP});
+    frame({KEYCODE_TILDE});
+    EXPECT_EQ(ui_slider_current(), 0);
+    frame();
+    frame({KEYCODE_TILDE});
+    EXPECT_EQ(ui_slider_current(), 3);
+}
+
+TEST_F(UiFrame, DebugOptionKeepsTheSlidersShut) {
+    run_options.debug = 1;
+    frame({KEYCODE_TILDE});
+    EXPECT_EQ(ui_slider_current(), 0);
+}
+
+TEST_F(UiFrame, TimedMessageCountsDownOverTheFrames) {
+    ui_show_message("Hello");
+    for (int i = 0; i < 119; ++i) frame();
+    EXPECT_EQ(read_line(224 - 20), "Hello");
+    EXPECT_EQ(ui_state().message_frames, 1);
+    frame();
+    EXPECT_EQ(ui_state().message_frames, 0);
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Whole-program test: the real build/vorn plays the demonstration cartridge under Xvfb. Keys pass the
+# start-up screens and steer the ship, F12 writes snapshots whose pixels are checked, the captured sound
+# holds the tune's pitch, Escape ends each run with status 0, the backup RAM file carries the run counter
+# into the next run, a recording plays back to the same picture, and a state saved in one process and
+# loaded in the next puts the ship back where it was with the music going on. The raster set shows its split.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+. "$top/tools/packages.sh"
+vorn_install_packages python3
+. "$top/demo/xdisplay.sh"
+
+vorn="$top/build/vorn"
+roms="$top/build/demo/roms"
+check() { python3 "$top/tests/whole/demo_check.py" "$@"; }
+rate=44100
+work=$(mktemp -d)
+pid=""
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+    vorn_xvfb_stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+vorn_xvfb_start
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Keys go to vorn's window; a run that has no window has failed already, and the checks below will say so.
+keys() { vorn_keys "$@" || true; }
+
+# start <capture name> <arguments...>: vorn in the background, its sound captured to <name>.raw.
+start() {
+    local name=$1
+    shift
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" \
+        "$vorn" "$@" -rompath "$roms" -window -samplerate "$rate" </dev/null >"$work/$name.log" 2>&1 &
+    pid=$!
+    vorn_window >/dev/null || fail "$name: no window appeared"
+}
+
+# finish <name>: Escape, then the run must end by itself with status 0.
+finish() {
+    vorn_keys Escape || true
+    local i status=0
+    for i in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"
+        fail "$1: Escape did not end the run"
+    fi
+    wait "$pid" || status=$?
+    pid=""
+    [ "$status" -eq 0 ] || fail "$1: exit status $status"
+    sed 's/^/  | /' "$work/$1.log" | tail -n 20
+}
+
+# Pixels are named in the board's screen coordinates (the visible area is x 8-311, y 16-239).
+sky_top=0x0247
+sky_low=0x036a
+title_pen=0x0ff4
+
+echo "== first run: steer the ship, record the inputs"
+start first diggerma -record demo
+vorn_pass_startup || true
+keys 1          # start skips the BIOS screen
+sleep 1
+vorn_hold Right 1 || true
+sleep 2
+keys F12
+sleep 0.5
+keys shift+F7 1  # the state at this point goes to position 1
+sleep 1
+finish first
+first_snap=snap/diggerma.png
+if [ -f "$first_snap" ]; then
+    check pixel "$first_snap" 300 90 $sky_top || fail "sky colour"
+    check pixel "$first_snap" 91 33 $title_pen || fail "title letter"
+    box=$(check ship "$first_snap") || fail "no ship in the snapshot"
+    read -r x0 _ <<<"$box"
+    [ "${x0:-0}" -gt 100 ] || fail "the ship did not move right from x 80 (left edge $x0)"
+else
+    fail "F12 wrote no snapshot"
+fi
+check pitch first.raw $rate || fail "the tune's pitch"
+check runs nvram/diggerma.nv 1 || fail "backup RAM after the first run"
+
+echo "== second run: play the recording back"
+start second -playback demo
+vorn_pass_startup || true
+sleep 4.5
+keys F12
+sleep 1
+finish second
+second_snap=$(ls snap/digg0*.png 2>/dev/null | head -n 1 || true)
+if [ -n "$second_snap" ] && [ -f "$first_snap" ]; then
+    [ "$(check ship "$first_snap")" = "$(check ship "$second_snap")" ] || fail "the playback put the ship elsewhere"
+else
+    fail "no snapshot of the playback"
+fi
+check runs nvram/diggerma.nv 2 || fail "the counter did not carry into the second run"
+
+echo "== third run: load the state saved in the first"
+start third diggerma
+vorn_pass_startup || true
+keys F7 1
+sleep 3
+keys F12
+sleep 1
+finish third
+third_snap=$(ls snap/digg0*.png 2>/dev/null | sed -n 2p || true)
+if [ -n "$third_snap" ] && [ -f "$first_snap" ]; then
+    [ "$(check ship "$first_snap")" = "$(check ship "$third_snap")" ] || fail "the loaded state put the ship elsewhere"
+else
+    fail "no snapshot after loading the state"
+fi
+check sound third.raw $rate 2 || fail "no music after loading the state"
+
+echo "== raster set: the backdrop changes colour halfway down"
+start raster neodrift
+vorn_pass_startup || true
+keys 1
+sleep 2
+keys F12
+sleep 1
+finish raster
+if [ -f snap/neodrift.png ]; then
+    check pixel snap/neodrift.png 300 90 $sky_top || fail "sky above the split"
+    check pixel snap/neodrift.png 300 150 $sky_low || fail "sky below the split"
+else
+    fail "F12 wrote no snapshot of the raster set"
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "demonstration run: $failures failures"
+    exit 1
+fi
+echo "demonstration run: all checks passed"
