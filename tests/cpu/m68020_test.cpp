@@ -74,6 +74,28 @@ TEST(M68020Table, RecordsIllegalWordsAndShiftCycles) {
                  {0x08D0, 16, 16, 8},
                  {0x013C, 8, 8, 6},
                  {0x4C50, 0, 0, 88},
+                 {0x4ED0, 8, 8, 4},
+                 {0x4EFB, 14, 14, 7},
+                 {0x4E90, 16, 16, 4},
+                 {0x41D0, 4, 4, 6},
+                 {0x4850, 10, 10, 9},
+                 {0x4AD0, 18, 18, 16},
+                 {0x4210, 12, 8, 8},
+                 {0x4290, 20, 12, 8},
+                 {0x4810, 12, 12, 10},
+                 {0x4A00, 4, 4, 2},
+                 {0x4190, 14, 12, 12},
+                 {0xEFF9, 0, 0, 21},
+                 {0xEDD0, 0, 0, 32},
+                 {0xE8C0, 0, 0, 6},
+                 {0x4868, 16, 16, 10},
+                 {0x06D0, 0, 0, 64},
+                 {0x02F0, 0, 0, 25},
+                 {0x40E0, 14, 14, 13},
+                 {0x42F9, 0, 20, 8},
+                 {0x40C0, 6, 4, 8},
+                 {0x0C80, 14, 12, 2},
+                 {0x4A7C, 0, 0, 4},
                  {0x5048, 4, 4, 2},
                  {0x5148, 8, 4, 2},
                  {0xB03C, 8, 8, 4},
@@ -376,6 +398,27 @@ TEST(M68020Exceptions, RteUnwindsAtMostSixteenThrowawayFrames) {
     const Frame f = frame_at(reg(SP));
     EXPECT_EQ(f.pc, CODE);
     EXPECT_EQ(f.format, 14u * 4);
+}
+
+TEST(M68020Exceptions, RteTakesTheFramesOfItsType) {
+    struct Case {
+        int type;
+        u16 format;
+        u32 pc_after, sp_after;
+    } cases[] = {
+        {4, 0x2018, CODE + 0x100, STACK + 12}, // format 2 on the 020
+        {2, 0x2018, 0x4000, 0},                // the 68010 has no format 2: format error
+        {2, 0x0018, CODE + 0x100, STACK + 8},
+        {1, 0x2018, CODE + 0x100, STACK + 6}, // the 68000 has no format word
+    };
+    for (const Case& c : cases) {
+        load({0x4E73}, c.type);
+        poke32(14 * 4, 0x4000);
+        poke16(STACK, 0x2700), poke32(STACK + 2, CODE + 0x100), poke16(STACK + 6, c.format);
+        step();
+        EXPECT_EQ(reg(PC), c.pc_after) << c.type << " " << c.format;
+        if (c.sp_after) EXPECT_EQ(reg(SP), c.sp_after) << c.type;
+    }
 }
 
 TEST(M68020Interrupts, MasterStateStacksAThrowawayFrameAndRteUnwindsBoth) {

@@ -175,9 +175,16 @@ void put_imm_size(Records& r, u16 base, u16 size_bits) {
     constexpr u32 set = O == Op::cmp ? (EA_DATA & ~ea_bit(Ea::imm)) : EA_DATA_ALTERABLE;
     for_each_ea<S, set>([&]<Ea M>(u16 f, bool y) {
         constexpr bool reg = M == Ea::dn;
-        constexpr Cycles b = S == Size::l ? (reg ? Cycles{16, 14, 2} : Cycles{20, 20, 4})
-                                          : (reg ? Cycles{8, 8, 2} : Cycles{12, 12, 4});
-        put(r, m68020_op_imm<O, S, M>, record_mask(false, y), base | size_bits | f, b + ea_cost<S, M>);
+        constexpr bool l = S == Size::l;
+        constexpr Cycles b = O == Op::cmp
+                                 ? (l ? Cycles{reg ? 14 : 12, 12, reg ? 2 : 4} : Cycles{8, 8, reg ? 2 : 4})
+                             : l ? (reg ? Cycles{16, 14, 2} : Cycles{20, 20, 4})
+                                 : (reg ? Cycles{8, 8, 2} : Cycles{12, 12, 4});
+        // The PC-relative forms of CMPI are the 68020's alone.
+        constexpr bool only_020 = is_pcrel<M>;
+        constexpr Cycles c = b + ea_cost<S, M>;
+        put(r, m68020_op_imm<O, S, M>, record_mask(false, y), base | size_bits | f,
+            only_020 ? Cycles{0, 0, c.c020} : c);
     });
 }
 template <Op O>

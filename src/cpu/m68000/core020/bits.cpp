@@ -131,8 +131,8 @@ template <FieldOp O>
 void put_field(Records& r, u16 base, Cycles reg, Cycles mem) {
     constexpr u32 set = ea_bit(Ea::dn) | (field_writes<O> ? EA_CONTROL_ALTERABLE : EA_CONTROL);
     for_each_ea<Size::b, set>([&]<Ea M>(u16 f, bool y) {
-        put(r, m68020_bf<O, M>, record_mask(false, y), base | f,
-            M == Ea::dn ? reg : mem + Cycles{0, 0, ea_cost<Size::b, M>.c020});
+        // A field in memory costs the same in every form.
+        put(r, m68020_bf<O, M>, record_mask(false, y), base | f, M == Ea::dn ? reg : mem);
     });
 }
 
@@ -143,14 +143,14 @@ void put_bit_rows(Records& r) {
     put_bit_op<BitOp::chg>(r, 0x40, {8, 8, 4}, {12, 12, 4}, {8, 8, 4}, {12, 12, 4});
     put_bit_op<BitOp::clr>(r, 0x80, {10, 10, 4}, {14, 14, 4}, {8, 10, 4}, {12, 12, 4});
     put_bit_op<BitOp::set>(r, 0xC0, {8, 8, 4}, {12, 12, 4}, {8, 8, 4}, {12, 12, 4});
-    put_field<FieldOp::tst>(r, 0xE8C0, {0, 0, 6}, {0, 0, 13});
-    put_field<FieldOp::extu>(r, 0xE9C0, {0, 0, 8}, {0, 0, 13});
-    put_field<FieldOp::chg>(r, 0xEAC0, {0, 0, 12}, {0, 0, 20});
-    put_field<FieldOp::exts>(r, 0xEBC0, {0, 0, 8}, {0, 0, 13});
-    put_field<FieldOp::clr>(r, 0xECC0, {0, 0, 12}, {0, 0, 20});
-    put_field<FieldOp::ffo>(r, 0xEDC0, {0, 0, 18}, {0, 0, 28});
-    put_field<FieldOp::set>(r, 0xEEC0, {0, 0, 12}, {0, 0, 20});
-    put_field<FieldOp::ins>(r, 0xEFC0, {0, 0, 10}, {0, 0, 17});
+    put_field<FieldOp::tst>(r, 0xE8C0, {0, 0, 6}, {0, 0, 17});
+    put_field<FieldOp::extu>(r, 0xE9C0, {0, 0, 8}, {0, 0, 19});
+    put_field<FieldOp::chg>(r, 0xEAC0, {0, 0, 12}, {0, 0, 24});
+    put_field<FieldOp::exts>(r, 0xEBC0, {0, 0, 8}, {0, 0, 19});
+    put_field<FieldOp::clr>(r, 0xECC0, {0, 0, 12}, {0, 0, 24});
+    put_field<FieldOp::ffo>(r, 0xEDC0, {0, 0, 18}, {0, 0, 32});
+    put_field<FieldOp::set>(r, 0xEEC0, {0, 0, 12}, {0, 0, 24});
+    put_field<FieldOp::ins>(r, 0xEFC0, {0, 0, 10}, {0, 0, 21});
 }
 
 } // namespace m68020

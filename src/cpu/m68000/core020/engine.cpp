@@ -35,13 +35,13 @@ struct TypeSetting {
     int table;
     s32 bcc_b, bcc_w, dbcc_loop, dbcc_expired;
     u32 movem_word, movem_long, shift_count;
-    s32 reset;
+    s32 reset, scc_true;
 };
 constexpr TypeSetting type_settings[4] = {
-    {TYPE_68000, 0x00FFFFFF, 0xA71F, 0, -2, 2, -2, 2, 2, 3, 1, 132},
-    {TYPE_68010, 0x00FFFFFF, 0xA71F, 1, -4, 0, 0, 6, 2, 3, 1, 130},
-    {TYPE_68EC020, 0x00FFFFFF, 0xF71F, 2, -2, 0, 0, 4, 2, 2, 0, 518},
-    {TYPE_68020, 0xFFFFFFFF, 0xF71F, 2, -2, 0, 0, 4, 2, 2, 0, 518},
+    {TYPE_68000, 0x00FFFFFF, 0xA71F, 0, -2, 2, -2, 2, 2, 3, 1, 132, 2},
+    {TYPE_68010, 0x00FFFFFF, 0xA71F, 1, -4, 0, 0, 6, 2, 3, 1, 130, 0},
+    {TYPE_68EC020, 0x00FFFFFF, 0xF71F, 2, -2, 0, 0, 4, 2, 2, 0, 518, 0},
+    {TYPE_68020, 0xFFFFFFFF, 0xF71F, 2, -2, 0, 0, 4, 2, 2, 0, 518, 0},
 };
 
 int default_irq_callback(int) {
@@ -281,6 +281,7 @@ int m68k_core_set_type(int type) {
     cpu.movem_long_shift = t.movem_long;
     cpu.shift_count_shift = t.shift_count;
     cpu.reset_cycles = t.reset;
+    cpu.scc_true_cycles = t.scc_true;
     return type;
 }
 

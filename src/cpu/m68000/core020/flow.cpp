@@ -83,8 +83,9 @@ void m68020_dbcc_dn() {
 template <Cond C, Ea M>
 void m68020_scc() {
     const bool t = condition<C>();
-    if constexpr (M == Ea::dn)
-        if (t) charge(2);
+    // ST Dn carries its true case in its record; the conditional forms pay for it when they set.
+    if constexpr (M == Ea::dn && C != Cond::t && C != Cond::f)
+        if (t) charge(cpu.scc_true_cycles);
     write_ea<Size::b, M>(t ? 0xFF : 0);
 }
 
@@ -180,6 +181,20 @@ void m68020_chk2cmp2() {
 
 namespace {
 
+// JMP's time by form; JSR adds the push of its return address on the 68000 and 68010.
+template <Ea M>
+constexpr Cycles jump_cost = [] {
+    constexpr int c020 = ea_cost<Size::w, M>.c020;
+    switch (M) {
+    case Ea::ind: return Cycles{8, 8, c020};
+    case Ea::disp:
+    case Ea::absw:
+    case Ea::pcdisp: return Cycles{10, 10, c020};
+    case Ea::absl: return Cycles{12, 12, c020};
+    default: return Cycles{14, 14, c020};
+    }
+}();
+
 template <Cond C>
 void put_condition_rows(Records& r, u32 cc) {
     const u16 c = static_cast<u16>(cc << 8);
@@ -202,7 +217,8 @@ void put_condition_rows(Records& r, u32 cc) {
         put(r, m68020_dbcc_dn<C>, 0xFFF8, 0x50C8 | c, {12, 12, 6});
     for_each_ea<Size::b, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
         put(r, m68020_scc<C, M>, record_mask(false, y), 0x50C0 | c | f,
-            (M == Ea::dn ? Cycles{4, 4, 4} : Cycles{8, 8, 6}) + ea_cost<Size::b, M>);
+            (M == Ea::dn ? (C == Cond::t ? Cycles{6, 4, 4} : Cycles{4, 4, 4}) : Cycles{8, 8, 6}) +
+                ea_cost<Size::b, M>);
     });
     put(r, m68020_trapcc<C, 1>, 0xFFFF, 0x50FA | c, {0, 0, 6});
     put(r, m68020_trapcc<C, 2>, 0xFFFF, 0x50FB | c, {0, 0, 8});
@@ -214,13 +230,13 @@ void put_condition_rows(Records& r, u32 cc) {
 void put_flow_rows(Records& r) {
     for_each_condition([&]<Cond C>(u32 cc) { put_condition_rows<C>(r, cc); });
     for_each_ea<Size::l, EA_CONTROL>([&]<Ea M>(u16 f, bool y) {
-        constexpr Cycles c = ea_cost<Size::w, M>;
-        put(r, m68020_jmp<M>, record_mask(false, y), 0x4EC0 | f, Cycles{c.c000, c.c010, 4 + c.c020});
-        put(r, m68020_jsr<M>, record_mask(false, y), 0x4E80 | f, Cycles{c.c000 + 8, c.c010 + 8, 4 + c.c020});
-        put(r, m68020_callm<M>, record_mask(false, y), 0x06C0 | f, {0, 0, 60});
-        put(r, m68020_chk2cmp2<Size::b, M>, record_mask(false, y), 0x00C0 | f, {0, 0, 23});
-        put(r, m68020_chk2cmp2<Size::w, M>, record_mask(false, y), 0x02C0 | f, {0, 0, 23});
-        put(r, m68020_chk2cmp2<Size::l, M>, record_mask(false, y), 0x04C0 | f, {0, 0, 23});
+        constexpr Cycles c = jump_cost<M>;
+        put(r, m68020_jmp<M>, record_mask(false, y), 0x4EC0 | f, c);
+        put(r, m68020_jsr<M>, record_mask(false, y), 0x4E80 | f, c + Cycles{8, 8, 0});
+        put(r, m68020_callm<M>, record_mask(false, y), 0x06C0 | f, {0, 0, 60 + c.c020});
+        put(r, m68020_chk2cmp2<Size::b, M>, record_mask(false, y), 0x00C0 | f, {0, 0, 18 + c.c020});
+        put(r, m68020_chk2cmp2<Size::w, M>, record_mask(false, y), 0x02C0 | f, {0, 0, 18 + c.c020});
+        put(r, m68020_chk2cmp2<Size::l, M>, record_mask(false, y), 0x04C0 | f, {0, 0, 18 + c.c020});
     });
     for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, bool y) {
         put(r, m68020_chk<Size::w, M>, record_mask(true, y), 0x4180 | f,

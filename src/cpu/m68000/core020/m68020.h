@@ -37,6 +37,7 @@ struct M68kContext {
     s32 bcc_b_untaken_cycles, bcc_w_untaken_cycles, dbcc_loop_cycles, dbcc_expired_cycles;
     u32 movem_word_shift, movem_long_shift, shift_count_shift;
     s32 reset_cycles;
+    s32 scc_true_cycles;
     const u8* cycle_table;
     const u8* exception_cycle_table;
     int (*irq_ack_callback)(int level);

@@ -281,7 +281,7 @@ void m68020_movec() {
     if (!reg) return illegal_instruction();
     u32& r = cpu.dar[word >> 12];
     if constexpr (ToControl)
-        *reg = (reg == &cpu.sfc || reg == &cpu.dfc) ? r & 7 : reg == &cpu.cacr ? r & 3 : r;
+        *reg = (reg == &cpu.sfc || reg == &cpu.dfc) ? r & 7 : r;
     else
         r = *reg;
 }
@@ -353,14 +353,16 @@ template <Size S>
 void put_single_operand(Records& r, u16 size_bits) {
     for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
         constexpr bool l = S == Size::l;
-        constexpr Cycles base =
-            M == Ea::dn ? Cycles{l ? 6 : 4, l ? 6 : 4, 2} : Cycles{l ? 12 : 8, l ? 12 : 8, 4};
+        constexpr Cycles base = M == Ea::dn ? Cycles{l ? 6 : 4, l ? 6 : 4, 2} : Cycles{l ? 12 : 8, 4, 4};
         put(r, m68020_clr<S, M>, record_mask(false, y), 0x4200 | size_bits | f, base + ea_cost<S, M>);
     });
     for_each_ea<S, EA_ALL>([&]<Ea M>(u16 f, bool y) {
-        if constexpr (!(S == Size::b && M == Ea::an))
+        if constexpr (!(S == Size::b && M == Ea::an)) {
+            constexpr bool only_020 = M == Ea::an || is_pcrel<M> || M == Ea::imm;
+            constexpr Cycles c = Cycles{4, 4, 2} + ea_cost<S, M>;
             put(r, m68020_tst<S, M>, record_mask(false, y), 0x4A00 | size_bits | f,
-                Cycles{4, 4, 2} + ea_cost<S, M>);
+                only_020 ? Cycles{0, 0, c.c020} : c);
+        }
     });
 }
 
@@ -375,13 +377,15 @@ void put_move_rows(Records& r) {
     put_single_operand<Size::w>(r, 0x40);
     put_single_operand<Size::l>(r, 0x80);
     for_each_ea<Size::b, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
-        put(r, m68020_tas<M>, record_mask(false, y), 0x4AC0 | f, Cycles{4, 4, 4} + ea_cost<Size::b, M>);
+        put(r, m68020_tas<M>, record_mask(false, y), 0x4AC0 | f,
+            (M == Ea::dn ? Cycles{4, 4, 4} : Cycles{14, 14, 12}) + ea_cost<Size::b, M>);
     });
     for_each_ea<Size::w, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
         put(r, m68020_move_from_sr<M>, record_mask(false, y), 0x40C0 | f,
-            Cycles{6, 4, 8} + ea_cost<Size::w, M>);
+            (M == Ea::dn ? Cycles{6, 4, 8} : Cycles{8, 8, 8}) + ea_cost<Size::w, M>);
         put(r, m68020_move_from_ccr<M>, record_mask(false, y), 0x42C0 | f,
-            Cycles{0, 4, 4} + ea_cost<Size::w, M>);
+            // The 68000 lacks it: its column stays 0.
+            Cycles{0, (M == Ea::dn ? 4 : 8) + ea_cost<Size::w, M>.c010, 4 + ea_cost<Size::w, M>.c020});
     });
     for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, bool y) {
         put(r, m68020_move_to_ccr<M>, record_mask(false, y), 0x44C0 | f,
@@ -399,10 +403,10 @@ void put_move_rows(Records& r) {
     put(r, m68020_extb_l, 0xFFF8, 0x49C0, {0, 0, 4});
     put(r, m68020_swap, 0xFFF8, 0x4840, {4, 4, 4});
     for_each_ea<Size::l, EA_CONTROL>([&]<Ea M>(u16 f, bool y) {
-        constexpr Cycles c = ea_cost<Size::w, M>;
-        put(r, m68020_lea<M>, record_mask(true, y), 0x41C0 | f,
-            Cycles{c.c000 - 4 + 4, c.c010 - 4 + 4, 2 + c.c020});
-        put(r, m68020_pea<M>, record_mask(false, y), 0x4840 | f, Cycles{c.c000 + 8, c.c010 + 8, 5 + c.c020});
+        constexpr Cycles c = control_cost<M>;
+        put(r, m68020_lea<M>, record_mask(true, y), 0x41C0 | f, Cycles{c.c000, c.c010, 2 + c.c020});
+        put(r, m68020_pea<M>, record_mask(false, y), 0x4840 | f,
+            Cycles{c.c000 + (M == Ea::ind ? 6 : 8), c.c010 + (M == Ea::ind ? 6 : 8), 5 + c.c020});
     });
     put(r, m68020_link<Size::w, Ea::an>, 0xFFF8, 0x4E50, {16, 16, 5});
     put(r, m68020_link<Size::w, Ea::dec7>, 0xFFFF, 0x4E57, {16, 16, 5});

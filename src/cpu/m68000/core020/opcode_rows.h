@@ -68,6 +68,22 @@ constexpr Cycles ea_cost = [] {
     }
 }();
 
+// The address-forming time of the control forms (LEA, PEA, JMP, JSR), and the 020's operand time.
+template <Ea M>
+constexpr Cycles control_cost = [] {
+    constexpr int c020 = ea_cost<Size::w, M>.c020;
+    switch (M) {
+    case Ea::ind: return Cycles{4, 4, c020};
+    case Ea::disp:
+    case Ea::absw:
+    case Ea::pcdisp: return Cycles{8, 8, c020};
+    case Ea::idx:
+    case Ea::pcidx:
+    case Ea::absl: return Cycles{12, 12, c020};
+    default: return Cycles{0, 0, 0};
+    }
+}();
+
 constexpr u8 clamp_cycles(int c) { return static_cast<u8>(c < 0 ? 0 : c > 255 ? 255 : c); }
 
 inline void put(Records& r, Handler h, u32 mask, u32 match, Cycles c) {

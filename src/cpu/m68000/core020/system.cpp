@@ -7,6 +7,8 @@ namespace {
 
 // Memory that reads as throwaway frames for ever would hold RTE for ever; after this many it is a fault.
 constexpr int MAX_THROWAWAY_FRAMES = 16;
+// The write of a successful compare-and-swap.
+constexpr int SWAP_CYCLES = 3;
 
 } // namespace
 
@@ -22,7 +24,8 @@ void m68020_rte() {
             break;
         }
         const u32 format = pop16() >> 12;
-        if (format == 0 || format == 2) {
+        // The 68010 has format 0 only; the 020s add the format 2 of their traps.
+        if (format == 0 || (format == 2 && (cpu.cpu_type & (TYPE_68EC020 | TYPE_68020)))) {
             if (format == 2) sp() += 4;
             set_sr_no_irq(sr);
             jump(pc);
@@ -69,7 +72,8 @@ void m68020_moves() {
     } else {
         m68k::store_low<S>(reg, read_bus<S>(a));
     }
-    if (cpu.cpu_type & (TYPE_68EC020 | TYPE_68020)) charge(2);
+    // The 020s take 2 more for a long either way and for a byte or word into a register.
+    if ((cpu.cpu_type & (TYPE_68EC020 | TYPE_68020)) && (S == Size::l || !(ext & 0x800))) charge(2);
 }
 
 template <Size S, Ea M>
@@ -80,9 +84,10 @@ void m68020_cas() {
     const u32 v = read_bus<S>(a);
     u32& dc = dreg(ext);
     sub_flags<S, true>(dc, v);
-    if (cpu.flag_not_z == 0)
+    if (cpu.flag_not_z == 0) {
         write_bus<S>(a, dreg(ext >> 6));
-    else
+        charge(SWAP_CYCLES);
+    } else
         m68k::store_low<S>(dc, v);
 }
 
@@ -100,6 +105,7 @@ void m68020_cas2() {
     if (cpu.flag_not_z == 0) {
         write_bus<S>(a1, dreg(e1 >> 6));
         write_bus<S>(a2, dreg(ext2 >> 6));
+        charge(SWAP_CYCLES);
     } else {
         if constexpr (S == Size::w) {
             m68k::store_low<S>(dc1, v1);
@@ -111,14 +117,33 @@ void m68020_cas2() {
     }
 }
 
+namespace {
+
+template <Size S, Ea M>
+constexpr Cycles moves_cycles = [] {
+    constexpr bool l = S == Size::l;
+    switch (M) {
+    case Ea::ind:
+    case Ea::inc:
+    case Ea::inc7: return Cycles{0, l ? 22 : 18, 9};
+    case Ea::dec:
+    case Ea::dec7: return Cycles{0, l ? 28 : 20, 10};
+    case Ea::disp: return Cycles{0, l ? 32 : 26, 10};
+    case Ea::idx: return Cycles{0, l ? 36 : 30, 12};
+    case Ea::absw: return Cycles{0, l ? 32 : 26, 9};
+    default: return Cycles{0, l ? 36 : 30, 9};
+    }
+}();
+
+} // namespace
+
 void put_system_rows(Records& r) {
     put(r, m68020_reset_instr, 0xFFFF, 0x4E70, {0, 0, 0});
     put(r, m68020_stop, 0xFFFF, 0x4E72, {4, 4, 8});
     put(r, m68020_rte, 0xFFFF, 0x4E73, {20, 24, 20});
     auto sized = [&]<Size S>(u16 moves_bits, u16 cas_bits) {
         for_each_ea<S, EA_MEMORY_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
-            put(r, m68020_moves<S, M>, record_mask(false, y), 0x0E00 | moves_bits | f,
-                Cycles{0, 18, 16} + ea_cost<S, M>);
+            put(r, m68020_moves<S, M>, record_mask(false, y), 0x0E00 | moves_bits | f, moves_cycles<S, M>);
             put(r, m68020_cas<S, M>, record_mask(false, y), cas_bits | f, Cycles{0, 0, 12} + ea_cost<S, M>);
         });
     };
