@@ -4,10 +4,6 @@
 
 #include "core/cpu_interface.h"
 
-// A core that is not linked into this program leaves its row to a stand-in that carries the type's id and
-// behaves as the dummy core.
-#pragma weak m68020_core_entry
-
 namespace {
 
 struct CpuCoreTable {
