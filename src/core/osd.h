@@ -67,6 +67,8 @@ u32 osd_file_crc(FakeFileHandle* file);
 int osd_file_getc(FakeFileHandle* file);
 int osd_file_ungetc(int c, FakeFileHandle* file);
 char* osd_file_gets(char* buffer, int size, FakeFileHandle* file);
+// The cheat_file option: the names of the cheat files, separated by ';' (empty when unset).
+const char* osd_cheat_file_list();
 int osd_file_eof(FakeFileHandle* file);
 int osd_file_tell(FakeFileHandle* file);
 int osd_loading_progress(const char* name);

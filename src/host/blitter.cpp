@@ -150,7 +150,7 @@ void blit_lines(const BlitParams& r, bool full, const PixelFormatShifts& f) {
         darken.mask = component_mask(f, DstBytes, darken.shift);
     }
     const u8* src = r.src + static_cast<ptrdiff_t>(r.src_y) * r.src_pitch + r.src_x * SrcBytes;
-    u8* dst = r.dst + static_cast<ptrdiff_t>(r.dst_y) * r.dst_pitch + r.dst_x * (r.dst_depth + 7) / 8;
+    u8* dst = r.dst + static_cast<ptrdiff_t>(r.dst_y) * r.dst_pitch + r.dst_x * DstBytes;
 
     for (int y = 0; y < r.height;
          ++y, src += r.src_pitch, dst += static_cast<ptrdiff_t>(step) * r.dst_pitch) {
@@ -260,7 +260,8 @@ int blit_run(const BlitParams& request, int update, const PixelFormatShifts& shi
     if (r.effect >= EFFECT_RGB16 && cache.pattern.empty()) r.effect = 0;
     // The pattern buffer holds the rows of 1,199 source lines.
     if (r.effect >= EFFECT_RGB16 && r.height > PATTERN_ROWS / 2 - 1) r.effect = 0;
-    const u8* start = r.dst + static_cast<ptrdiff_t>(r.dst_y) * r.dst_pitch + r.dst_x * (r.dst_depth + 7) / 8;
+    const int dst_bytes = r.dst_depth == 16 ? 2 : r.dst_depth == 24 ? 3 : 4;
+    const u8* start = r.dst + static_cast<ptrdiff_t>(r.dst_y) * r.dst_pitch + r.dst_x * dst_bytes;
     if (reinterpret_cast<uintptr_t>(start) % 16 != 0)
         std::fprintf(stderr, "Misaligned blit to: %08x\n",
                      static_cast<unsigned>(reinterpret_cast<uintptr_t>(start)));

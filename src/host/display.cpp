@@ -16,6 +16,7 @@
 #include "core/osd.h"
 #include "core/run_options.h"
 #include "core/timer.h"
+#include "devices/vector.h"
 #include "host/input.h"
 #include "host/option_registry.h"
 #include "host/ticker.h"
@@ -168,6 +169,8 @@ int osd_display_open(int width, int height, int depth, int /*fps_int*/, int attr
     if (options.frameskip < 0) options.frameskip = 0;
     if (options.frameskip > FRAMESKIP_LEVELS - 1) options.frameskip = FRAMESKIP_LEVELS - 1;
     state.vector = attributes & 1;
+    // The vector display marks the blocks its lines touch.
+    if (state.vector) vector_set_dirty_grid(state.dirty_grid.data(), DIRTY_GRID_ROWS);
     state.direct_color = depth == 15 || depth == 32;
     if (options.dirty && !(attributes & 2)) options.dirty = 0;
     if (window_prepare_display(width, height, state.depth, attributes, orientation) != 0) return 1;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/run_options.h"
+#include "devices/avgdvg.h"
 #include "host/display.h"
 #include "host/option_registry.h"
 #include "host/window.h"
@@ -12,7 +13,6 @@ namespace {
 DisplayState state;
 VideoOptions options;
 OptionText resolution_text, effect_text, screen_aspect_text;
-int vector_updates = 0;
 
 int resolution_option_changed(rc_entry* entry, const char* text, int priority) {
     static int depth = 0;
@@ -66,7 +66,8 @@ int screen_aspect_option_changed(rc_entry* entry, const char* text, int priority
 
 DisplayState& display_state() { return state; }
 VideoOptions& video_options() { return options; }
-int& vector_updates_counter() { return vector_updates; }
+// The vector generator counts the lists it starts; the overlay reads and clears the count.
+int& vector_updates_counter() { return vg_go_count(); }
 
 rc_entry video_option_table[] = {
     {"Windows video options", nullptr, RC_SECTION},

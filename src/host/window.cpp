@@ -204,7 +204,12 @@ void window_draw_frame(PixelBitmap* bitmap) { window_draw(bitmap, 0); }
 void window_draw(PixelBitmap* bitmap, int update) {
     if (!bitmap) bitmap = window.last_bitmap;
     if (!bitmap) {
-        if (!video_renderer_open_now()) video_surface_clear();
+        // The window's own surface is not touched while the renderer may still open: the two exclude each
+        // other.
+        if (video_renderer_open_now())
+            video_present_black();
+        else if (!video_options().ddraw)
+            video_surface_clear();
         return;
     }
     window.last_bitmap = bitmap;

@@ -37,7 +37,7 @@ bool menu_step(PixelBitmap* bitmap) {
             }
         }
     }
-    if (ui.menu_state != 0) ui.menu_state = ui_main_menu ? ui_main_menu(bitmap, ui.menu_state) : 0;
+    if (ui.menu_state != 0) ui.menu_state = ui_main_menu(bitmap, ui.menu_state);
     return false;
 }
 
@@ -51,7 +51,7 @@ void slider_step(PixelBitmap* bitmap) {
         }
     }
     if (ui.slider_state == 0) return;
-    const int count = ui_slider_total && ui_slider_apply ? ui_slider_total() : 0;
+    const int count = ui_slider_total();
     if (count <= 0) {
         ui.slider_state = 0;
         return;
@@ -130,7 +130,7 @@ bool pause_loop(PixelBitmap* bitmap) {
         if (ui_control_pressed(IPT_UI_SNAPSHOT)) osd_snapshot(bitmap);
         if (menu_step(bitmap)) return true;
         slider_step(bitmap);
-        if (run_options.cheat && cheat_watch_display) cheat_watch_display(bitmap);
+        if (run_options.cheat) cheat_watch_display(bitmap);
         draw_message(bitmap);
         present_frame();
     }
@@ -148,8 +148,8 @@ bool pause_loop(PixelBitmap* bitmap) {
 
 void ui_init() {
     common_state().snapshot_counter = 0;
-    if (ui_main_menu_build) ui_main_menu_build();
-    if (ui_slider_list_build) ui_slider_list_build();
+    ui_main_menu_build();
+    ui_slider_list_build();
     UiState& ui = ui_state();
     ui.menu_state = 0;
     ui.slider_state = 0;
@@ -160,7 +160,7 @@ void ui_init() {
 int ui_frame(PixelBitmap* bitmap) {
     UiState& ui = ui_state();
     if (ui_control_pressed(IPT_UI_SNAPSHOT)) osd_snapshot(bitmap);
-    if (run_options.cheat && cheat_frame_apply) cheat_frame_apply(bitmap);
+    if (run_options.cheat) cheat_frame_apply(bitmap);
     if (menu_step(bitmap)) return 1;
     slider_step(bitmap);
     if (ui_control_pressed(IPT_UI_RESET_MACHINE)) request_machine_reset();
@@ -179,13 +179,13 @@ int ui_frame(PixelBitmap* bitmap) {
     if (ui_control_pressed(IPT_UI_SHOW_PROFILER)) {
         ui.profiler_on = !ui.profiler_on;
         if (ui.profiler_on) {
-            if (profiler_start) profiler_start();
+            profiler_start();
         } else {
-            if (profiler_stop) profiler_stop();
+            profiler_stop();
             request_full_redraw();
         }
     }
-    if (ui.profiler_on && profiler_show) profiler_show(bitmap);
+    if (ui.profiler_on) profiler_show(bitmap);
 
     if (ui_control_pressed(IPT_UI_SHOW_GFX)) {
         osd_audio_enable(0);

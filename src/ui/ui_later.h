@@ -11,10 +11,22 @@ void ui_main_menu_build();
 int ui_main_menu(PixelBitmap* bitmap, int state);
 
 // The on-screen sliders: the list is built at the start of a run; slider `index` applies a change of -1, 0 or
-// +1 and draws itself.
+// +1 and draws itself. A slider is a box at the bottom of the screen with a bar (value and default in
+// percent) and a line of text.
 void ui_slider_list_build();
 int ui_slider_total();
 void ui_slider_apply(PixelBitmap* bitmap, int index, int delta);
+void ui_slider_show(PixelBitmap* bitmap, const char* text, int value, int default_value);
+
+// The cheat menus, a page of the setup menu with its protocol: called with 1 + the selected row, returns
+// 1 + the new row, 0 to go back, -1 to close the menu.
+int cheat_menu(PixelBitmap* bitmap, int state);
+
+// The vector display's settings, which its sliders change.
+float vector_get_flicker();
+void vector_set_flicker(float value);
+float vector_get_intensity();
+void vector_set_intensity(float value);
 
 // The cheat engine's step of every frame, and the display of the watched values.
 void cheat_frame_apply(PixelBitmap* bitmap);
@@ -25,13 +37,7 @@ void profiler_start();
 void profiler_stop();
 void profiler_show(PixelBitmap* bitmap);
 
-#pragma weak ui_main_menu_build
-#pragma weak ui_main_menu
-#pragma weak ui_slider_list_build
-#pragma weak ui_slider_total
-#pragma weak ui_slider_apply
-#pragma weak cheat_frame_apply
-#pragma weak cheat_watch_display
-#pragma weak profiler_start
-#pragma weak profiler_stop
-#pragma weak profiler_show
+#pragma weak vector_get_flicker
+#pragma weak vector_set_flicker
+#pragma weak vector_get_intensity
+#pragma weak vector_set_intensity

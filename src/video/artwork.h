@@ -3,6 +3,7 @@
 // screen. While either is loaded the run shows artwork_bitmap(), composed after every screen update.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,32 @@ inline std::unique_ptr<ArtworkImage> artwork_overlay;
 // colour ramp at depth 16.
 int backdrop_from_file(const char* name, u32 start_pen);
 int overlay_from_file(const char* name, u32 start_pen);
+
+// A rectangle or disc of an overlay built from shapes, in game coordinates. For a disc x_min and y_min are
+// its centre and x_max its radius; y_max is -1 for a disc mixed into the overlay, -2 for one painted over it.
+// A negative x_min ends a list.
+struct OverlayShape {
+    int x_min, x_max, y_min, y_max;
+    u8 red, green, blue;
+    u16 alpha; // 0xffff stands for 24
+};
+constexpr int OVERLAY_DISC_MIXED = -1;
+constexpr int OVERLAY_DISC_PAINTED = -2;
+
+int overlay_from_shapes(const OverlayShape* shapes, u32 start_pen);
+// The first entry is the reference rectangle (0, W - 1, 0, H - 1) of the list's own coordinate space.
+void overlay_scale_shapes(OverlayShape* shapes, int width, int height);
+// Mixes a shape's colours and alphas (bitmaps in game orientation) into the overlay at (x, y) like two
+// films: the absorptions add up.
+void overlay_add_shape(ArtworkImage& image, const PixelBitmap* colours, const PixelBitmap* alphas, int x,
+                       int y);
+// A 2r x 2r bitmap of background with a disc of colour; null with a log line when memory runs out.
+BitmapPtr overlay_disc_bitmap(int radius, u32 colour, u32 background);
+// The picture's width and height and its four "Screen" numbers; false when the file has none.
+bool artwork_png_screen_text(const char* name, std::array<int, 6>& location);
+std::unique_ptr<ArtworkImage> artwork_file_screen_size(const char* name, u32 start_pen);
+std::unique_ptr<ArtworkImage> artwork_file_given_size(const char* name, u32 start_pen, int width, int height);
+void artwork_release(std::unique_ptr<ArtworkImage>& image);
 
 // One picture at the given size, in a new image; null on failure (with a log line).
 std::unique_ptr<ArtworkImage> artwork_file_scaled(const char* name, u32 start_pen, int width, int height);

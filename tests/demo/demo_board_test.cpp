@@ -1,8 +1,6 @@
 // The demonstration sets on the whole board (real 68000, Z80, YM2610, video and scheduler, no host): the
-// stand-in BIOS enters the cartridge, which counts its run in backup RAM, sends its four sound commands,
+// stand-in BIOS enters the cartridge, which counts its run in backup RAM, sends its sound commands,
 // draws its title, sky and ground, and on the raster board splits the sky; the sound holds the tune's pitch.
-// Built only where the board's test fixture is present.
-#if __has_include("drivers/neogeo_board.h")
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -57,7 +55,7 @@ class DemoBoard : public NeoBoardTest {
         ASSERT_EQ(region_allocate(region, u32(file.size()), 0), 0);
         u8* base = region_base(region);
         for (size_t i = 0; i + 1 < file.size(); i += 2) {
-            const u16 w = u16(file[i] << 8 | file[i + 1]);
+            const u16 w = u16(file[i + 1] << 8 | file[i]); // the files keep each word's bytes exchanged
             std::memcpy(base + i, &w, 2);
         }
     }
@@ -166,4 +164,3 @@ TEST_F(DemoBoard, RasterSetSplitsTheSky) {
 }
 
 } // namespace
-#endif

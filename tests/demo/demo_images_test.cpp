@@ -10,6 +10,7 @@
 #include <iterator>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,6 +23,13 @@ const fs::path roms = fs::path(VORN_BINARY_DIR) / "demo" / "roms";
 Bytes load(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A program file as the 68000 reads it: the files keep each word with its bytes exchanged.
+Bytes load_program(const fs::path& path) {
+    Bytes b = load(path);
+    for (size_t i = 0; i + 1 < b.size(); i += 2) std::swap(b[i], b[i + 1]);
+    return b;
 }
 
 unsigned word(const Bytes& b, size_t at) { return b[at] << 8 | b[at + 1]; }
@@ -58,7 +66,7 @@ TEST_F(DemoImages, ZoomTableIsTheBoardsOwn) {
 }
 
 TEST_F(DemoImages, BiosKeepsClearOfThePatchedCode) {
-    const Bytes bios = load(roms / "neogeo" / "neo-geo.rom");
+    const Bytes bios = load_program(roms / "neogeo" / "neo-geo.rom");
     ASSERT_EQ(bios.size(), 0x20000u);
     EXPECT_EQ(word(bios, 0x400), 0x8002u); // territory word, rewritten at reset
     for (size_t entry = 0x402; entry <= 0x414; entry += 6) {
@@ -72,8 +80,10 @@ TEST_F(DemoImages, BiosKeepsClearOfThePatchedCode) {
 TEST_F(DemoImages, CartridgesCarryHeaderVectorsAndBanks) {
     for (const char* game : {"diggerma", "neodrift"}) {
         SCOPED_TRACE(game);
-        const Bytes p1 = load(roms / game / (std::string(game) + "_p1.rom"));
-        ASSERT_EQ(p1.size(), 0x300000u);
+        const Bytes file = load(roms / game / (std::string(game) + "_p1.rom"));
+        ASSERT_EQ(file.size(), 0x300000u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[0x100]), 8), std::string("EN-OEG\0O", 8));
+        const Bytes p1 = load_program(roms / game / (std::string(game) + "_p1.rom"));
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&p1[0x100]), 8), std::string("NEO-GEO\0", 8));
         EXPECT_EQ(long_word(p1, 0), 0x10f300u);
         EXPECT_EQ(long_word(p1, 4), 0xc00402u);

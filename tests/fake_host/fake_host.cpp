@@ -126,6 +126,8 @@ const HostCodeInfo keyboard_codes[] = {
     {"F12", fake_host::key_host_code(57), 57},    {"TILDE", fake_host::key_host_code(59), 59},
     {"PGUP", fake_host::key_host_code(79), 79},   {"PGDN", fake_host::key_host_code(80), 80},
     {"RSHIFT", fake_host::key_host_code(94), 94}, {"RCTRL", fake_host::key_host_code(96), 96},
+    {"F6", fake_host::key_host_code(51), 51},     {"E", fake_host::key_host_code(4), 4},
+    {"F", fake_host::key_host_code(5), 5},        {"L", fake_host::key_host_code(11), 11},
     {"SCRLOCK", 0x1FFF, CODE_UNASSIGNED},         {nullptr, 0, 0},
 };
 
@@ -160,7 +162,10 @@ void capture(const PixelBitmap& bitmap, fake_host::Frame& frame) {
 
 namespace fake_host {
 
-void reset() { host = FakeHostState{}; }
+void reset() {
+    host = FakeHostState{};
+    cheat_file_list.clear();
+}
 
 void put_file(int type, std::string_view game, std::string_view name, std::vector<u8> data) {
     host.files[file_key(type, game, name)] = std::move(data);
@@ -258,6 +263,8 @@ void osd_frame_done(PixelBitmap* bitmap, PixelBitmap*, int leds) {
 }
 
 void osd_dirty_rect(int, int, int, int) { ++host.dirty_rects; }
+
+const char* osd_cheat_file_list() { return fake_host::cheat_file_list.c_str(); }
 
 FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int write) {
     if (type < OSDF_ROM || type > OSDF_LANGUAGE || host.refused_types.count(type)) return nullptr;

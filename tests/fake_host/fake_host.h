@@ -3,6 +3,7 @@
 // reset().
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,9 @@
 namespace fake_host {
 
 void reset();
+
+// What the host's cheat_file option holds.
+inline std::string cheat_file_list;
 
 // Files by type, game and name. Types whose host paths use only the game (NVRAM, scores, configuration,
 // recordings) ignore the name; types whose paths use only the name (snapshots, cards, lists, databases,

@@ -1,9 +1,16 @@
 #include "host/audio_stream.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "core/machine.h"
 #include "core/osd.h"
 
 TEST(AudioFeedback, CarriesTheFractionOfTheExactRate) {
@@ -44,4 +51,36 @@ TEST(AudioFeedback, RingSizeAndVolumeLimits) {
     EXPECT_EQ(osd_volume_get(), -32);
     osd_volume_set(5);
     EXPECT_EQ(osd_volume_get(), 0);
+}
+
+// SDL's disk driver writes what the device plays into a file: every frame handed over reaches it unchanged.
+TEST(HostAudioDevice, TheDiskDriverReceivesTheSamplesGiven) {
+    const std::string path = testing::TempDir() + "vorn_audio.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Machine->sample_rate = 44100;
+    const int count = osd_audio_start(0);
+    ASSERT_EQ(count, 735);
+    std::vector<s16> frames(20 * 735);
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i] =
+            static_cast<s16>(10000 * std::sin(2 * 3.14159265 * 440 * static_cast<double>(i) / 44100) + 1);
+    for (int f = 0; f < 20; ++f) osd_audio_frame(&frames[static_cast<size_t>(f) * 735]);
+    SDL_Delay(1500);
+    osd_audio_stop();
+    Machine->sample_rate = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f);
+    std::vector<s16> played(200000);
+    played.resize(std::fread(played.data(), 2, played.size(), f));
+    std::fclose(f);
+    std::remove(path.c_str());
+    // Frame 10 stands whole somewhere in what was played.
+    const auto frame10 = frames.begin() + 10 * 735;
+    EXPECT_NE(std::search(played.begin(), played.end(), frame10, frame10 + 735), played.end());
 }

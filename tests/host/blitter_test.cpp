@@ -44,7 +44,7 @@ void model(const BlitParams& r, bool full, const PixelFormatShifts& f, std::vect
             for (int line = 0; line < step; ++line) {
                 for (int k = 0; k < r.x_multiplier; ++k) {
                     const int px = x * r.x_multiplier + k;
-                    u8* d = out.data() + (y * step + line) * r.dst_pitch + px * db;
+                    u8* d = out.data() + (r.dst_y + y * step + line) * r.dst_pitch + (r.dst_x + px) * db;
                     if (line == r.y_multiplier) {
                         if (full) std::memset(d, 0, db);
                         continue;
@@ -99,8 +99,10 @@ TEST(Blitter, EqualsThePixelModel) {
         std::vector<u8> grid(256 * 3, 0);
         grid[1] = grid[256 + 3] = grid[2 * 256] = 1;
         BlitParams r;
-        r.dst_pitch = ((c.width * c.xm * db) + 15) & ~15;
-        std::vector<u8> got(r.dst_pitch * height * (c.ym + c.scanline) + 16, 0xAB), want;
+        // The picture starts one line down and 16 bytes in, as the stretching path places it.
+        r.dst_pitch = ((c.width * c.xm * db) + 16 + 15) & ~15;
+        r.dst_x = 16 / db, r.dst_y = 1;
+        std::vector<u8> got(r.dst_pitch * (height * (c.ym + c.scanline) + 1) + 16, 0xAB), want;
         r.dst = got.data();
         r.dst_depth = c.dst_depth;
         r.x_multiplier = c.xm, r.y_multiplier = c.ym, r.scanline = c.scanline, r.effect = c.effect;

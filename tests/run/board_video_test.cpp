@@ -2,7 +2,6 @@
 // with a priority value, a zoomed sprite held back by it, a backdrop under both and an overlay over all,
 // the two pictures read from PNG files.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <array>
 #include <string>
@@ -18,47 +17,12 @@
 #include "video/drawgfxzoom.h"
 #include "video/graphics_elements.h"
 #include "video/palette.h"
+#include "video/png_fixture.h"
 #include "video/tile_layers.h"
 
 namespace {
 
-using Rgb = std::array<u8, 3>;
-
-// An 8-bit RGB PNG of width x height whose pixel (x, y) is colour(x, y).
-template <typename Colour>
-std::vector<u8> png_file(u32 width, u32 height, Colour colour) {
-    std::vector<u8> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    auto be32 = [](std::vector<u8>& v, u32 n) {
-        for (int s = 24; s >= 0; s -= 8) v.push_back(u8(n >> s));
-    };
-    auto chunk = [&](const char* type, const std::vector<u8>& data) {
-        be32(out, u32(data.size()));
-        std::vector<u8> body(type, type + 4);
-        body.insert(body.end(), data.begin(), data.end());
-        out.insert(out.end(), body.begin(), body.end());
-        be32(out, u32(crc32(0, body.data(), uInt(body.size()))));
-    };
-    std::vector<u8> header;
-    be32(header, width);
-    be32(header, height);
-    header.insert(header.end(), {8, 2, 0, 0, 0});
-    chunk("IHDR", header);
-    std::vector<u8> raw;
-    for (u32 y = 0; y < height; ++y) {
-        raw.push_back(0);
-        for (u32 x = 0; x < width; ++x) {
-            const Rgb c = colour(x, y);
-            raw.insert(raw.end(), c.begin(), c.end());
-        }
-    }
-    uLongf size = compressBound(uLong(raw.size()));
-    std::vector<u8> packed(size);
-    compress(packed.data(), &size, raw.data(), uLong(raw.size()));
-    packed.resize(size);
-    chunk("IDAT", packed);
-    chunk("IEND", {});
-    return out;
-}
+using png_fixture::Rgb;
 
 constexpr int W = 64, H = 48;
 
@@ -125,10 +89,12 @@ class VideoBoard : public ScriptedMachine {
         spec.video_update = video_update;
         stand_ins::switches().quit_at_frame = 3;
         // Half the screen's size, so both are stretched: a blue backdrop, an overlay yellow on the left.
-        fake_host::put_file(OSDF_ARTWORK, "scripted", "backdrop.png", png_file(32, 24, [](u32, u32) {
+        fake_host::put_file(OSDF_ARTWORK, "scripted", "backdrop.png",
+                            png_fixture::png_file(32, 24, 2, [](u32, u32) {
                                 return Rgb{0, 0, 255};
                             }));
-        fake_host::put_file(OSDF_ARTWORK, "scripted", "OVERLAY.PNG", png_file(32, 24, [](u32 x, u32) {
+        fake_host::put_file(OSDF_ARTWORK, "scripted", "OVERLAY.PNG",
+                            png_fixture::png_file(32, 24, 2, [](u32 x, u32) {
                                 return x < 16 ? Rgb{255, 255, 0} : Rgb{255, 255, 255};
                             }));
     }

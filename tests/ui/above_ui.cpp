@@ -1,4 +1,4 @@
-// What the run calls of the modules that are not yet part of the program (artwork, cheats, high scores) and
+// What the run calls of the modules that are not yet part of the program (artwork) and
 // an empty game list, so that the interface's tests link the real run, video and input code.
 #include "core/cpu_interface.h"
 #include "core/machine.h"
@@ -10,12 +10,6 @@ bool artwork_loaded() { return false; }
 PixelBitmap* artwork_bitmap() { return nullptr; }
 void artwork_render_frame(PixelBitmap*, PixelBitmap*) {}
 void artwork_release_all() {}
-void cheat_init() {}
-void cheat_exit() {}
-void score_table_parse(const char*) {}
-void hiscore_reset() {}
-void hiscore_frame_check() {}
-void hiscore_save() {}
 
 // The information page names the CPUs of a board; the Z80 core is linked so that one has its name.
 const CpuCoreEntry* ui_test_linked_z80 = &z80_core_entry;

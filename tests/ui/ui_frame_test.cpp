@@ -5,29 +5,12 @@
 
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
+#include "core/osd.h"
 #include "core/run_options.h"
 #include "fake_host/fake_host.h"
 #include "ui/ui_fixture.h"
 #include "ui/ui_later.h"
 #include "ui/ui_screens.h"
-
-// Stand-ins for the setup menu and the sliders, which the frame handler drives: the menu stays open until UI
-// Cancel; three sliders note every call. Weak, so that the real modules take their place once they exist.
-namespace later {
-int menu_calls = 0;
-int slider_count = 0;
-std::vector<std::pair<int, int>> slider_calls; // index, delta
-} // namespace later
-
-[[gnu::weak]] int ui_main_menu(PixelBitmap*, int state) {
-    ++later::menu_calls;
-    if (ui_control_pressed(IPT_UI_CANCEL)) return 0;
-    return state == -1 ? 1 : state;
-}
-[[gnu::weak]] int ui_slider_total() { return later::slider_count; }
-[[gnu::weak]] void ui_slider_apply(PixelBitmap*, int index, int delta) {
-    later::slider_calls.emplace_back(index, delta);
-}
 
 namespace {
 
@@ -37,14 +20,14 @@ class UiFrame : public UiScreen {
   protected:
     void SetUp() override {
         UiScreen::SetUp();
-        later::menu_calls = 0;
-        later::slider_count = 3;
-        later::slider_calls.clear();
         run_options = RunOptions{};
+        Machine->sample_rate = 44100; // three sliders: volume, brightness and gamma
+        osd_volume_set(-10);
+        osd_gamma_set(1.0f);
         ui_init();
     }
     void TearDown() override {
-        later::slider_count = 0;
+        Machine->sample_rate = 0;
         UiScreen::TearDown();
     }
     // One frame with these keys held and every other key released.
@@ -82,12 +65,16 @@ TEST_F(UiFrame, EscapeLeavesAnOpenMenuAndEndsTheRunOtherwise) {
 
 TEST_F(UiFrame, SlidersMoveWrapAndChange) {
     frame({KEYCODE_TILDE});
-    frame({KEYCODE_UP});    // from the first to the last
-    frame({KEYCODE_RIGHT}); // a step up on the last
-    frame({KEYCODE_DOWN});  // back to the first
+    EXPECT_EQ(ui_slider_current(), 1);
+    frame({KEYCODE_UP}); // from the first to the last, the gamma
+    EXPECT_EQ(ui_slider_current(), 3);
+    frame({KEYCODE_RIGHT});
+    EXPECT_FLOAT_EQ(osd_gamma_get(), 1.05f);
+    EXPECT_EQ(osd_volume_get(), -10);
+    frame({KEYCODE_DOWN}); // back to the first, the volume
     frame({KEYCODE_LEFT, KEYCODE_RIGHT});
-    const std::vector<std::pair<int, int>> expected = {{0, 0}, {2, 0}, {2, 1}, {0, 0}, {0, 1}};
-    EXPECT_EQ(later::slider_calls, expected);
+    EXPECT_EQ(osd_volume_get(), -9);
+    EXPECT_FLOAT_EQ(osd_gamma_get(), 1.05f);
     // Shown again, the sliders continue at the one shown last.
     frame({KEYCODE_UP});
     frame({KEYCODE_TILDE});
@@ -95,14 +82,12 @@ TEST_F(UiFrame, SlidersMoveWrapAndChange) {
     frame();
     frame({KEYCODE_TILDE});
     EXPECT_EQ(ui_slider_current(), 3);
-    EXPECT_EQ(later::slider_calls.back(), std::make_pair(2, 0));
 }
 
 TEST_F(UiFrame, DebugOptionKeepsTheSlidersShut) {
     run_options.debug = 1;
     frame({KEYCODE_TILDE});
     EXPECT_EQ(ui_slider_current(), 0);
-    EXPECT_TRUE(later::slider_calls.empty());
 }
 
 TEST_F(UiFrame, TimedMessageCountsDownOverTheFrames) {

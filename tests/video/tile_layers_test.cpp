@@ -166,6 +166,13 @@ TEST(TileLayers, ClassesPassesAndPriority) {
     // Ignoring transparency draws pen 0 too.
     tile_layer_draw(m.vm.screen(), m.layer, TILE_DRAW_IGNORE_TRANSPARENCY, 0);
     EXPECT_EQ(m.vm.screen()->row<u16>(0)[0], 0); // tile 0, colour 0, pen 0
+    // A column group scrolled by 0x80000000 is left out; the others still draw.
+    tile_layer_set_scroll_cols(m.layer, COLS);
+    tile_layer_set_scrolly(m.layer, 2, int(0x80000000u));
+    for (int y = -BITMAP_MARGIN; y < SH + BITMAP_MARGIN; ++y)
+        for (int x = -BITMAP_MARGIN; x < SW + BITMAP_MARGIN; ++x) m.vm.screen()->row<u16>(y)[x] = 0xffff;
+    tile_layer_draw(m.vm.screen(), m.layer, TILE_DRAW_IGNORE_TRANSPARENCY, 0);
+    for (int x = 0; x < SW; ++x) ASSERT_EQ(m.vm.screen()->row<u16>(5)[x] == 0xffff, x / TW == 2) << x;
     // A disabled layer draws nothing.
     tile_layer_set_enable(m.layer, 0);
     m.vm.screen()->row<u16>(0)[0] = 0xffff;
@@ -204,8 +211,12 @@ TEST(TileLayers, ModelArithmeticAndChecks) {
     VideoMachine vm;
     vm.start(16, ORIENT_SWAP_XY, 256, 0, 48, 40);
     ASSERT_EQ(tile_layer_system_init(), 0);
-    make_pens(true);
-    TileLayer* layer = tile_layer_create(get_info, tile_layer_scan_rows, TILE_LAYER_OPAQUE, 8, 16, 64, 32);
+    static std::array<u8, 8 * 16> blank{};
+    const TileGetInfo blank_info = [](int) {
+        tile_info.pen_data = blank.data();
+        tile_info.pal_data = Machine->remapped_color_lut;
+    };
+    TileLayer* layer = tile_layer_create(blank_info, tile_layer_scan_rows, TILE_LAYER_OPAQUE, 8, 16, 64, 32);
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->cached_cols, 32u);
     EXPECT_EQ(layer->cached_rows, 64u);
@@ -236,7 +247,7 @@ TEST(TileLayers, ModelArithmeticAndChecks) {
     VideoMachine plain;
     plain.start(16, 0, 256, 0, 48, 40);
     ASSERT_EQ(tile_layer_system_init(), 0);
-    TileLayer* l2 = tile_layer_create(get_info, tile_layer_scan_rows, 0, 8, 8, 4, 4);
+    TileLayer* l2 = tile_layer_create(blank_info, tile_layer_scan_rows, 0, 8, 8, 4, 4);
     ASSERT_TRUE(l2);
     tile_layer_set_scrollx(l2, 0, 16);
     EXPECT_EQ(l2->cached_rowscroll[0], -16);

@@ -30,6 +30,9 @@ fail() {
     failures=$((failures + 1))
 }
 
+# Keys go to vorn's window; a run that has no window has failed already, and the checks below will say so.
+keys() { vorn_keys "$@" || true; }
+
 # start <capture name> <arguments...>: vorn in the background, its sound captured to <name>.raw.
 start() {
     local name=$1
@@ -37,6 +40,7 @@ start() {
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" \
         "$vorn" "$@" -rompath "$roms" -window -samplerate "$rate" </dev/null >"$work/$name.log" 2>&1 &
     pid=$!
+    vorn_window >/dev/null || fail "$name: no window appeared"
 }
 
 # finish <name>: Escape, then the run must end by itself with status 0.
@@ -64,14 +68,14 @@ title_pen=0x0ff4
 
 echo "== first run: steer the ship, record the inputs"
 start first diggerma -record demo
-vorn_pass_startup
-vorn_keys 1          # start skips the BIOS screen
+vorn_pass_startup || true
+keys 1          # start skips the BIOS screen
 sleep 1
-vorn_hold Right 1
+vorn_hold Right 1 || true
 sleep 2
-vorn_keys F12
+keys F12
 sleep 0.5
-vorn_keys shift+F7 1  # the state at this point goes to position 1
+keys shift+F7 1  # the state at this point goes to position 1
 sleep 1
 finish first
 first_snap=snap/diggerma.png
@@ -89,9 +93,9 @@ check runs nvram/diggerma.nv 1 || fail "backup RAM after the first run"
 
 echo "== second run: play the recording back"
 start second -playback demo
-vorn_pass_startup
+vorn_pass_startup || true
 sleep 4.5
-vorn_keys F12
+keys F12
 sleep 1
 finish second
 second_snap=$(ls snap/digg0*.png 2>/dev/null | head -n 1 || true)
@@ -104,10 +108,10 @@ check runs nvram/diggerma.nv 2 || fail "the counter did not carry into the secon
 
 echo "== third run: load the state saved in the first"
 start third diggerma
-vorn_pass_startup
-vorn_keys F7 1
+vorn_pass_startup || true
+keys F7 1
 sleep 3
-vorn_keys F12
+keys F12
 sleep 1
 finish third
 third_snap=$(ls snap/digg0*.png 2>/dev/null | sed -n 2p || true)
@@ -120,10 +124,10 @@ check sound third.raw $rate 2 || fail "no music after loading the state"
 
 echo "== raster set: the backdrop changes colour halfway down"
 start raster neodrift
-vorn_pass_startup
-vorn_keys 1
+vorn_pass_startup || true
+keys 1
 sleep 2
-vorn_keys F12
+keys F12
 sleep 1
 finish raster
 if [ -f snap/neodrift.png ]; then

@@ -14,6 +14,7 @@ struct VideoDevice {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int cursor_shown = 1;
+    bool full_screen = false;
 };
 
 VideoDevice device;
@@ -24,13 +25,22 @@ bool ensure_video() { return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SD
 
 int display_index() { return device.window ? std::max(SDL_GetWindowDisplayIndex(device.window), 0) : 0; }
 
+// Without a window manager the desktop's full-screen request is not carried out, so a full-screen window also
+// covers the screen by itself.
+void cover_screen() {
+    SDL_Rect bounds{0, 0, 640, 480};
+    SDL_GetDisplayBounds(display_index(), &bounds);
+    SDL_SetWindowBordered(device.window, SDL_FALSE);
+    SDL_SetWindowSize(device.window, bounds.w, bounds.h);
+    SDL_SetWindowPosition(device.window, bounds.x, bounds.y);
+}
+
 } // namespace
 
 bool video_window_create(const char* title, bool full_screen) {
     if (!ensure_video()) return false;
-    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
-    if (full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    device.window = SDL_CreateWindow(title, 20, 20, 100, 100, flags);
+    device.window = SDL_CreateWindow(title, 20, 20, 100, 100, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (device.window && full_screen) video_window_set_full_screen(true, nullptr);
     return device.window != nullptr;
 }
 
@@ -38,6 +48,7 @@ void video_window_destroy() {
     video_renderer_close();
     if (device.window) SDL_DestroyWindow(device.window);
     device.window = nullptr;
+    device.full_screen = false;
 }
 
 bool video_window_exists() { return device.window != nullptr; }
@@ -61,6 +72,7 @@ void video_window_place(const Rect& rect) {
 void video_window_show() {
     if (!device.window) return;
     SDL_ShowWindow(device.window);
+    if (device.full_screen) cover_screen();
     SDL_RaiseWindow(device.window);
 }
 
@@ -89,6 +101,11 @@ void video_window_set_full_screen(bool full_screen, const DisplayMode* mode) {
         flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     SDL_SetWindowFullscreen(device.window, flags);
+    device.full_screen = full_screen;
+    if (full_screen)
+        cover_screen();
+    else
+        SDL_SetWindowBordered(device.window, SDL_TRUE);
 }
 
 Rect video_work_area() {
@@ -164,10 +181,11 @@ bool video_renderer_open_now() { return device.renderer != nullptr; }
 bool video_texture_create(int width, int height, int depth, SurfaceFormat* format) {
     video_texture_destroy();
     if (!device.renderer) return false;
-    Uint32 pixel_format = depth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+    Uint32 pixel_format = depth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888;
     device.texture =
         SDL_CreateTexture(device.renderer, pixel_format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!device.texture) return false;
+    SDL_SetTextureBlendMode(device.texture, SDL_BLENDMODE_NONE);
     int bpp = 0;
     Uint32 a = 0;
     SDL_PixelFormatEnumToMasks(pixel_format, &bpp, &format->red, &format->green, &format->blue, &a);
@@ -192,6 +210,13 @@ bool video_present(const Rect& source, const Rect& target, bool clear) {
     if (SDL_RenderCopy(device.renderer, device.texture, &src, &dst) != 0) return false;
     SDL_RenderPresent(device.renderer);
     return true;
+}
+
+void video_present_black() {
+    if (!device.renderer) return;
+    SDL_SetRenderDrawColor(device.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(device.renderer);
+    SDL_RenderPresent(device.renderer);
 }
 
 Rect video_output_rect() {

@@ -50,6 +50,7 @@ void video_texture_destroy();
 bool video_texture_update(const u8* pixels, int pitch);
 // Copies source of the texture to target of the window's output; clear paints the borders black first.
 bool video_present(const Rect& source, const Rect& target, bool clear);
+void video_present_black();
 Rect video_output_rect();
 std::vector<DisplayMode> video_display_modes();
 bool video_set_gamma_ramp(const u16* ramp);

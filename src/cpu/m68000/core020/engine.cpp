@@ -1,0 +1,471 @@
+// The 68020 engine: CPU types, reset, the run loop, interrupts and exception entry, the indexed modes, the
+// register interface, the save-state hooks and the expansion of the family rows into the dispatch tables.
+#include "cpu/m68000/core020/engine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/state.h"
+#include "cpu/m68000/core020/opcode_rows.h"
+
+namespace m68020 {
+
+namespace {
+
+// Exception cycles by vector for the 68000, the 68010 and the 020s.
+constexpr std::array<std::array<u8, 256>, 3> m68k_exception_cycles = [] {
+    std::array<std::array<u8, 256>, 3> t{};
+    struct Span {
+        int first, last;
+        u8 c[3];
+    };
+    constexpr Span spans[] = {{0, 1, {4, 4, 4}},      {2, 3, {50, 126, 50}},  {4, 4, {34, 38, 20}},
+                              {5, 5, {38, 44, 38}},   {6, 6, {40, 44, 40}},   {7, 7, {34, 34, 20}},
+                              {8, 8, {34, 38, 34}},   {9, 9, {34, 38, 25}},   {10, 11, {4, 4, 20}},
+                              {12, 14, {4, 4, 4}},    {15, 15, {44, 44, 30}}, {16, 23, {4, 4, 4}},
+                              {24, 31, {44, 46, 30}}, {32, 47, {34, 38, 20}}, {48, 255, {4, 4, 4}}};
+    for (const Span& s : spans)
+        for (int v = s.first; v <= s.last; ++v)
+            for (int k = 0; k < 3; ++k) t[k][v] = s.c[k];
+    return t;
+}();
+
+struct TypeSetting {
+    u32 cpu_type, address_mask, sr_mask;
+    int table;
+    s32 bcc_b, bcc_w, dbcc_loop, dbcc_expired;
+    u32 movem_word, movem_long, shift_count;
+    s32 reset;
+};
+constexpr TypeSetting type_settings[4] = {
+    {TYPE_68000, 0x00FFFFFF, 0xA71F, 0, -2, 2, -2, 2, 2, 3, 1, 132},
+    {TYPE_68010, 0x00FFFFFF, 0xA71F, 1, -4, 0, 0, 6, 2, 3, 1, 130},
+    {TYPE_68EC020, 0x00FFFFFF, 0xF71F, 2, -2, 0, 0, 4, 2, 2, 0, 518},
+    {TYPE_68020, 0xFFFFFFFF, 0xF71F, 2, -2, 0, 0, 4, 2, 2, 0, 518},
+};
+
+int default_irq_callback(int) {
+    cpu.int_level = 0;
+    return -1;
+}
+void default_callback2(void*) {}
+void default_reset_callback() {}
+void default_callback4(int) {}
+void default_callback6() {}
+
+// The frame of an exception: the short one on the 68000, format 0 or 2 otherwise.
+void push_frame(u32 format, u32 vector, u32 pc, u32 sr) {
+    if (cpu.cpu_type == TYPE_68000) {
+        push32(pc);
+        push16(sr);
+        return;
+    }
+    if (format == 2) push32(cpu.ppc);
+    push16((format << 12) | (vector * 4));
+    push32(pc);
+    push16(sr);
+}
+
+void enter_supervisor() {
+    cpu.t1 = cpu.t0 = 0;
+    set_s_m(4, cpu.m);
+}
+
+void take_interrupt(u32 level) {
+    cpu.stop_state &= ~STOPPED;
+    if (cpu.stop_state) return;
+    const int code = cpu.irq_ack_callback(static_cast<int>(level));
+    u32 vector;
+    if (code == -1)
+        vector = VECTOR_SPURIOUS + level;
+    else if (code == -2)
+        vector = VECTOR_SPURIOUS;
+    else if (code >= 0 && code <= 255)
+        vector = static_cast<u32>(code);
+    else
+        return;
+    const u32 sr = get_sr();
+    enter_supervisor();
+    cpu.int_mask = level << 8;
+    u32 target = read_bus<Size::l>(cpu.vbr + 4 * vector);
+    if (target == 0) target = read_bus<Size::l>(cpu.vbr + 4 * VECTOR_UNINITIALISED);
+    push_frame(0, vector, cpu.pc, sr);
+    if (cpu.m && is_020()) {
+        // The throwaway frame on the interrupt stack points the handler's RTE back at the master stack.
+        set_s_m(cpu.s, 0);
+        push_frame(1, vector, cpu.pc, sr | 0x2000);
+    }
+    jump(target);
+    cpu.int_cycles += cpu.exception_cycle_table[vector];
+}
+
+void m68020_linea() { exception(VECTOR_LINE_A, Kind::error, cpu.ppc); }
+void m68020_linef() { exception(VECTOR_LINE_F, Kind::error, cpu.ppc); }
+void m68020_bkpt() { illegal_instruction(); }
+// Without a coprocessor every coprocessor form takes the F-line trap.
+void m68020_cpgen() { m68020_linef(); }
+void m68020_cpscc() { m68020_linef(); }
+void m68020_cpdbcc() { m68020_linef(); }
+void m68020_cptrapcc() { m68020_linef(); }
+void m68020_cpbcc() { m68020_linef(); }
+
+void put_trap_rows(Records& r) {
+    put(r, m68020_linea, 0xF000, 0xA000, {4, 4, 4});
+    put(r, m68020_linef, 0xF000, 0xF000, {4, 4, 4});
+    put(r, m68020_cpbcc, 0xF180, 0xF080, {0, 0, 4});
+    put(r, m68020_cpgen, 0xF1C0, 0xF000, {0, 0, 4});
+    put(r, m68020_cpscc, 0xF1C0, 0xF040, {0, 0, 4});
+    put(r, m68020_cpdbcc, 0xF1F8, 0xF048, {0, 0, 4});
+    put(r, m68020_cptrapcc, 0xF1F8, 0xF078, {0, 0, 4});
+    put(r, m68020_bkpt, 0xFFF8, 0x4848, {0, 10, 10});
+    put(r, m68020_illegal, 0xFFFF, 0x4AFC, {4, 4, 4});
+}
+
+// The groups of records in the order the builder passes them.
+int group_of(u32 mask) {
+    switch (mask) {
+    case 0xFF00: return 2;
+    case 0xF1F8: return 3;
+    case 0xFFF0: return 4;
+    case 0xF1FF: return 5;
+    case 0xFFF8: return 6;
+    case 0xFFFF: return 7;
+    default: return 1;
+    }
+}
+
+void put_record(u32 op, const M68kOpcodeRecord& rec) {
+    engine.dispatch_table[op] = rec.handler;
+    for (int k = 0; k < 3; ++k) engine.cycle_tables[k][op] = rec.cycles[k];
+    // A shift of a data register by an immediate count costs two cycles per bit on the 68000 and 68010.
+    if (rec.mask == 0xF1F8 && (op & 0xF020) == 0xE000) {
+        const u32 count = (((op >> 9) - 1) & 7) + 1;
+        for (int k = 0; k < 2; ++k) engine.cycle_tables[k][op] = clamp_cycles(rec.cycles[k] + 2 * count);
+    }
+}
+
+} // namespace
+
+void m68020_illegal() { illegal_instruction(); }
+
+const std::array<u8, 64> m68k_index_cycles = [] {
+    std::array<u8, 64> t{};
+    constexpr u8 null_bd[4] = {0, 5, 7, 7}, word_first[4] = {2, 7, 9, 9}, word_rest[4] = {0, 7, 9, 9},
+                 long_first[4] = {6, 11, 13, 13}, long_rest[4] = {0, 11, 13, 13};
+    for (int i = 0; i < 16; ++i) {
+        t[16 + i] = null_bd[i & 3];
+        t[32 + i] = (i < 4 ? word_first : word_rest)[i & 3];
+        t[48 + i] = (i < 4 ? long_first : long_rest)[i & 3];
+    }
+    return t;
+}();
+
+Records m68k_opcode_records() {
+    Records r;
+    put_trap_rows(r);
+    put_move_rows(r);
+    put_arith_rows(r);
+    put_shift_rows(r);
+    put_bit_rows(r);
+    put_muldiv_rows(r);
+    put_decimal_rows(r);
+    put_flow_rows(r);
+    put_system_rows(r);
+    std::stable_sort(r.begin(), r.end(), [](const M68kOpcodeRecord& a, const M68kOpcodeRecord& b) {
+        return group_of(a.mask) < group_of(b.mask);
+    });
+    return r;
+}
+
+void m68k_build_dispatch() {
+    engine.dispatch_table.fill(m68020_illegal);
+    for (auto& t : engine.cycle_tables) t.fill(0);
+    for (const M68kOpcodeRecord& rec : m68k_opcode_records()) {
+        if (group_of(rec.mask) == 1) {
+            for (u32 op = 0; op < 0x10000; ++op)
+                if ((op & rec.mask) == rec.match) put_record(op, rec);
+            continue;
+        }
+        const u32 free = ~rec.mask & 0xFFFF;
+        u32 sub = 0;
+        do {
+            put_record(rec.match | sub, rec);
+            sub = (sub - free) & free;
+        } while (sub);
+    }
+}
+
+u16 opcode_word_outside(u32 address) {
+    slots.change_pc(address);
+    if (fetch_in_window(address, 2))
+        return load_unaligned<u16>(opcode_window().opcode_fetch_base + (address ^ 2));
+    return slots.read16(address);
+}
+
+u32 m68k_ea_index(u32 base) {
+    const u32 ext = read_imm_16();
+    u32 xn = cpu.dar[ext >> 12];
+    if (!(ext & 0x800)) xn = static_cast<u32>(static_cast<s16>(xn));
+    if (cpu.cpu_type & (TYPE_68000 | TYPE_68010)) return base + xn + static_cast<u32>(static_cast<s8>(ext));
+    const u32 scale = (ext >> 9) & 3;
+    if (!(ext & 0x100)) {
+        if (is_020()) xn <<= scale;
+        return base + xn + static_cast<u32>(static_cast<s8>(ext));
+    }
+    charge(m68k_index_cycles[ext & 0x3F]);
+    if (ext & 0x80) base = 0;
+    xn = (ext & 0x40) ? 0 : xn << scale;
+    u32 bd = 0;
+    if ((ext & 0x30) == 0x30)
+        bd = read_imm_32();
+    else if ((ext & 0x30) == 0x20)
+        bd = read_disp16();
+    if ((ext & 7) == 0) return base + bd + xn;
+    u32 od = 0;
+    if ((ext & 3) == 2)
+        od = read_disp16();
+    else if ((ext & 3) == 3)
+        od = read_imm_32();
+    if (ext & 4) return read_bus<Size::l>(base + bd) + xn + od;
+    return read_bus<Size::l>(base + bd + xn) + od;
+}
+
+void exception(u32 vector, Kind kind, u32 stacked_pc) {
+    const u32 sr = get_sr();
+    enter_supervisor();
+    const u32 format = (kind == Kind::trap && (cpu.cpu_type & (TYPE_68EC020 | TYPE_68020))) ? 2 : 0;
+    push_frame(format, vector, stacked_pc, sr);
+    jump(read_bus<Size::l>(cpu.vbr + 4 * vector));
+    if (kind == Kind::error)
+        charge(cpu.exception_cycle_table[vector] - cpu.cycle_table[cpu.ir]);
+    else
+        charge(cpu.exception_cycle_table[vector]);
+}
+
+void illegal_instruction() { exception(VECTOR_ILLEGAL, Kind::error, cpu.ppc); }
+void privilege_violation() { exception(VECTOR_PRIVILEGE, Kind::error, cpu.ppc); }
+
+void m68k_service_irq() {
+    if (cpu.int_level <= cpu.int_mask) return;
+    take_interrupt(cpu.int_level >> 8);
+}
+
+// ---- the engine's interface ----
+
+void m68k_core_init() {
+    if (!engine.tables_built) {
+        m68k_build_dispatch();
+        engine.tables_built = true;
+    }
+    cpu.irq_ack_callback = default_irq_callback;
+    cpu.spare_hook2 = default_callback2;
+    cpu.reset_callback = default_reset_callback;
+    cpu.spare_hook4 = default_callback4;
+    cpu.spare_hook5 = default_callback4;
+    cpu.spare_hook6 = default_callback6;
+}
+
+int m68k_core_set_type(int type) {
+    if (type < 1 || type > 4) return type;
+    const TypeSetting& t = type_settings[type - 1];
+    cpu.cpu_type = t.cpu_type;
+    cpu.address_mask = t.address_mask;
+    cpu.sr_mask = t.sr_mask;
+    cpu.cycle_table = engine.cycle_tables[t.table].data();
+    cpu.exception_cycle_table = m68k_exception_cycles[t.table].data();
+    cpu.bcc_b_untaken_cycles = t.bcc_b;
+    cpu.bcc_w_untaken_cycles = t.bcc_w;
+    cpu.dbcc_loop_cycles = t.dbcc_loop;
+    cpu.dbcc_expired_cycles = t.dbcc_expired;
+    cpu.movem_word_shift = t.movem_word;
+    cpu.movem_long_shift = t.movem_long;
+    cpu.shift_count_shift = t.shift_count;
+    cpu.reset_cycles = t.reset;
+    return type;
+}
+
+void m68k_core_reset() {
+    cpu.stop_state = 0;
+    cpu.t1 = cpu.t0 = 0;
+    cpu.int_mask = 0x700;
+    cpu.vbr = 0;
+    cpu.sp_slots[sp_slot()] = sp();
+    sp() = cpu.sp_slots[4];
+    m68k_icount = 0;
+    cpu.s = 4;
+    cpu.m = 0;
+    cpu.pref_addr = 0x1000;
+    cpu.pc = 0;
+    change_pc(0);
+    sp() = read_imm_32();
+    cpu.pc = read_imm_32();
+    change_pc(cpu.pc);
+}
+
+int m68k_core_execute(int cycles) {
+    if (cpu.stop_state) {
+        m68k_icount = 0;
+        cpu.int_cycles = 0;
+        return cycles;
+    }
+    engine.slice_cycles = cycles;
+    m68k_icount = cycles - static_cast<int>(cpu.int_cycles);
+    cpu.int_cycles = 0;
+    const Handler* table = engine.dispatch_table.data();
+    do {
+        cpu.ppc = cpu.pc;
+        if ((cpu.pc & ~3u) != cpu.pref_addr) refill(cpu.pc & ~3u);
+        cpu.ir = (cpu.pc & 2) ? cpu.pref_data & 0xFFFF : cpu.pref_data >> 16;
+        cpu.pc += 2;
+        table[cpu.ir]();
+        m68k_icount -= cpu.cycle_table[cpu.ir];
+    } while (m68k_icount > 0);
+    cpu.ppc = cpu.pc;
+    m68k_icount -= static_cast<int>(cpu.int_cycles);
+    cpu.int_cycles = 0;
+    return engine.slice_cycles - m68k_icount;
+}
+
+void m68k_core_set_irq_level(int level) {
+    const u32 old = cpu.int_level;
+    cpu.int_level = static_cast<u32>(level) << 8;
+    if (old != 0x700 && cpu.int_level == 0x700)
+        take_interrupt(7);
+    else
+        m68k_service_irq();
+}
+
+unsigned m68k_core_get_reg(const M68kContext* context, int index) {
+    const M68kContext& c = context ? *context : cpu;
+    const bool user = !c.s, master = c.s && c.m;
+    switch (index) {
+    case 16: return c.pc;
+    case 17:
+        return c.t1 | c.t0 | (c.s << 11) | (c.m << 11) | c.int_mask | [&] {
+            return (((c.flag_x & 0x100) | (c.flag_n & 0x80)) >> 4) | (c.flag_not_z ? 0 : 4) |
+                   ((c.flag_v & 0x80) >> 6) | ((c.flag_c & 0x100) >> 8);
+        }();
+    case 18: return c.dar[15];
+    case 19: return user ? c.dar[15] : c.sp_slots[0];
+    case 20: return (c.s && !c.m) ? c.dar[15] : c.sp_slots[4];
+    case 21: return master ? c.dar[15] : c.sp_slots[6];
+    case 22: return c.sfc;
+    case 23: return c.dfc;
+    case 24: return c.vbr;
+    case 25: return c.cacr;
+    case 26: return c.caar;
+    case 27: return c.pref_addr;
+    case 28: return c.pref_data;
+    case 29: return c.ppc;
+    case 30: return c.ir;
+    case 31:
+        switch (c.cpu_type) {
+        case TYPE_68000: return 1;
+        case TYPE_68010: return 2;
+        case TYPE_68EC020: return 3;
+        case TYPE_68020: return 4;
+        default: return 0;
+        }
+    default: break;
+    }
+    if (index >= 0 && index < 16) return c.dar[index];
+    return 0;
+}
+
+void m68k_core_set_reg(int index, unsigned value) {
+    switch (index) {
+    case 16: jump(value); return;
+    case 17: set_sr(value); return;
+    case 18: sp() = value; return;
+    case 19: (cpu.s ? cpu.sp_slots[0] : sp()) = value; return;
+    case 20: ((cpu.s && !cpu.m) ? sp() : cpu.sp_slots[4]) = value; return;
+    case 21: ((cpu.s && cpu.m) ? sp() : cpu.sp_slots[6]) = value; return;
+    case 22: cpu.sfc = value & 7; return;
+    case 23: cpu.dfc = value & 7; return;
+    case 24: cpu.vbr = value; return;
+    case 25: cpu.cacr = value; return;
+    case 26: cpu.caar = value; return;
+    case 29: cpu.ppc = value; return;
+    case 30: cpu.ir = value & 0xFFFF; return;
+    case 31: m68k_core_set_type(static_cast<int>(value)); return;
+    default: break;
+    }
+    if (index >= 0 && index < 16) cpu.dar[index] = value;
+}
+
+unsigned m68k_core_get_context(void* destination) {
+    if (destination) std::memcpy(destination, &cpu, sizeof cpu);
+    return sizeof cpu;
+}
+void m68k_core_set_context(const void* source) {
+    if (source) std::memcpy(&cpu, source, sizeof cpu);
+}
+
+void m68k_core_pre_save() {
+    engine.saved_sr = static_cast<u16>(get_sr());
+    engine.saved_stopped = cpu.stop_state & STOPPED;
+    engine.saved_halted = (cpu.stop_state >> 1) & 1;
+}
+
+void m68k_core_post_load() {
+    const u32 v = engine.saved_sr & cpu.sr_mask;
+    cpu.t1 = v & 0x8000;
+    cpu.t0 = v & 0x4000;
+    cpu.int_mask = v & 0x700;
+    set_ccr(v);
+    cpu.s = (v >> 11) & 4;
+    cpu.m = (v >> 11) & 2;
+    // Both stop bits come back, and only a level 0-7 can have been stored.
+    cpu.stop_state = (engine.saved_stopped ? STOPPED : 0) | (engine.saved_halted ? HALTED : 0);
+    cpu.int_level &= 0x700;
+    change_pc(cpu.pc);
+}
+
+void m68k_core_register_state(const char* module) {
+    const int n = activecpu() < 0 ? 0 : activecpu();
+    state_register(module, n, "D", &cpu.dar[0], 8);
+    state_register(module, n, "A", &cpu.dar[8], 8);
+    state_register(module, n, "PPC", &cpu.ppc, 1);
+    state_register(module, n, "PC", &cpu.pc, 1);
+    state_register(module, n, "USP", &cpu.sp_slots[0], 1);
+    state_register(module, n, "ISP", &cpu.sp_slots[4], 1);
+    state_register(module, n, "MSP", &cpu.sp_slots[6], 1);
+    state_register(module, n, "VBR", &cpu.vbr, 1);
+    state_register(module, n, "SFC", &cpu.sfc, 1);
+    state_register(module, n, "DFC", &cpu.dfc, 1);
+    state_register(module, n, "CACR", &cpu.cacr, 1);
+    state_register(module, n, "CAAR", &cpu.caar, 1);
+    state_register(module, n, "SR", &engine.saved_sr, 1);
+    state_register(module, n, "INT_LEVEL", &cpu.int_level, 1);
+    state_register(module, n, "INT_CYCLES", &cpu.int_cycles, 1);
+    state_register_int(module, n, "STOPPED", &engine.saved_stopped);
+    state_register_int(module, n, "HALTED", &engine.saved_halted);
+    state_register(module, n, "PREF_ADDR", &cpu.pref_addr, 1);
+    state_register(module, n, "PREF_DATA", &cpu.pref_data, 1);
+    state_register_presave(m68k_core_pre_save);
+    state_register_postload(m68k_core_post_load);
+}
+
+void m68k_core_set_irq_callback(int (*callback)(int)) {
+    cpu.irq_ack_callback = callback ? callback : default_irq_callback;
+}
+void m68k_core_set_reset_callback(void (*callback)()) {
+    cpu.reset_callback = callback ? callback : default_reset_callback;
+}
+
+int m68k_core_cycles_used() { return engine.slice_cycles - m68k_icount; }
+int m68k_core_cycles_left() { return m68k_icount; }
+void m68k_core_add_cycles(int n) {
+    engine.slice_cycles += n;
+    m68k_icount += n;
+}
+int m68k_core_end_slice() {
+    const int left = m68k_icount;
+    engine.slice_cycles -= m68k_icount;
+    m68k_icount = 0;
+    return left;
+}
+void m68k_core_halt() { cpu.stop_state |= HALTED; }
+unsigned m68k_core_context_bytes() { return sizeof(M68kContext); }
+
+} // namespace m68020

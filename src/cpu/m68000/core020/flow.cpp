@@ -1,0 +1,240 @@
+// Program flow: Bcc, BRA, BSR, DBcc, Scc, JMP, JSR, the returns, CALLM and RTM, NOP, and the traps TRAP,
+// TRAPV, TRAPcc, CHK, CHK2 and CMP2.
+#include "cpu/m68000/core020/opcode_rows.h"
+
+namespace m68020 {
+
+using m68k::Cond;
+
+// Branches within the current memory bank keep the opcode base; only the 32-bit forms may leave it.
+template <Cond C>
+void m68020_bcc_b() {
+    if (condition<C>()) {
+        cpu.pc += static_cast<u32>(static_cast<s8>(cpu.ir));
+        if constexpr (C == Cond::t)
+            if (cpu.pc == cpu.ppc) m68k_icount = 0;
+    } else {
+        charge(cpu.bcc_b_untaken_cycles);
+    }
+}
+
+template <Cond C>
+void m68020_bcc_w() {
+    if (condition<C>()) {
+        const u32 p = cpu.pc;
+        cpu.pc = p + read_disp16();
+        if constexpr (C == Cond::t)
+            if (cpu.pc == cpu.ppc) m68k_icount = 0;
+    } else {
+        cpu.pc += 2;
+        charge(cpu.bcc_w_untaken_cycles);
+    }
+}
+
+template <Cond C>
+void m68020_bcc_l() {
+    if (!is_020()) return illegal_instruction();
+    if (condition<C>()) {
+        const u32 p = cpu.pc;
+        jump(p + read_imm_32());
+        if constexpr (C == Cond::t)
+            if (cpu.pc == cpu.ppc) m68k_icount = 0;
+    } else {
+        cpu.pc += 4;
+    }
+}
+
+void m68020_bsr_b() {
+    push32(cpu.pc);
+    cpu.pc += static_cast<u32>(static_cast<s8>(cpu.ir));
+}
+void m68020_bsr_w() {
+    const u32 p = cpu.pc;
+    push32(p + 2);
+    cpu.pc = p + read_disp16();
+}
+void m68020_bsr_l() {
+    if (!is_020()) return illegal_instruction();
+    const u32 p = cpu.pc;
+    const u32 d = read_imm_32();
+    push32(p + 4);
+    jump(p + d);
+}
+
+template <Cond C>
+void m68020_dbcc_dn() {
+    if (condition<C>()) {
+        cpu.pc += 2;
+        return;
+    }
+    u32& d = dreg(ry());
+    const u32 count = (d - 1) & 0xFFFF;
+    d = (d & 0xFFFF0000u) | count;
+    if (count == 0xFFFF) {
+        cpu.pc += 2;
+        if constexpr (C != Cond::f) charge(cpu.dbcc_expired_cycles);
+    } else {
+        const u32 p = cpu.pc;
+        cpu.pc = p + read_disp16();
+        if constexpr (C != Cond::f) charge(cpu.dbcc_loop_cycles);
+    }
+}
+
+template <Cond C, Ea M>
+void m68020_scc() {
+    const bool t = condition<C>();
+    if constexpr (M == Ea::dn)
+        if (t) charge(2);
+    write_ea<Size::b, M>(t ? 0xFF : 0);
+}
+
+template <Ea M>
+void m68020_jmp() {
+    jump(ea_address<Size::l, M>());
+    if (cpu.pc == cpu.ppc) m68k_icount = 0;
+}
+
+template <Ea M>
+void m68020_jsr() {
+    const u32 target = ea_address<Size::l, M>();
+    push32(cpu.pc);
+    jump(target);
+}
+
+void m68020_rts() { jump(pop32()); }
+void m68020_rtr() {
+    set_ccr(pop16());
+    jump(pop32());
+}
+void m68020_rtd() {
+    if (cpu.cpu_type == TYPE_68000) return illegal_instruction();
+    const u32 d = read_disp16();
+    const u32 target = pop32();
+    sp() += d;
+    jump(target);
+}
+void m68020_nop() {}
+
+// CALLM and RTM keep no module state: CALLM skips its argument count, forms its address and goes on.
+template <Ea M>
+void m68020_callm() {
+    if (!(cpu.cpu_type & (TYPE_68EC020 | TYPE_68020))) return illegal_instruction();
+    read_imm_16();
+    ea_address<Size::l, M>();
+}
+void m68020_rtm() {
+    if (!(cpu.cpu_type & (TYPE_68EC020 | TYPE_68020))) return illegal_instruction();
+}
+
+void m68020_trap() { exception(VECTOR_TRAP + (cpu.ir & 15), Kind::trap_instr, cpu.pc); }
+void m68020_trapv() {
+    if (cpu.flag_v & 0x80) exception(VECTOR_TRAPV, Kind::trap, cpu.pc);
+}
+
+// TRAPcc with no operand, a word or a long operand that only lengthens the instruction.
+template <Cond C, int Words>
+void m68020_trapcc() {
+    if (!is_020()) return illegal_instruction();
+    cpu.pc += 2 * Words;
+    if (condition<C>()) exception(VECTOR_TRAPV, Kind::trap, cpu.pc);
+}
+
+template <Size S, Ea M>
+void m68020_chk() {
+    if constexpr (S == Size::l)
+        if (!is_020()) return illegal_instruction();
+    const s32 bound = m68k::sign_extend<S>(read_ea<S, M>());
+    const s32 v = m68k::sign_extend<S>(dreg(rx()));
+    cpu.flag_not_z = m68k::truncate<S>(dreg(rx()));
+    cpu.flag_v = cpu.flag_c = 0;
+    if (v < 0 || v > bound) {
+        cpu.flag_n = v < 0 ? 0x80 : 0;
+        exception(VECTOR_CHK, Kind::trap, cpu.pc);
+    }
+}
+
+// CHK2 and CMP2 compare at the operand size for a data register and at 32 bits with sign-extended bounds
+// for an address register; C tells a value outside the bounds, signed and unsigned alike.
+template <Size S, Ea M>
+void m68020_chk2cmp2() {
+    if (!is_020()) return illegal_instruction();
+    const u32 ext = read_imm_16();
+    const u32 a = ea_address<S, M>();
+    constexpr u32 n = m68k::size_bytes<S>;
+    u32 lower = is_pcrel<M> ? read_pcrel<S>(a) : read_bus<S>(a);
+    u32 upper = is_pcrel<M> ? read_pcrel<S>(a + n) : read_bus<S>(a + n);
+    u32 value = cpu.dar[ext >> 12];
+    u32 width_mask = m68k::size_mask<S>;
+    if (ext & 0x8000) {
+        lower = static_cast<u32>(m68k::sign_extend<S>(lower));
+        upper = static_cast<u32>(m68k::sign_extend<S>(upper));
+        width_mask = 0xFFFFFFFFu;
+    } else {
+        value &= width_mask;
+    }
+    const bool outside = ((value - lower) & width_mask) > ((upper - lower) & width_mask);
+    cpu.flag_not_z = (value == lower || value == upper) ? 0 : 1;
+    cpu.flag_c = outside ? 0x100 : 0;
+    if ((ext & 0x800) && outside) exception(VECTOR_CHK, Kind::trap, cpu.pc);
+}
+
+namespace {
+
+template <Cond C>
+void put_condition_rows(Records& r, u32 cc) {
+    const u16 c = static_cast<u16>(cc << 8);
+    if constexpr (C == Cond::t) {
+        put(r, m68020_bcc_b<C>, 0xFF00, 0x6000, {10, 10, 10});
+        put(r, m68020_bcc_w<C>, 0xFFFF, 0x6000, {10, 10, 10});
+        put(r, m68020_bcc_l<C>, 0xFFFF, 0x60FF, {0, 0, 10});
+    } else if constexpr (C == Cond::f) {
+        put(r, m68020_bsr_b, 0xFF00, 0x6100, {18, 18, 7});
+        put(r, m68020_bsr_w, 0xFFFF, 0x6100, {18, 18, 7});
+        put(r, m68020_bsr_l, 0xFFFF, 0x61FF, {0, 0, 7});
+    } else {
+        put(r, m68020_bcc_b<C>, 0xFF00, 0x6000 | c, {8, 8, 6});
+        put(r, m68020_bcc_w<C>, 0xFFFF, 0x6000 | c, {10, 10, 6});
+        put(r, m68020_bcc_l<C>, 0xFFFF, 0x60FF | c, {0, 0, 6});
+    }
+    if constexpr (C == Cond::f)
+        put(r, m68020_dbcc_dn<C>, 0xFFF8, 0x51C8, {14, 14, 6});
+    else
+        put(r, m68020_dbcc_dn<C>, 0xFFF8, 0x50C8 | c, {12, 12, 6});
+    for_each_ea<Size::b, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
+        put(r, m68020_scc<C, M>, record_mask(false, y), 0x50C0 | c | f,
+            (M == Ea::dn ? Cycles{4, 4, 4} : Cycles{8, 8, 6}) + ea_cost<Size::b, M>);
+    });
+    put(r, m68020_trapcc<C, 1>, 0xFFFF, 0x50FA | c, {0, 0, 6});
+    put(r, m68020_trapcc<C, 2>, 0xFFFF, 0x50FB | c, {0, 0, 8});
+    put(r, m68020_trapcc<C, 0>, 0xFFFF, 0x50FC | c, {0, 0, 4});
+}
+
+} // namespace
+
+void put_flow_rows(Records& r) {
+    for_each_condition([&]<Cond C>(u32 cc) { put_condition_rows<C>(r, cc); });
+    for_each_ea<Size::l, EA_CONTROL>([&]<Ea M>(u16 f, bool y) {
+        constexpr Cycles c = ea_cost<Size::w, M>;
+        put(r, m68020_jmp<M>, record_mask(false, y), 0x4EC0 | f, Cycles{c.c000, c.c010, 4 + c.c020});
+        put(r, m68020_jsr<M>, record_mask(false, y), 0x4E80 | f, Cycles{c.c000 + 8, c.c010 + 8, 4 + c.c020});
+        put(r, m68020_callm<M>, record_mask(false, y), 0x06C0 | f, {0, 0, 60});
+        put(r, m68020_chk2cmp2<Size::b, M>, record_mask(false, y), 0x00C0 | f, {0, 0, 23});
+        put(r, m68020_chk2cmp2<Size::w, M>, record_mask(false, y), 0x02C0 | f, {0, 0, 23});
+        put(r, m68020_chk2cmp2<Size::l, M>, record_mask(false, y), 0x04C0 | f, {0, 0, 23});
+    });
+    for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, bool y) {
+        put(r, m68020_chk<Size::w, M>, record_mask(true, y), 0x4180 | f,
+            Cycles{10, 8, 8} + ea_cost<Size::w, M>);
+        put(r, m68020_chk<Size::l, M>, record_mask(true, y), 0x4100 | f,
+            Cycles{0, 0, 8} + Cycles{0, 0, ea_cost<Size::l, M>.c020});
+    });
+    put(r, m68020_rtm, 0xFFF0, 0x06C0, {0, 0, 19});
+    put(r, m68020_trap, 0xFFF0, 0x4E40, {4, 4, 4});
+    put(r, m68020_nop, 0xFFFF, 0x4E71, {4, 4, 2});
+    put(r, m68020_rtd, 0xFFFF, 0x4E74, {0, 16, 10});
+    put(r, m68020_rts, 0xFFFF, 0x4E75, {16, 16, 10});
+    put(r, m68020_trapv, 0xFFFF, 0x4E76, {4, 4, 4});
+    put(r, m68020_rtr, 0xFFFF, 0x4E77, {20, 20, 14});
+}
+
+} // namespace m68020

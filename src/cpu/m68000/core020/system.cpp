@@ -1,0 +1,132 @@
+// System control and the locked operations: RTE, RESET, STOP, MOVES, CAS and CAS2.
+#include "cpu/m68000/core020/opcode_rows.h"
+
+namespace m68020 {
+
+namespace {
+
+// Memory that reads as throwaway frames for ever would hold RTE for ever; after this many it is a fault.
+constexpr int MAX_THROWAWAY_FRAMES = 16;
+
+} // namespace
+
+void m68020_rte() {
+    if (!cpu.s) return privilege_violation();
+    for (int throwaway = 0;; ++throwaway) {
+        const u32 frame = sp();
+        const u32 sr = pop16();
+        const u32 pc = pop32();
+        if (cpu.cpu_type == TYPE_68000) {
+            set_sr_no_irq(sr);
+            jump(pc);
+            break;
+        }
+        const u32 format = pop16() >> 12;
+        if (format == 0 || format == 2) {
+            if (format == 2) sp() += 4;
+            set_sr_no_irq(sr);
+            jump(pc);
+            break;
+        }
+        if (format == 1 && is_020() && throwaway < MAX_THROWAWAY_FRAMES) {
+            // The throwaway frame's SR names the stack that holds the frame of the interrupted code.
+            set_sr_no_irq(sr);
+            continue;
+        }
+        sp() = frame;
+        exception(VECTOR_FORMAT, Kind::error, cpu.ppc);
+        return;
+    }
+    m68k_service_irq();
+}
+
+void m68020_reset_instr() {
+    if (!cpu.s) return privilege_violation();
+    cpu.reset_callback();
+    charge(cpu.reset_cycles);
+}
+
+void m68020_stop() {
+    if (!cpu.s) return privilege_violation();
+    const u32 v = read_imm_16();
+    cpu.stop_state |= STOPPED;
+    m68k_icount = 0;
+    set_sr(v);
+}
+
+// MOVES reaches the same memory as any other access: no function codes are modelled.
+template <Size S, Ea M>
+void m68020_moves() {
+    if (cpu.cpu_type == TYPE_68000) return illegal_instruction();
+    if (!cpu.s) return privilege_violation();
+    const u32 ext = read_imm_16();
+    const u32 a = ea_address<S, M>();
+    u32& reg = cpu.dar[ext >> 12];
+    if (ext & 0x800) {
+        write_bus<S>(a, reg);
+    } else if (ext & 0x8000) {
+        reg = static_cast<u32>(m68k::sign_extend<S>(read_bus<S>(a)));
+    } else {
+        m68k::store_low<S>(reg, read_bus<S>(a));
+    }
+    if (cpu.cpu_type & (TYPE_68EC020 | TYPE_68020)) charge(2);
+}
+
+template <Size S, Ea M>
+void m68020_cas() {
+    if (!is_020()) return illegal_instruction();
+    const u32 ext = read_imm_16();
+    const u32 a = ea_address<S, M>();
+    const u32 v = read_bus<S>(a);
+    u32& dc = dreg(ext);
+    sub_flags<S, true>(dc, v);
+    if (cpu.flag_not_z == 0)
+        write_bus<S>(a, dreg(ext >> 6));
+    else
+        m68k::store_low<S>(dc, v);
+}
+
+template <Size S>
+void m68020_cas2() {
+    if (!is_020()) return illegal_instruction();
+    const u32 ext1 = read_imm_32();
+    const u32 ext2 = ext1 & 0xFFFF;
+    const u32 e1 = ext1 >> 16;
+    const u32 a1 = cpu.dar[e1 >> 12], a2 = cpu.dar[ext2 >> 12];
+    const u32 v1 = read_bus<S>(a1), v2 = read_bus<S>(a2);
+    u32 &dc1 = dreg(e1), &dc2 = dreg(ext2);
+    sub_flags<S, true>(dc1, v1);
+    if (cpu.flag_not_z == 0) sub_flags<S, true>(dc2, v2);
+    if (cpu.flag_not_z == 0) {
+        write_bus<S>(a1, dreg(e1 >> 6));
+        write_bus<S>(a2, dreg(ext2 >> 6));
+    } else {
+        if constexpr (S == Size::w) {
+            m68k::store_low<S>(dc1, v1);
+            m68k::store_low<S>(dc2, v2);
+        } else {
+            dc1 = v1;
+            dc2 = v2;
+        }
+    }
+}
+
+void put_system_rows(Records& r) {
+    put(r, m68020_reset_instr, 0xFFFF, 0x4E70, {0, 0, 0});
+    put(r, m68020_stop, 0xFFFF, 0x4E72, {4, 4, 8});
+    put(r, m68020_rte, 0xFFFF, 0x4E73, {20, 24, 20});
+    auto sized = [&]<Size S>(u16 moves_bits, u16 cas_bits) {
+        for_each_ea<S, EA_MEMORY_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
+            put(r, m68020_moves<S, M>, record_mask(false, y), 0x0E00 | moves_bits | f,
+                Cycles{0, 18, 16} + ea_cost<S, M>);
+            put(r, m68020_cas<S, M>, record_mask(false, y), cas_bits | f, Cycles{0, 0, 12} + ea_cost<S, M>);
+        });
+    };
+    sized.template operator()<Size::b>(0x00, 0x0AC0);
+    sized.template operator()<Size::w>(0x40, 0x0CC0);
+    sized.template operator()<Size::l>(0x80, 0x0EC0);
+    put(r, m68020_cas2<Size::w>, 0xFFFF, 0x0CFC, {0, 0, 12});
+    put(r, m68020_cas2<Size::l>, 0xFFFF, 0x0EFC, {0, 0, 12});
+}
+
+} // namespace m68020

@@ -1,0 +1,170 @@
+// The high-score saver: the description file names the memory areas of a game's score table and the bytes
+// they hold once the game has set them up; then the saved table is written over them, and at the end of the
+// pass the areas are saved to the game's file.
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/cpu_interface.h"
+#include "core/frame_step.h"
+#include "core/machine.h"
+#include "core/osd.h"
+#include "core/services.h"
+
+namespace {
+struct ScoreArea {
+    int cpu = 0;
+    u32 address = 0;
+    int length = 0;
+    int first = 0;
+    int last = 0;
+};
+
+struct HiscoreState {
+    std::vector<ScoreArea> score_areas;
+    bool hiscore_loaded = false;
+};
+
+HiscoreState hs;
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A data line's first ':' is followed directly by a hexadecimal digit.
+bool is_data_line(std::string_view line) {
+    const size_t colon = line.find(':');
+    return colon != std::string_view::npos && colon + 1 < line.size() && hex_value(line[colon + 1]) >= 0;
+}
+
+// Five numbers, each ending at its first non-digit; past the end of the text the rest are 0.
+ScoreArea parse_area(std::string_view line) {
+    u64 numbers[5] = {};
+    size_t at = 0;
+    for (u64& n : numbers) {
+        if (at >= line.size()) break;
+        for (; at < line.size() && hex_value(line[at]) >= 0; ++at)
+            n = (n << 4 | u64(hex_value(line[at]))) & 0xFFFFFFFFFFull;
+        ++at;
+    }
+    ScoreArea area;
+    area.cpu = int(std::min<u64>(numbers[0], 0x7FFFFFFF));
+    area.address = u32(numbers[1]);
+    area.length = int(std::min<u64>(numbers[2], 0x7FFFFFFF));
+    area.first = int(numbers[3] & 0xFF);
+    area.last = int(numbers[4] & 0xFF);
+    return area;
+}
+
+// An area the running machine cannot hold is left out with its whole section.
+bool area_fits(const ScoreArea& a) {
+    const int cpus = Machine->machine_spec ? machine_cpu_count(*Machine->machine_spec) : 0;
+    if (a.cpu < 0 || a.cpu >= cpus || a.length <= 0) return false;
+    const u64 space = u64(cpunum_address_mask(a.cpu)) + 1;
+    return u64(a.address) + u64(a.length) <= space;
+}
+
+u32 last_address(const ScoreArea& a) { return a.address + u32(a.length) - 1; }
+
+// A whole line, however long, without its line end.
+bool read_line(FakeFileHandle* file, std::string& line) {
+    line.clear();
+    char piece[256];
+    bool got = false;
+    while (osd_file_gets(piece, sizeof piece, file)) {
+        got = true;
+        line += piece;
+        if (!line.empty() && line.back() == '\n') break;
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return got;
+}
+
+FakeFileHandle* open_game_file(int write) {
+    const GameEntry* game = Machine->game_entry;
+    if (!hiscore_file_allowed()) return nullptr;
+    return game && game->short_name ? osd_fopen(game->short_name, nullptr, OSDF_HISCORE, write) : nullptr;
+}
+} // namespace
+
+void score_table_parse(const char* short_name) {
+    hs.score_areas.clear();
+    if (!short_name) return;
+    FakeFileHandle* file = osd_fopen(nullptr, "hiscore.dat", OSDF_HISCORE_LIST, 0);
+    if (!file) return;
+    const std::string section = std::string(short_name) + ":";
+    bool started = false, has_data = false, valid = true;
+    std::string line;
+    while (read_line(file, line)) {
+        if (!started) {
+            started = line.compare(0, section.size(), section) == 0;
+            continue;
+        }
+        if (!is_data_line(line)) {
+            if (has_data) break;
+            continue;
+        }
+        has_data = true;
+        ScoreArea area = parse_area(line);
+        if (!area_fits(area)) valid = false;
+        hs.score_areas.push_back(area);
+    }
+    osd_file_close(file);
+    if (!valid) hs.score_areas.clear();
+}
+
+void hiscore_reset() {
+    hs.hiscore_loaded = false;
+    for (const ScoreArea& a : hs.score_areas) {
+        cpunum_write_byte(a.cpu, a.address, ~a.first & 0xFF);
+        cpunum_write_byte(a.cpu, last_address(a), ~a.last & 0xFF);
+    }
+}
+
+namespace {
+void hiscore_load() {
+    hs.hiscore_loaded = true;
+    FakeFileHandle* file = open_game_file(0);
+    if (!file) return;
+    // A short file gives the bytes it holds; the rest of the areas keep what the game put there.
+    for (const ScoreArea& a : hs.score_areas) {
+        for (int i = 0; i < a.length; ++i) {
+            u8 byte = 0;
+            if (osd_file_read(file, &byte, 1) != 1) {
+                osd_file_close(file);
+                return;
+            }
+            cpunum_write_byte(a.cpu, a.address + u32(i), byte);
+        }
+    }
+    osd_file_close(file);
+}
+} // namespace
+
+void hiscore_frame_check() {
+    if (hs.score_areas.empty() || hs.hiscore_loaded) return;
+    for (const ScoreArea& a : hs.score_areas)
+        if (cpunum_read_byte(a.cpu, a.address) != a.first ||
+            cpunum_read_byte(a.cpu, last_address(a)) != a.last)
+            return;
+    hiscore_load();
+}
+
+void hiscore_save() {
+    if (hs.hiscore_loaded) {
+        if (FakeFileHandle* file = open_game_file(1)) {
+            std::vector<u8> bytes;
+            for (const ScoreArea& a : hs.score_areas)
+                for (int i = 0; i < a.length; ++i)
+                    bytes.push_back(u8(cpunum_read_byte(a.cpu, a.address + u32(i))));
+            osd_file_write(file, bytes.data(), int(bytes.size()));
+            osd_file_close(file);
+        }
+    }
+    hs.score_areas.clear();
+    hs.hiscore_loaded = false;
+}

@@ -1,0 +1,238 @@
+// The history and information databases. Both are read through one tokenizer whose position always equals
+// the offset of the next byte, so that the offsets in an index can be sought back to.
+#include "ui/text_database.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "core/machine.h"
+#include "core/osd.h"
+#include "core/services.h"
+#include "host/file_layer.h"
+
+// The file names are the host's options; a program without the host's file layer uses the usual names.
+#pragma weak file_layer_settings
+
+namespace {
+
+constexpr int TOKEN_BYTES = 256;
+constexpr int WORD_LIMIT = TOKEN_BYTES - 2; // room for the space that the text adds and the zero
+
+struct Tokenizer {
+    FakeFileHandle* file = nullptr;
+    int position = 0;
+    char token[TOKEN_BYTES] = {};
+};
+Tokenizer reader;
+
+std::vector<TextIndexEntry> index_history;
+std::vector<TextIndexEntry> index_info;
+bool history_built = false;
+bool info_built = false;
+
+int next_byte() { return osd_file_getc(reader.file); }
+void push_back(int c) { osd_file_ungetc(c, reader.file); }
+
+void set_token(const char* text) { std::snprintf(reader.token, sizeof reader.token, "%s", text); }
+
+bool starts_with_nocase(const char* word, const char* prefix) {
+    return strncasecmp(word, prefix, std::strlen(prefix)) == 0;
+}
+
+bool word_ends(int c) { return c == ',' || c == '=' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+} // namespace
+
+void textdb_open(FakeFileHandle* file) {
+    reader.file = file;
+    reader.position = 0;
+    reader.token[0] = 0;
+}
+
+int textdb_token(const char*& word, int& position) {
+    word = reader.token;
+    reader.token[0] = 0;
+    if (!reader.file) return TEXT_TOKEN_END;
+    for (;;) {
+        const int c = next_byte();
+        if (c == EOF) return TEXT_TOKEN_END;
+        const int start = reader.position++;
+        if (c == ' ' || c == '\t') continue;
+        position = start;
+        if (c == ',' || c == '=') {
+            set_token(c == ',' ? "," : "=");
+            return c == ',' ? TEXT_TOKEN_COMMA : TEXT_TOKEN_EQUALS;
+        }
+        if (c > 0x20) {
+            // A longer word keeps its first characters; the rest is read and dropped.
+            int length = 0;
+            reader.token[length++] = char(c);
+            for (int d = next_byte(); d != EOF; d = next_byte()) {
+                if (word_ends(d)) {
+                    push_back(d);
+                    break;
+                }
+                ++reader.position;
+                if (length < WORD_LIMIT) reader.token[length++] = char(d);
+            }
+            reader.token[length] = 0;
+            return TEXT_TOKEN_WORD;
+        }
+        if (c == '\n') {
+            const int d = next_byte();
+            if (d == EOF) continue;
+            push_back(d);
+            if (d == '\n') {
+                set_token("\n");
+                return TEXT_TOKEN_BLANK_LINE;
+            }
+            continue;
+        }
+        if (c == '\r') {
+            const int d = next_byte();
+            if (d == EOF) continue;
+            if (d == '\r') {
+                push_back(d);
+                set_token("\r");
+                return TEXT_TOKEN_BLANK_LINE;
+            }
+            if (d != '\n') {
+                push_back(d);
+                continue;
+            }
+            ++reader.position; // past the line feed
+            const int e = next_byte();
+            const int f = e == '\r' ? next_byte() : EOF;
+            osd_file_seek(reader.file, reader.position, SEEK_SET);
+            if (e == '\r' && f == '\n') {
+                position = reader.position;
+                set_token("\r\n");
+                return TEXT_TOKEN_BLANK_LINE;
+            }
+            continue;
+        }
+        // any other control byte separates tokens
+    }
+}
+
+int textdb_build_index(std::vector<TextIndexEntry>& index, const GameEntry* const* games) {
+    index.clear();
+    if (!reader.file || osd_file_seek(reader.file, 0, SEEK_SET) != 0) return 0;
+    reader.position = 0;
+    index.reserve(TEXT_INDEX_SIZE);
+    const char* word = nullptr;
+    int position = 0;
+    int kind = TEXT_TOKEN_END;
+    while (int(index.size()) < TEXT_INDEX_SIZE - 1 &&
+           (kind = textdb_token(word, position)) != TEXT_TOKEN_END) {
+        if (kind != TEXT_TOKEN_WORD || !starts_with_nocase(word, "$info")) continue;
+        if (textdb_token(word, position) != TEXT_TOKEN_EQUALS) continue;
+        kind = textdb_token(word, position);
+        while (kind == TEXT_TOKEN_WORD) {
+            const GameEntry* match = nullptr;
+            for (int g = 0; games && games[g] && !match; ++g)
+                if (games[g]->short_name && strcasecmp(word, games[g]->short_name) == 0) match = games[g];
+            if (match) {
+                index.push_back({u32(position), match});
+                break;
+            }
+            if (textdb_token(word, position) != TEXT_TOKEN_COMMA) break;
+            kind = textdb_token(word, position);
+        }
+    }
+    const int used = int(index.size());
+    index.push_back({0, nullptr});
+    return used;
+}
+
+int textdb_find_text(const GameEntry* game, char* buffer, int size, const std::vector<TextIndexEntry>& index,
+                     const char* tag) {
+    if (!buffer || size <= 0) return 1;
+    buffer[0] = 0;
+    const TextIndexEntry* entry = nullptr;
+    for (const TextIndexEntry& e : index) {
+        if (!e.game) break;
+        if (e.game == game) {
+            entry = &e;
+            break;
+        }
+    }
+    if (!entry || !reader.file || osd_file_seek(reader.file, int(entry->offset), SEEK_SET) != 0) return 1;
+    reader.position = int(entry->offset);
+    bool found = false;
+    bool after_blank = false;
+    int length = 0;
+    const char* word = nullptr;
+    int position = 0;
+    for (int kind = textdb_token(word, position); kind != TEXT_TOKEN_END;
+         kind = textdb_token(word, position)) {
+        const bool is_word = kind == TEXT_TOKEN_WORD;
+        if (!found) {
+            if (is_word && starts_with_nocase(word, tag))
+                found = true;
+            else if (is_word && starts_with_nocase(word, "$info"))
+                return 1;
+            continue;
+        }
+        if (is_word && ((after_blank && word[0] == '$') || starts_with_nocase(word, "$info"))) break;
+        after_blank = kind == TEXT_TOKEN_BLANK_LINE;
+        if (kind == TEXT_TOKEN_COMMA && length > 0 && buffer[length - 1] == ' ') buffer[--length] = 0;
+        const bool blank = kind == TEXT_TOKEN_BLANK_LINE;
+        const int piece = blank ? 1 : int(std::strlen(word)) + 1;
+        if (length + piece >= size) break;
+        if (blank) {
+            buffer[length++] = '\n';
+        } else {
+            std::memcpy(buffer + length, word, size_t(piece - 1));
+            length += piece - 1;
+            buffer[length++] = ' ';
+        }
+        buffer[length] = 0;
+    }
+    return found ? 0 : 1;
+}
+
+void text_database_free() {
+    index_history.clear();
+    index_info.clear();
+    history_built = info_built = false;
+}
+
+namespace {
+
+// Appends the first text of the tag along the game's parent chain; true when one was found.
+bool read_database(const char* name, std::vector<TextIndexEntry>& index, bool& built, const GameEntry* game,
+                   char* buffer, int size, const char* tag) {
+    FakeFileHandle* file = osd_fopen(nullptr, name, OSDF_INFO_DB, 0);
+    if (!file) return false;
+    textdb_open(file);
+    if (!built) {
+        textdb_build_index(index, game_list);
+        built = true;
+    }
+    bool found = false;
+    for (const GameEntry* g = game; g && !found; g = g->parent)
+        found = textdb_find_text(g, buffer, size, index, tag) == 0;
+    osd_file_close(file);
+    textdb_open(nullptr);
+    return found;
+}
+
+} // namespace
+
+int collect_game_texts(const GameEntry* game, char* buffer, int size) {
+    if (!buffer || size <= 0) return 1;
+    buffer[0] = 0;
+    const FileLayerSettings* settings = file_layer_settings ? &file_layer_settings() : nullptr;
+    const std::string history =
+        settings && !settings->history_file.empty() ? settings->history_file : std::string("history.dat");
+    const std::string info =
+        settings && !settings->vorninfo_file.empty() ? settings->vorninfo_file : std::string("vorninfo.dat");
+    const bool found_history =
+        read_database(history.c_str(), index_history, history_built, game, buffer, size, "$bio");
+    const int used = int(std::strlen(buffer));
+    const bool found_info =
+        read_database(info.c_str(), index_info, info_built, game, buffer + used, size - used, "$vorn");
+    return found_history || found_info ? 0 : 1;
+}

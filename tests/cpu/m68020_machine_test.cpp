@@ -1,0 +1,77 @@
+// The 68020 through its row under the scheduler: a board whose frame interrupt asks for level 3 while the
+// program runs in the master state, over RAM of the real memory system's 32-bit bus.
+#include <cstring>
+
+#include "core/interrupts.h"
+#include "core/memory/memory_control.h"
+#include "core/memory/memory_map.h"
+#include "core/scripted_machine.h"
+
+namespace {
+
+constexpr u32 RAM_SIZE = 0x10000, PROGRAM_REGION = 129;
+constexpr MemoryReadEntry ram_read[] = {{0x000000, RAM_SIZE - 1, HANDLER_RAM}, MAP_END};
+constexpr MemoryWriteEntry ram_write[] = {{0x000000, RAM_SIZE - 1, HANDLER_RAM}, MAP_END};
+
+int level_3() { return 3; }
+
+class M68020Machine : public ScriptedMachine {
+  protected:
+    u8* ram = nullptr;
+    // The 32-bit bus keeps each long in host order: byte a lives at a ^ 3.
+    void poke16(u32 a, u16 v) {
+        ram[a ^ 3] = static_cast<u8>(v >> 8);
+        ram[(a + 1) ^ 3] = static_cast<u8>(v);
+    }
+    u16 peek16(u32 a) const { return static_cast<u16>(ram[a ^ 3] << 8 | ram[(a + 1) ^ 3]); }
+    void poke32(u32 a, u32 v) { poke16(a, static_cast<u16>(v >> 16)), poke16(a + 2, static_cast<u16>(v)); }
+
+    void SetUp() override {
+        add_cpu(0, CPU_M68020, 16000000, 1, level_3);
+        spec.cpu[0].memory_read = ram_read;
+        spec.cpu[0].memory_write = ram_write;
+        MemoryRegion& region = Machine->regions[0];
+        region.base = std::make_unique<u8[]>(RAM_SIZE);
+        region.length = RAM_SIZE;
+        region.number = PROGRAM_REGION;
+        ram = region.base.get();
+        std::memset(ram, 0, RAM_SIZE);
+        poke32(0, 0x6000);      // the interrupt stack
+        poke32(4, 0x1000);      // the program
+        poke32(27 * 4, 0x2000); // the level 3 autovector
+        const u16 program[] = {
+            0x46FC, 0x3200,         // MOVE #0x3200,SR: master state, mask 2
+            0x2E7C, 0x0000, 0x7000, // MOVEA.L #0x7000,A7: the master stack
+            0x5279, 0x0000, 0x0200, // loop: ADDQ.W #1,(0x200).L
+            0x60F8,                 // BRA loop
+        };
+        u32 a = 0x1000;
+        for (u16 w : program) poke16(a, w), a += 2;
+        const u16 handler[] = {
+            0x5279, 0x0000, 0x0100, // ADDQ.W #1,(0x100).L
+            0x4E73,                 // RTE
+        };
+        a = 0x2000;
+        for (u16 w : handler) poke16(a, w), a += 2;
+    }
+    void TearDown() override { Machine->regions[0] = MemoryRegion{}; }
+};
+
+TEST_F(M68020Machine, LevelThreeInTheMasterStateUsesBothStacksAndRteUnwindsThem) {
+    start();
+    ASSERT_TRUE(memory_init());
+    reset_machine();
+    ASSERT_TRUE(run_to_frame(3));
+    EXPECT_GE(peek16(0x100), 2);                     // the handler ran once a frame
+    EXPECT_GT(peek16(0x200), 100);                   // and the program went on after each
+    EXPECT_EQ(peek16(0x7000 - 2), 0x006Cu);          // format 0 on the master stack
+    EXPECT_EQ(peek16(0x7000 - 8) & 0xFF00, 0x3200u); // with the interrupted SR
+    EXPECT_EQ(peek16(0x6000 - 2), 0x106Cu);          // the throwaway frame on the interrupt stack
+    EXPECT_EQ(peek16(0x6000 - 8) & 0xFF00, 0x3200u);
+    cpu_context_push(0);
+    EXPECT_EQ(activecpu_get_reg(6) & 0x3700, 0x3200u); // back in the master state, mask 2
+    EXPECT_EQ(activecpu_get_reg(-3), 0x7000u);
+    cpu_context_pop();
+}
+
+} // namespace

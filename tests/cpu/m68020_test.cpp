@@ -1,0 +1,525 @@
+// The 68020 core on flat RAM: the dispatch tables, the engine, exceptions and interrupts, and a table of
+// results for the instructions and addressing forms that the 68020 adds.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <random>
+
+#include "core/state.h"
+#include "cpu/m68000/core020/opcode_rows.h"
+#include "cpu/m68020_flat_memory.h"
+
+namespace {
+
+using namespace m68020_flat;
+using m68020::cpu;
+using m68020::engine;
+
+constexpr u32 CODE = 0x1000, STACK = 0x8000;
+
+// Resets a CPU of the type with the stack at STACK and PC at CODE, the given words there.
+void load(std::initializer_list<u16> words, int type = 4) {
+    std::fill(flat().ram.begin(), flat().ram.end(), 0);
+    flat().unmapped_from = 0xFFFFFFFF;
+    poke32(0, STACK);
+    poke32(4, CODE);
+    u32 a = CODE;
+    for (u16 w : words) poke16(a, w), a += 2;
+    reset_cpu(type);
+    cpu.int_level = 0; // reset keeps a level that an earlier case left
+}
+
+// Runs n instructions and returns the cycles they took.
+int step(int n = 1) {
+    int total = 0;
+    for (int i = 0; i < n; ++i) total += m68020::m68k_core_execute(1);
+    return total;
+}
+
+TEST(M68020Table, RecordsIllegalWordsAndShiftCycles) {
+    load({});
+    const auto records = m68020::m68k_opcode_records();
+    int illegal = 0;
+    for (u32 op = 0; op < 0x10000; ++op) illegal += engine.dispatch_table[op] == m68020::m68020_illegal;
+    EXPECT_EQ(records.size(), 1962u);
+    EXPECT_EQ(illegal, 9925);
+    for (int t = 0; t < 3; ++t) EXPECT_EQ(engine.cycle_tables[t][0xE100], t < 2 ? 22 : 8) << t;
+    EXPECT_EQ(engine.cycle_tables[0][0xE300], 8);
+    EXPECT_EQ(engine.cycle_tables[0][0x7100], 0);
+    // MOVE costs a base plus its source and destination times, each with its own table.
+    struct Move {
+        u16 op;
+        u8 c000, c010, c020;
+    } moves[] = {{0x1000, 4, 4, 2},
+                 {0x1EDF, 12, 12, 8},
+                 {0x1F20, 14, 14, 10},
+                 {0x2100, 12, 14, 5},
+                 {0x203C, 12, 12, 6},
+                 {0x31FB, 22, 22, 11},
+                 {0x21B0, 32, 32, 14},
+                 // ADD: a base and the cost of the operand in memory, 2 more for an immediate on the 68000.
+                 {0xD03C, 10, 8, 4},
+                 {0xD0BC, 16, 14, 6},
+                 {0xD0FC, 14, 12, 4},
+                 {0xD1FC, 16, 14, 6},
+                 {0xD1B0, 26, 26, 11},
+                 {0xD0C0, 8, 8, 2},
+                 {0x06B0, 34, 34, 11},
+                 {0x0639, 24, 24, 8},
+                 {0x5060, 14, 14, 9},
+                 {0x50B9, 28, 28, 8},
+                 {0xC0FC, 58, 34, 29},
+                 {0x81FC, 162, 126, 58},
+                 {0x0190, 12, 14, 8},
+                 {0x08D0, 16, 16, 8},
+                 {0x013C, 8, 8, 6},
+                 {0x4C50, 0, 0, 88},
+                 {0x5048, 4, 4, 2},
+                 {0x5148, 8, 4, 2},
+                 {0xB03C, 8, 8, 4},
+                 {0xB0FC, 10, 10, 6},
+                 {0xB1FC, 14, 14, 8},
+                 {0x80BC, 16, 14, 6},
+                 {0xE0D0, 12, 12, 9},
+                 {0xE1F9, 20, 20, 10},
+                 {0xE6F9, 20, 20, 11},
+                 {0xE5E0, 14, 14, 10},
+                 {0xE61B, 12, 12, 8}};
+    for (const Move& m : moves) {
+        EXPECT_EQ(engine.cycle_tables[0][m.op], m.c000) << std::hex << m.op;
+        EXPECT_EQ(engine.cycle_tables[1][m.op], m.c010) << std::hex << m.op;
+        EXPECT_EQ(engine.cycle_tables[2][m.op], m.c020) << std::hex << m.op;
+    }
+}
+
+u32 reg(int n) { return m68020::m68k_core_get_reg(nullptr, n); }
+void set(int n, u32 v) { m68020::m68k_core_set_reg(n, v); }
+constexpr int PC = 16, SR = 17, SP = 18, USP = 19, ISP = 20, MSP = 21, D0 = 0, A0 = 8;
+
+// A case of the table: code, the registers and memory before, and what must hold after one instruction.
+struct AddedCase {
+    const char* name;
+    std::vector<u16> code;
+    std::vector<std::pair<int, u32>> regs_before;
+    std::vector<std::pair<u32, u8>> bytes_before;
+    std::vector<std::pair<int, u32>> regs_after;
+    std::vector<std::pair<u32, u8>> bytes_after;
+    u32 ccr_mask = 0, ccr_after = 0;
+};
+
+TEST(M68020Instructions, WhatThe68020Adds) {
+    const AddedCase cases[] = {
+        {"MULS.L D1,D2:D3 of 0x80000000 squared",
+         {0x4C01, 0x3C02},
+         {{1, 0x80000000}, {3, 0x80000000}},
+         {},
+         {{2, 0x40000000}, {3, 0}},
+         {},
+         0x0F,
+         0x00},
+        {"MULS.L D1,D3 overflows",
+         {0x4C01, 0x3800},
+         {{1, 0x80000000}, {3, 0x80000000}},
+         {},
+         {{3, 0}},
+         {},
+         0x06,
+         0x06},
+        {"BFSET (A0){5:30} on zeros",
+         {0xEED0, 0x015E},
+         {{A0, 0x2000}},
+         {},
+         {},
+         {{0x2000, 0x07}, {0x2001, 0xFF}, {0x2002, 0xFF}, {0x2003, 0xFF}, {0x2004, 0xE0}, {0x2005, 0}},
+         0x04,
+         0x04},
+        {"BFEXTS D0{28:8},D1 wraps round the register",
+         {0xEBC0, 0x1708},
+         {{0, 0x8000000F}},
+         {},
+         {{1, 0xFFFFFFF8}},
+         {},
+         0x08,
+         0x08},
+        {"BFFFO (A0){-4:8},D2 counts from the offset",
+         {0xEDD0, 0x2000 | 0x800 | (3 << 6) | 8},
+         {{A0, 0x2001}, {3, static_cast<u32>(-4)}},
+         {{0x2000, 0x02}},
+         {{2, static_cast<u32>(-4 + 2)}},
+         {},
+         0x04,
+         0},
+        {"MOVE.L ([4,A0],D1.L*2,8),D0 reads through memory",
+         {0x2030, 0x1B26, 0x0004, 0x0008},
+         {{A0, 0x2000}, {1, 0x10}},
+         {{0x2004, 0},
+          {0x2005, 0},
+          {0x2006, 0x30},
+          {0x2007, 0},
+          {0x3028, 0xCA},
+          {0x3029, 0xFE},
+          {0x302A, 0xBA},
+          {0x302B, 0xBE}},
+         {{0, 0xCAFEBABE}},
+         {},
+         0x08,
+         0x08},
+        {"MOVE.W (2,A0,D1.W*4),D0 scales the brief index",
+         {0x3030, 0x1402},
+         {{0, 0}, {A0, 0x2000}, {1, 0xFFFF0003}},
+         {{0x200E, 0x12}, {0x200F, 0x34}},
+         {{0, 0x1234}},
+         {},
+         0,
+         0},
+        {"CAS2.L swaps both when both compare equal",
+         {0x0EFC, 0x8080, 0x90C1},
+         {{0, 5}, {1, 6}, {2, 0x77}, {3, 0x88}, {A0, 0x2000}, {A0 + 1, 0x3000}},
+         {{0x2003, 5}, {0x3003, 6}},
+         {},
+         {{0x2003, 0x77}, {0x3003, 0x88}},
+         0x04,
+         0x04},
+        {"CAS2.L loads both compare operands when one differs",
+         {0x0EFC, 0x8080, 0x90C1},
+         {{0, 5}, {1, 7}, {2, 0x77}, {3, 0x88}, {A0, 0x2000}, {A0 + 1, 0x3000}},
+         {{0x2003, 5}, {0x3003, 6}},
+         {{0, 5}, {1, 6}},
+         {{0x2003, 5}, {0x3003, 6}},
+         0x04,
+         0},
+        {"DIVS.W #-1,D0 of 0x80000000 overflows",
+         {0x81FC, 0xFFFF},
+         {{0, 0x80000000}},
+         {},
+         {{0, 0x80000000}},
+         {},
+         0x03,
+         0x02},
+        {"DIVS.L #-1,D0 of 0x80000000 overflows",
+         {0x4C7C, 0x0800, 0xFFFF, 0xFFFF},
+         {{0, 0x80000000}},
+         {},
+         {{0, 0x80000000}},
+         {},
+         0x03,
+         0x02},
+        {"DIVS.L #2,D1:D0 of -2^32 fits",
+         {0x4C7C, 0x0C01, 0, 2},
+         {{0, 0}, {1, 0xFFFFFFFF}},
+         {},
+         {{0, 0x80000000}, {1, 0}},
+         {},
+         0x0F,
+         0x08},
+        {"DIVU.L #3,D1:D0 keeps quotient and remainder apart",
+         {0x4C7C, 0x0401, 0, 3},
+         {{0, 10}, {1, 1}},
+         {},
+         {{0, 0x55555558}, {1, 2}},
+         {},
+         0x0F,
+         0},
+        {"CMP2.B (A0),D1 on the lower bound sets Z",
+         {0x00D0, 0x1000},
+         {{A0, 0x2000}, {1, 0x10}},
+         {{0x2000, 0x10}, {0x2001, 0xF0}},
+         {},
+         {},
+         0x05,
+         0x04},
+        {"CMP2.B (A0),D1 inside unsigned bounds 0x10..0xF0",
+         {0x00D0, 0x1000},
+         {{A0, 0x2000}, {1, 0x80}},
+         {{0x2000, 0x10}, {0x2001, 0xF0}},
+         {},
+         {},
+         0x05,
+         0x00},
+        {"CMP2.B (A0),D1 below the bounds sets C",
+         {0x00D0, 0x1000},
+         {{A0, 0x2000}, {1, 0x05}},
+         {{0x2000, 0x10}, {0x2001, 0xF0}},
+         {},
+         {},
+         0x05,
+         0x01},
+        {"CMP2.L (A0),D1 inside signed bounds -5..5",
+         {0x04D0, 0x1000},
+         {{A0, 0x2000}, {1, 3}},
+         {{0x2000, 0xFF}, {0x2001, 0xFF}, {0x2002, 0xFF}, {0x2003, 0xFB}, {0x2007, 5}},
+         {},
+         {},
+         0x05,
+         0x00},
+        {"CMP2.L (A0),D1 above signed bounds -5..5",
+         {0x04D0, 0x1000},
+         {{A0, 0x2000}, {1, 6}},
+         {{0x2000, 0xFF}, {0x2001, 0xFF}, {0x2002, 0xFF}, {0x2003, 0xFB}, {0x2007, 5}},
+         {},
+         {},
+         0x05,
+         0x01},
+        {"PACK -(A0),-(A1),#0 takes the high digit from the lower address",
+         {0x8348, 0x0000},
+         {{A0, 0x2002}, {A0 + 1, 0x3001}},
+         {{0x2000, 0x03}, {0x2001, 0x04}},
+         {{A0, 0x2000}, {A0 + 1, 0x3000}},
+         {{0x3000, 0x34}},
+         0,
+         0},
+        {"UNPK -(A0),-(A1),#0x3030 writes the high digit lower",
+         {0x8388, 0x3030},
+         {{A0, 0x2001}, {A0 + 1, 0x3002}},
+         {{0x2000, 0x34}},
+         {{A0, 0x2000}, {A0 + 1, 0x3000}},
+         {{0x3000, 0x33}, {0x3001, 0x34}},
+         0,
+         0},
+        {"EXTB.L D0", {0x49C0}, {{0, 0x12345680}}, {}, {{0, 0xFFFFFF80}}, {}, 0x08, 0x08},
+        {"LINK.L A6,#-8",
+         {0x480E, 0xFFFF, 0xFFF8},
+         {{A0 + 6, 0xABCD}},
+         {},
+         {{A0 + 6, STACK - 4}, {SP, STACK - 12}},
+         {{STACK - 2, 0xAB}, {STACK - 1, 0xCD}},
+         0,
+         0},
+        {"CALLM skips its count and a full index with a long displacement",
+         {0x06F0, 0x0003, 0x0930, 0, 0x10, 0x4E71},
+         {},
+         {},
+         {{PC, CODE + 10}},
+         {},
+         0,
+         0},
+        {"BRA.L", {0x60FF, 0x0000, 0x1000}, {}, {}, {{PC, CODE + 2 + 0x1000}}, {}, 0, 0},
+        {"TRAPNE.W does not trap when Z is set",
+         {0x56FA, 0x1234},
+         {{SR, 0x2704}},
+         {},
+         {{PC, CODE + 4}},
+         {},
+         0,
+         0},
+    };
+    for (const AddedCase& c : cases) {
+        load({});
+        u32 a = CODE;
+        for (u16 w : c.code) poke16(a, w), a += 2;
+        for (auto [r, v] : c.regs_before) set(r, v);
+        for (auto [addr, v] : c.bytes_before) poke(addr, v);
+        step();
+        for (auto [r, v] : c.regs_after) EXPECT_EQ(reg(r), v) << c.name << " register " << r;
+        for (auto [addr, v] : c.bytes_after) EXPECT_EQ(peek(addr), v) << c.name << std::hex << " at " << addr;
+        EXPECT_EQ(reg(SR) & c.ccr_mask, c.ccr_after) << c.name;
+    }
+}
+
+TEST(M68020Instructions, LongDivisionAndCarryWithMostNegativeDividends) {
+    // DIVS.L #-1,D1:D0 of -2^63 overflows and keeps both registers.
+    load({0x4C7C, 0x0C01, 0xFFFF, 0xFFFF});
+    set(0, 0), set(1, 0x80000000), set(SR, 0x2701);
+    step();
+    EXPECT_EQ(reg(0), 0u);
+    EXPECT_EQ(reg(1), 0x80000000u);
+    EXPECT_EQ(reg(SR) & 3, 2u); // V set, C cleared
+}
+
+// Reads the frame at A7: SR, PC and the format word.
+struct Frame {
+    u32 sr, pc, format;
+};
+Frame frame_at(u32 a) { return {peek16(a), peek32(a + 2), peek16(a + 6)}; }
+
+TEST(M68020Exceptions, FaultsStackTheInstructionsAddress) {
+    poke32(4 * 4, 0x4000);
+    struct Case {
+        const char* name;
+        u16 opcode;
+        u32 sr;
+        int type;
+        u32 vector;
+        int cycles;
+    } cases[] = {
+        {"ILLEGAL", 0x4AFC, 0x2700, 4, 4, 20},
+        {"BKPT", 0x4848, 0x2700, 2, 4, 38},
+        {"unassigned word", 0x4E00, 0x2700, 1, 4, 34},
+        {"ANDI to SR in user mode", 0x027C, 0x0000, 4, 8, 34},
+        {"cpGEN without a coprocessor", 0xF200, 0x2700, 4, 11, 20},
+        {"EXTB.L on the 68EC020", 0x49C0, 0x2700, 3, 4, 20},
+    };
+    for (const Case& c : cases) {
+        load({c.opcode, 0x4E71}, c.type);
+        poke32(c.vector * 4, 0x4000);
+        set(ISP, STACK);
+        set(SR, c.sr);
+        set(USP, 0x6000);
+        const int cycles = step();
+        EXPECT_EQ(cycles, c.cycles) << c.name;
+        EXPECT_EQ(reg(PC), 0x4000u) << c.name;
+        const u32 base = reg(SP);
+        EXPECT_EQ(peek32(base + 2), CODE) << c.name;
+        EXPECT_EQ(peek16(base), c.sr) << c.name;
+        if (c.type != 1) EXPECT_EQ(peek16(base + 6), c.vector * 4) << c.name;
+    }
+}
+
+TEST(M68020Exceptions, RteUnwindsAtMostSixteenThrowawayFrames) {
+    load({0x4E73});
+    poke32(14 * 4, 0x4000);
+    // Memory that reads as throwaway frames for ever: SR 0x2000, PC 0, format 1.
+    for (u32 a = STACK; a < STACK + 8 * 40; a += 8)
+        poke16(a, 0x2000), poke32(a + 2, 0), poke16(a + 6, 0x1000);
+    step();
+    EXPECT_EQ(reg(PC), 0x4000u);
+    const Frame f = frame_at(reg(SP));
+    EXPECT_EQ(f.pc, CODE);
+    EXPECT_EQ(f.format, 14u * 4);
+}
+
+TEST(M68020Interrupts, MasterStateStacksAThrowawayFrameAndRteUnwindsBoth) {
+    load({0x4E71, 0x4E71});
+    poke32(27 * 4, 0x5000);
+    poke16(0x5000, 0x4E73); // RTE
+    set(SR, 0x3200);        // S, M, mask 2
+    set(MSP, 0x7000);
+    set(ISP, 0x6000);
+    m68020_core_entry.set_irq_line(3, 1);
+    EXPECT_EQ(reg(PC), 0x5000u);
+    EXPECT_EQ(reg(SR) & 0x3700, 0x2300u); // M clear, mask 3
+    EXPECT_EQ(peek16(0x7000 - 2), 0x006Cu);
+    EXPECT_EQ(peek16(0x6000 - 2), 0x106Cu);
+    EXPECT_EQ(peek16(0x6000 - 8), 0x3200u);
+    EXPECT_EQ(cpu.int_cycles, 30u);
+    m68020_core_entry.set_irq_line(3, 0);
+    step();
+    EXPECT_EQ(reg(PC), CODE);
+    EXPECT_EQ(reg(SR), 0x3200u);
+    EXPECT_EQ(reg(SP), 0x7000u);
+    EXPECT_EQ(reg(ISP), 0x6000u);
+
+    // On the 68EC020 only the first frame is pushed, on the master stack, and M stays.
+    load({0x4E71}, 3);
+    poke32(27 * 4, 0x5000);
+    set(SR, 0x3200), set(MSP, 0x7000), set(ISP, 0x6000);
+    m68020_core_entry.set_irq_line(3, 1);
+    EXPECT_EQ(reg(SP), 0x7000u - 8);
+    EXPECT_EQ(reg(SR) & 0x1000, 0x1000u);
+}
+
+TEST(M68020Entry, RegisterNumbersOfTheRow) {
+    load({0x4E71});
+    poke32(STACK, 0x11111111);
+    poke32(STACK + 4, 0x22222222);
+    const CpuCoreEntry& row = m68020_core_entry;
+    EXPECT_EQ(row.get_reg(-4), 0x11111111u);
+    EXPECT_EQ(row.get_reg(-5), 0x22222222u);
+    row.set_reg(-5, 0x33333333);
+    EXPECT_EQ(peek32(STACK + 4), 0x33333333u);
+    set(SP, 0xFFFFFFF8);
+    EXPECT_EQ(row.get_reg(-5), 0u);
+    set(SP, STACK);
+    row.set_reg(12, 5);
+    row.set_reg(-1, 5);
+    EXPECT_EQ(row.get_reg(12), cpu.pref_addr);
+    EXPECT_EQ(row.get_reg(-1), cpu.ppc);
+    EXPECT_EQ(row.get_reg(1), CODE);
+    EXPECT_EQ(m68020::m68k_core_get_reg(nullptr, 31), 4u);
+    set(SR, 0x2704);
+    EXPECT_STREQ(row.info(nullptr, CPU_INFO_FLAGS), "..S..III.....Z..");
+    EXPECT_STREQ(row.info(nullptr, 6), "SR :2704");
+    char text[16];
+    EXPECT_EQ(row.dasm(text, CODE), 2u);
+    EXPECT_STREQ(text, "$4E71");
+}
+
+TEST(M68020Interrupts, OnlyLevelLinesReachTheEngine) {
+    load({0x4E71});
+    m68020_core_entry.set_irq_line(9, 1);
+    m68020_core_entry.set_irq_line(-1, 1);
+    EXPECT_EQ(cpu.int_level, 0u);
+    // The NMI line is level 7, taken on its rising edge whatever the mask.
+    poke32(31 * 4, 0x5000);
+    m68020_core_entry.set_irq_line(NMI_LINE_ID, 1);
+    EXPECT_EQ(reg(PC), 0x5000u);
+    EXPECT_EQ(reg(SR) & 0x700, 0x700u);
+}
+
+TEST(M68020Engine, SliceEndAndStopBitsAfterALoad) {
+    load({0x4E71});
+    engine.slice_cycles = 150;
+    m68k_icount = 100;
+    EXPECT_EQ(m68020::m68k_core_end_slice(), 100);
+    EXPECT_EQ(m68020::m68k_core_cycles_used(), 50);
+
+    cpu.stop_state = m68020::STOPPED | m68020::HALTED;
+    m68020::m68k_core_pre_save();
+    cpu.stop_state = 0;
+    cpu.int_level = 0x7FF;
+    m68020::m68k_core_post_load();
+    EXPECT_EQ(cpu.stop_state, m68020::STOPPED | m68020::HALTED);
+    EXPECT_EQ(cpu.int_level, 0x700u);
+    EXPECT_EQ(m68020::m68k_core_execute(77), 77);
+}
+
+TEST(M68020Engine, AStateSavedMidRunEndsAlike) {
+    // A loop that sums, shifts and stores: D0 += D1; D1 = ROL D1; (A0)+ = D0; DBF D2; then MOVE.W #0x2300,SR
+    // and STOP, so the saved image may hold the stop bit too.
+    load({0xD081, 0xE399, 0x20C0, 0x51CA, 0xFFF8, 0x46FC, 0x2300, 0x4E72, 0x2300});
+    state_registry_clear();
+    state_save_set_tag(1);
+    m68020::m68k_core_register_state("m68020");
+    state_save_set_tag(0);
+    set(1, 0x12345), set(2, 200), set(A0, 0x3000);
+    m68020::m68k_core_execute(300);
+    const std::vector<u8> ram_before = flat().ram;
+    ASSERT_TRUE(state_save_save_begin());
+    state_save_set_tag(1);
+    state_save_copy_tag();
+    m68020::m68k_core_execute(20000);
+    const std::vector<u8> ram_after = flat().ram;
+    const u32 d0 = reg(0), d1 = reg(1), pc = reg(PC), sr = reg(SR), stop = cpu.stop_state;
+    EXPECT_EQ(stop, m68020::STOPPED);
+
+    flat().ram = ram_before;
+    reset_cpu(4);          // the live state is gone...
+    state_load_copy_tag(); // ...and comes back from the image
+    state_load_release();
+    state_save_set_tag(0);
+    m68020::m68k_core_execute(20000);
+    EXPECT_EQ(reg(0), d0);
+    EXPECT_EQ(reg(1), d1);
+    EXPECT_EQ(reg(PC), pc);
+    EXPECT_EQ(reg(SR), sr);
+    EXPECT_EQ(cpu.stop_state, stop);
+    EXPECT_TRUE(flat().ram == ram_after);
+    state_registry_clear();
+}
+
+// Every word on every type, with random registers and operands, runs to its end.
+TEST(M68020Robustness, EveryWordOnEveryType) {
+    std::mt19937 random(20);
+    for (int type = 1; type <= 4; ++type) {
+        load({}, type);
+        for (u32 op = 0; op < 0x10000; ++op) {
+            poke16(CODE, static_cast<u16>(op));
+            for (u32 a = CODE + 2; a < CODE + 24; a += 2) poke16(a, static_cast<u16>(random()));
+            for (int r = 0; r < 16; ++r) cpu.dar[r] = random();
+            cpu.dar[15] = STACK;
+            set(SR, 0x2700);
+            set(PC, CODE);
+            cpu.stop_state = 0;
+            m68020::m68k_core_execute(1);
+        }
+    }
+    // A jump where no memory backs the code reads the bus, and the empty bus keeps faulting in place.
+    load({0x4EF9, 0x2000, 0x0000});
+    flat().unmapped_from = SPACE;
+    open_window();
+    m68020::m68k_core_execute(2000);
+    flat().unmapped_from = 0xFFFFFFFF;
+    EXPECT_GE(m68020::m68k_core_cycles_used(), 2000);
+}
+
+} // namespace

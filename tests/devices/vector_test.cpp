@@ -1,0 +1,241 @@
+// The analog vector generator walking lists into the vector display on a 32-bit bitmap: a square is drawn
+// and shown in a snapshot, an empty frame erases it, a looping list returns, and the display's list rules.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "core/bitmap.h"
+#include "core/osd.h"
+#include "core/run_options.h"
+#include "core/scripted_machine.h"
+#include "core/services.h"
+#include "devices/avgdvg.h"
+#include "devices/vector.h"
+#include "video/copybitmap.h"
+#include "video/palette.h"
+
+namespace {
+
+// Analog generator words.
+constexpr u16 stat(int intensity, int colour) { return static_cast<u16>(0x6000 | intensity << 4 | colour); }
+constexpr u16 SCALE_HALF = 0x707f; // linear 0x7f, binary 0: half a unit a step
+constexpr u16 CNTR = 0x8000;
+constexpr u16 HALT = 0x2000;
+constexpr u16 jmpl(int word) { return static_cast<u16>(0xe000 | word); }
+
+class VectorBoard : public ScriptedMachine {
+  protected:
+    std::vector<u8> memory = std::vector<u8>(2 * VECTOR_BANK_BYTES);
+    BitmapPtr bitmap;
+    int words = 0;
+    u8 grid[VECTOR_DIRTY_COLUMNS * VECTOR_DIRTY_ROWS] = {};
+
+    void SetUp() override {
+        spec.visible_area = {0, 255, 0, 255};
+        spec.screen_width = spec.screen_height = 256;
+        add_cpu(0, CPU_M68000, 1000000);
+        start_and_reset();
+        Machine->visible_rect = {0, 255, 0, 255};
+        Machine->depth = 32;
+        Machine->orientation = 0;
+        run_options.antialias = 0;
+        run_options.translucency = 0;
+        run_options.beam = 0x10000;
+        run_options.vector_flicker = 0;
+        vector_ram() = {memory.data(), static_cast<int>(memory.size()), static_cast<int>(memory.size())};
+        ASSERT_EQ(avgdvg_start(2), 0);
+        avgdvg_init_colors(4);     // identity colours: entry 7 is white
+        avgdvg_colorram_w_a(1, 0); // entry 1 white too, for the digital board's vectors
+        vector_set_dirty_grid(grid, VECTOR_DIRTY_ROWS);
+        bitmap = osd_alloc_bitmap(256, 256, -32);
+        ASSERT_TRUE(bitmap);
+        fill_rect(bitmap.get(), 0, nullptr);
+    }
+    void TearDown() override {
+        vector_set_dirty_grid(nullptr, 0);
+        avgdvg_stop();
+    }
+
+    void put(std::initializer_list<u16> list) {
+        words = 0;
+        for (u16 w : list) {
+            memory[2 * words] = static_cast<u8>(w);
+            memory[2 * words + 1] = static_cast<u8>(w >> 8);
+            words++;
+        }
+    }
+    // A long vector: x and y in steps, z the 3-bit brightness field.
+    static std::pair<u16, u16> vctr(int x, int y, int z) {
+        return {static_cast<u16>(y & 0x1fff), static_cast<u16>(z << 13 | (x & 0x1fff))};
+    }
+    u32 pixel(int x, int y) const { return bitmap->row<u32>(y)[x]; }
+    // Strikes go and runs the board until the generator is done; the busy time it took.
+    double go() {
+        const double started = timer_now();
+        double done_at = -1;
+        Main::on_instruction = [&] {
+            if (done_at < 0 && avgdvg_done()) done_at = timer_now();
+        };
+        avgdvg_go(0, 0);
+        while (done_at < 0)
+            if (!run_next_slice()) break;
+        Main::on_instruction = nullptr;
+        return done_at - started;
+    }
+};
+
+TEST_F(VectorBoard, SquareIsDrawnThenErasedByAnEmptyFrame) {
+    const auto [b1, b2] = vctr(-64, -64, 0); // a blank move to the lower left corner
+    const auto [r1, r2] = vctr(128, 0, 7);
+    const auto [u1, u2] = vctr(0, 128, 7);
+    const auto [l1, l2] = vctr(-128, 0, 7);
+    const auto [d1, d2] = vctr(0, -128, 7);
+    put({stat(15, 7), SCALE_HALF, CNTR, b1, b2, r1, r2, u1, u2, l1, l2, d1, d2, HALT});
+    // Busy for the drawn length: 32 + 4 x 64 units, plus the 1 it starts from, at 1.5 microseconds a unit.
+    EXPECT_NEAR(go(), 289 * 1.5e-6, 8e-6); // within the instruction that sees it
+    EXPECT_EQ(vector_new_count(), 6);      // the centre, the blank move and four edges
+    EXPECT_EQ(vg_go_count(), 1);
+    vector_update_screen(bitmap.get(), 0);
+
+    // The centre is (127, 127); the corners land on 95 and 159. Full white at gamma 255 tints to 0xfe.
+    constexpr u32 lit = 0xfefefe;
+    for (int i = 97; i < 159; i += 8) {
+        EXPECT_EQ(pixel(i, 159), lit) << i;
+        EXPECT_EQ(pixel(i, 95), lit) << i;
+        EXPECT_EQ(pixel(95, i), lit) << i;
+        EXPECT_EQ(pixel(159, i), lit) << i;
+    }
+    // Two edges meet at each corner: their light adds, saturating.
+    for (auto [x, y] : {std::pair{95, 95}, {95, 159}, {159, 95}, {159, 159}})
+        EXPECT_EQ(pixel(x, y), 0xffffffu);
+    EXPECT_EQ(pixel(127, 127), 0u);
+    EXPECT_EQ(pixel(94, 159), 0u);
+    EXPECT_EQ(pixel(160, 95), 0u);
+    EXPECT_EQ(vector_pixel_count(), 4 * 65);
+    EXPECT_EQ(grid[(159 / 16) * VECTOR_DIRTY_COLUMNS + 95 / 16], 1);
+
+    // The direct-colour palette gives the snapshot its colour units.
+    ASSERT_EQ(palette_alloc_tables(), 0);
+    ASSERT_EQ(palette_prepare(), 0);
+    FakeFileHandle* file = osd_fopen(nullptr, "square.png", OSDF_SNAPSHOT, 1);
+    ASSERT_NE(file, nullptr);
+    png_save_snapshot(file, bitmap.get());
+    osd_file_close(file);
+    palette_free_tables();
+    const auto* png = fake_host::find_file(OSDF_SNAPSHOT, "", "square.png");
+    ASSERT_NE(png, nullptr);
+    std::ofstream(testing::TempDir() + "vector_square.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+
+    put({CNTR, HALT});
+    go();
+    vector_update_screen(bitmap.get(), 0);
+    for (int i = 95; i <= 159; i++) {
+        EXPECT_EQ(pixel(i, 159), 0u) << i;
+        EXPECT_EQ(pixel(159, i), 0u) << i;
+    }
+    EXPECT_EQ(vector_pixel_count(), 0);
+}
+
+TEST_F(VectorBoard, LoopingListReturnsWithItsPoints) {
+    const auto [r1, r2] = vctr(2, 0, 7);
+    put({stat(15, 7), SCALE_HALF, CNTR, r1, r2, jmpl(2)});
+    go();
+    EXPECT_EQ(vector_new_count(), VECTOR_LIST_SIZE - 1); // the list filled and held at its last entry
+    vector_update_screen(bitmap.get(), 0);
+}
+
+TEST_F(VectorBoard, ListEndsAndGoRules) {
+    struct Case {
+        std::vector<u16> list;
+        int points;
+    };
+    const auto [r1, r2] = vctr(8, 0, 7);
+    const Case cases[] = {
+        {{0, 0}, -1},                                            // zeroed memory: list left alone
+        {{stat(15, 7), SCALE_HALF, r1, r2, 0xa000, r1, r2}, 1},  // JSRL to 0 ends it
+        {{stat(15, 7), SCALE_HALF, r1, r2, jmpl(0), r1, r2}, 1}, // JMPL to 0 ends it
+        {{stat(15, 7), SCALE_HALF, 0xc000, r1, r2}, 0},          // RTSL with an empty stack
+        {{stat(15, 7), SCALE_HALF, CNTR, r1, r2, HALT}, 2},
+    };
+    for (const Case& c : cases) {
+        put({CNTR, CNTR, CNTR, HALT});
+        go();
+        ASSERT_EQ(vector_new_count(), 3);
+        vector_update_screen(bitmap.get(), 0);
+        words = 0;
+        for (u16 w : c.list) {
+            memory[2 * words] = static_cast<u8>(w);
+            memory[2 * words + 1] = static_cast<u8>(w >> 8);
+            words++;
+        }
+        go();
+        EXPECT_EQ(vector_new_count(), c.points < 0 ? 3 : c.points);
+        vector_update_screen(bitmap.get(), 0);
+    }
+    // While busy a go does nothing, not even the walk.
+    put({stat(15, 7), SCALE_HALF, r1, r2, r1, r2, r1, r2, HALT});
+    avgdvg_go(0, 0);
+    EXPECT_EQ(avgdvg_done(), 0);
+    put({CNTR, HALT});
+    avgdvg_go(0, 0);
+    EXPECT_EQ(vector_new_count(), 3);
+}
+
+TEST_F(VectorBoard, ListOverflowHoldsTheLastEntry) {
+    vector_swap_lists();
+    for (int i = 0; i < VECTOR_LIST_SIZE + 3; i++) vector_add_point(i, 0, 0, 0);
+    EXPECT_EQ(vector_new_count(), VECTOR_LIST_SIZE - 1);
+    EXPECT_EQ(vector_new_list()[VECTOR_LIST_SIZE - 1].x, VECTOR_LIST_SIZE + 2);
+    vector_set_flicker(100);
+    EXPECT_FLOAT_EQ(vector_get_flicker(), 100.0f);
+    vector_set_flicker(0);
+}
+
+TEST_F(VectorBoard, AntialiasedLineOfBeamOneLandsOnWholePixels) {
+    avgdvg_stop();
+    run_options.antialias = 1;
+    ASSERT_EQ(avgdvg_start(2), 0);
+    const auto [r1, r2] = vctr(64, 0, 7);
+    put({stat(15, 7), SCALE_HALF, CNTR, r1, r2, HALT});
+    go();
+    vector_update_screen(bitmap.get(), 0);
+    // From the centre 32 pixels right along row 127: the row itself is lit, rows beside it are not, and
+    // nothing is drawn left of the start.
+    for (int x = 128; x < 159; x += 5) EXPECT_NE(pixel(x, 127) & 0xff, 0u) << x;
+    EXPECT_EQ(pixel(140, 125), 0u);
+    EXPECT_EQ(pixel(120, 127), 0u);
+    EXPECT_GT(vector_pixel_count(), 32);
+    run_options.antialias = 0;
+}
+
+TEST_F(VectorBoard, DigitalGeneratorScalesItsLongVectors) {
+    avgdvg_stop();
+    ASSERT_EQ(avgdvg_start(1), 0);
+    struct Case {
+        int scale, op, dx;
+        int moved; // in 16.16 units
+    };
+    const Case cases[] = {
+        {0, 9, 16, 16 << 16},         // shift 0
+        {0, 5, 16, 1 << 16},          // shift 4
+        {1, 9, 16, (16 << 16) >> 10}, // the sum 10 is above 9: shift 10
+        {0, 9, -16, -(16 << 16)},
+    };
+    for (const Case& c : cases) {
+        const u16 labs_w = static_cast<u16>(0xa000 | 100), labs_v = static_cast<u16>(c.scale << 12 | 50);
+        const int magnitude = c.dx < 0 ? -c.dx : c.dx;
+        const u16 long_w = static_cast<u16>(c.op << 12),
+                  long_v = static_cast<u16>(0xf000 | (c.dx < 0 ? 0x400 : 0) | magnitude);
+        put({labs_w, labs_v, long_w, long_v, 0xb000});
+        go();
+        ASSERT_EQ(vector_new_count(), 1);
+        EXPECT_EQ(vector_new_list()[0].x, (50 << 16) + c.moved) << c.scale << " " << c.op;
+        EXPECT_EQ(vector_new_list()[0].y, (255 - 100) << 16);
+        EXPECT_EQ(vector_new_list()[0].col, 0xffffff); // colour entry 1 of the digital board is white
+        vector_update_screen(bitmap.get(), 0);
+    }
+}
+
+} // namespace

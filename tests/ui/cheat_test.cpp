@@ -1,0 +1,457 @@
+// The cheat engine on a small board: reading and writing cheat files, the per-frame patches, watchpoints
+// and the memory search.
+#include <vector>
+
+#include "cheat_board.h"
+#include "core/input/input_code.h"
+#include "core/input/input_port.h"
+
+namespace cheat_test {
+namespace {
+
+using CheatFiles = CheatBoard;
+using CheatApply = CheatBoard;
+using CheatSearch = CheatBoard;
+
+void load(const char* list) {
+    fake_host::cheat_file_list = list;
+    cheat_init();
+}
+
+const Cheat& cheat(int n) { return cheat_engine().cheat_table.at(size_t(n)); }
+
+TEST_F(CheatFiles, ReadsMatchingLinesOfEveryListedFile) {
+    put_text(OSDF_CHEAT, "", "a.dat",
+             "cheatgame:0:9000:03:000:Lives:Keeps three\r\n"
+             "cheatgame:1:9001:04:500:ignored name\r\n"
+             "cheatgamex:0:9000:01:000:Prefix only\n"
+             "other:0:9000:01:000:Other game\n"
+             ";cheatgame:0:9000:01:000:Commented out\n"
+             "cheatgame:0:9010:0F:061:Select level\n");
+    put_text(OSDF_CHEAT, "", "b.dat", "cheatgame:3:12345:01:101:On a missing CPU\n");
+    load("a.dat;;b.dat");
+
+    ASSERT_EQ(engine().cheat_count(), 3);
+    EXPECT_EQ(engine().cheat_save_file, "a.dat");
+    EXPECT_EQ(cheat(0).name, "Lives");
+    EXPECT_EQ(cheat(0).comment, "Keeps three");
+    ASSERT_EQ(cheat(0).entries.size(), 2u);
+    EXPECT_EQ(cheat(0).entries[1].cpu, 1);
+    EXPECT_EQ(cheat(0).entries[1].address, 0x9001u);
+    EXPECT_EQ(cheat(0).entries[1].type, 0);
+
+    const CheatEntry& select = cheat(1).entries[0];
+    EXPECT_TRUE(cheat(1).flags & CHEAT_SELECT);
+    EXPECT_EQ(select.maximum, 0x0F);
+    EXPECT_EQ(select.minimum, 0);
+    EXPECT_EQ(cheat(1).comment, "");
+    // The address mask of a CPU the board lacks is 0.
+    EXPECT_EQ(cheat(2).entries[0].address, 0u);
+    EXPECT_EQ(cheat(2).entries[0].cpu, 3);
+}
+
+TEST_F(CheatFiles, MalformedLinesAreSkippedOneByOne) {
+    put_text(OSDF_CHEAT, "", "cheat.dat",
+             "cheatgame:0:9000:01:501:Continuation before any cheat\n"
+             "cheatgame:0:9000\n"
+             "cheatgame:x:9000:01:000:Bad CPU\n"
+             "cheatgame:-1:9000:01:000:Negative CPU\n"
+             "cheatgame:0:9000:01:501:Joins nothing\n"
+             "cheatgame:3:9000:01:000:Missing CPU\n"
+             "cheatgame:0:9000:01:000\n"
+             "cheatgame:0:9002:01:502:Still joins nothing\n"
+             "cheatgame:\n"
+             "cheatgame::::::\n"
+             "cheatgame:0:9004:05:000:Good\n"
+             "cheatgame:0:9005:00:1498:Watch\n"
+             "cheatgame:0:9006:00:1499:Note\n");
+    load("");
+
+    ASSERT_EQ(engine().cheat_count(), 1);
+    EXPECT_EQ(cheat(0).name, "Good");
+    ASSERT_EQ(cheat(0).entries.size(), 3u);
+    EXPECT_EQ(cheat(0).entries[1].type, 998);
+    EXPECT_EQ(cheat(0).entries[2].type, 999);
+}
+
+TEST_F(CheatFiles, WrittenCheatsReadBackEqual) {
+    put_text(OSDF_CHEAT, "", "cheat.dat",
+             "cheatgame:0:9010:0F:061:Select level:Pick one\n"
+             "cheatgame:1:A000:07:000:Two entries\n");
+    load("");
+    ASSERT_EQ(engine().cheat_count(), 2);
+    cheat_engine().cheat_table[1].entries.push_back(cheat(1).entries[0]);
+    cheat_set_type(cheat_engine().cheat_table[1].entries[1], 998, 1, true);
+    cheat_line_write(0);
+    const std::string first = file_text(OSDF_CHEAT, "", "cheat.dat");
+    EXPECT_EQ(first, "cheatgame:0:9010:0F:061:Select level:Pick one\n");
+    cheat_line_write(1);
+    EXPECT_EQ(file_text(OSDF_CHEAT, "", "cheat.dat"),
+              "cheatgame:1:A000:07:000:Two entries\ncheatgame:1:A000:00:1498:Two entries\n");
+
+    cheat_files_load();
+    ASSERT_EQ(engine().cheat_count(), 1);
+    ASSERT_EQ(cheat(0).entries.size(), 2u);
+    EXPECT_EQ(cheat(0).entries[1].type, 998);
+}
+
+TEST_F(CheatFiles, TypeCodesDecodeFromTheirTable) {
+    load("");
+    cheat_insert_new(0);
+    CheatEntry& entry = cheat_engine().cheat_table[0].entries[0];
+    struct Case {
+        int type;
+        u8 cheat_flags;
+        u16 entry_flags;
+        int reload;
+        u8 minimum;
+    };
+    const Case cases[] = {
+        {2, 0, ENTRY_WRITES, 60, 0},
+        {16, CHEAT_ONE_SHOT, 0, 120, 0},
+        {44, 0, ENTRY_WRITES_OR, 300, 0},
+        {65, CHEAT_ONE_SHOT | CHEAT_SELECT_BCD, ENTRY_WRITES | ENTRY_SELECT, 0, 1},
+        {91, CHEAT_SELECT | CHEAT_SHOW_PLUS_ONE, ENTRY_WRITES | ENTRY_SELECT, 0, 0},
+        {122, CHEAT_ONE_SHOT, ENTRY_WRITES_OR, 0, 0},
+        {998, 0, ENTRY_WATCH, 0, 0},
+        {999, CHEAT_COMMENT, 0, 0, 0},
+        {50, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        entry.data = 0x42;
+        cheat_set_type(entry, c.type, 0, true);
+        EXPECT_EQ(cheat(0).flags, c.cheat_flags) << c.type;
+        EXPECT_EQ(entry.flags, c.entry_flags) << c.type;
+        EXPECT_EQ(entry.reload, c.reload) << c.type;
+        EXPECT_EQ(entry.minimum, c.minimum) << c.type;
+        EXPECT_EQ(entry.maximum, c.type >= 60 && c.type <= 95 ? 0x42 : 255) << c.type;
+    }
+    EXPECT_EQ(cheat_type_step(75, 1), 80);
+    EXPECT_EQ(cheat_type_step(85, 1), 90);
+    EXPECT_EQ(cheat_type_step(999, 1), 0);
+    EXPECT_EQ(cheat_type_step(0, -1), 999);
+}
+
+TEST_F(CheatApply, TypeTwoWritesInFramesOneAndSixtyTwo) {
+    put_text(OSDF_CHEAT, "", "cheat.dat", "cheatgame:0:9000:63:002:Every second\n");
+    load("");
+    cheat_activate(0, true);
+    std::vector<int> writes;
+    for (int frame = 1; frame <= 130; ++frame) {
+        poke(0, 0x9000, 0);
+        cheat_frame_apply(bitmap.get());
+        if (peek(0, 0x9000) == 0x63) writes.push_back(frame);
+    }
+    EXPECT_EQ(writes, (std::vector<int>{1, 62, 123}));
+    EXPECT_EQ(common_state().cheat_used_flag, 1);
+}
+
+TEST_F(CheatApply, OneShotAndCompareTypes) {
+    put_text(OSDF_CHEAT, "", "cheat.dat",
+             "cheatgame:0:9000:11:001:Once\n"
+             "cheatgame:0:9001:22:005:Put back\n"
+             "cheatgame:0:9002:F0:020:Or\n");
+    load("");
+    poke(0, 0x9001, 0x22);
+    poke(0, 0x9002, 0x0C);
+    for (int i = 0; i < 3; ++i) cheat_activate(i, true);
+    cheat_frame_apply(bitmap.get());
+    EXPECT_EQ(peek(0, 0x9000), 0x11);
+    EXPECT_FALSE(cheat(0).flags & CHEAT_ACTIVE); // off again once done, so it can be set anew
+    EXPECT_EQ(peek(0, 0x9002), 0xFC);
+    EXPECT_EQ(engine().cheat_active_count, 2);
+
+    poke(0, 0x9001, 0x05); // the game changes it: written back one second later
+    int frames = 0;
+    while (peek(0, 0x9001) != 0x22 && frames < 200) {
+        cheat_frame_apply(bitmap.get());
+        ++frames;
+    }
+    EXPECT_EQ(frames, 62);
+}
+
+TEST_F(CheatApply, KeysToggleOncePerPressAndToggleCheatNeedsAnActiveCheat) {
+    put_text(OSDF_CHEAT, "", "cheat.dat",
+             "cheatgame:0:9000:01:000:Keyed\n"
+             "cheatgame:0:9001:02:001:Keyed once\n");
+    load("");
+    cheat_engine().cheat_table[0].activation_key = KEYCODE_K;
+    cheat_engine().cheat_table[1].activation_key = KEYCODE_O;
+    auto frame = [&](std::initializer_list<u32> held) {
+        for (u32 code : {KEYCODE_K, KEYCODE_O, KEYCODE_F6, KEYCODE_LSHIFT})
+            fake_host::set_key(fake_host::key_host_code(code), false);
+        for (u32 code : held) fake_host::set_key(fake_host::key_host_code(code), true);
+        cheat_frame_apply(bitmap.get());
+    };
+    frame({KEYCODE_K});
+    EXPECT_TRUE(cheat(0).flags & CHEAT_ACTIVE);
+    frame({KEYCODE_K});
+    EXPECT_TRUE(cheat(0).flags & CHEAT_ACTIVE) << "held, not pressed again";
+    frame({});
+    frame({KEYCODE_K});
+    EXPECT_FALSE(cheat(0).flags & CHEAT_ACTIVE);
+    frame({KEYCODE_O});
+    EXPECT_EQ(peek(0, 0x9001), 2);
+
+    // Toggle Cheat does nothing without an active cheat; with shift it flips the watch display.
+    const u32 toggle = ui_type_sequence(IPT_UI_TOGGLE_CHEAT).codes[0];
+    frame({toggle});
+    EXPECT_EQ(engine().cheats_enabled, 1);
+    frame({});
+    frame({toggle, KEYCODE_LSHIFT});
+    EXPECT_EQ(engine().watch_display_on, 0);
+    frame({});
+    cheat_activate(0, true);
+    frame({toggle});
+    EXPECT_EQ(engine().cheats_enabled, 0);
+    poke(0, 0x9000, 7);
+    frame({});
+    EXPECT_EQ(peek(0, 0x9000), 7) << "nothing is written while cheats are off";
+}
+
+TEST_F(CheatApply, RegionPatchesRestoreOnlyTheBytesTheyTook) {
+    region_base(REGION_CPU1)[0x0100] = 0xAA;
+    region_base(REGION_CPU1)[0x0200] = 0xBB;
+    put_text(OSDF_CHEAT, "", "cheat.dat",
+             "cheatgame:0:0100:01:100:Restored\n"
+             "cheatgame:0:0200:02:101:Kept\n");
+    load("");
+    cheat_activate(0, true);
+    cheat_activate(1, true);
+    cheat_frame_apply(bitmap.get());
+    EXPECT_EQ(region_base(REGION_CPU1)[0x0100], 0x01);
+    EXPECT_EQ(region_base(REGION_CPU1)[0x0200], 0x02);
+    cheat_activate(0, false);
+    EXPECT_EQ(region_base(REGION_CPU1)[0x0100], 0xAA);
+    EXPECT_EQ(region_base(REGION_CPU1)[0x0200], 0x02);
+    // Turning off a cheat that is not on writes nothing back.
+    region_base(REGION_CPU1)[0x0100] = 0x55;
+    cheat_activate(0, false);
+    EXPECT_EQ(region_base(REGION_CPU1)[0x0100], 0x55);
+}
+
+TEST_F(CheatApply, DeletingACheatTakesBackItsPatchAndWatchpoints) {
+    region_base(REGION_CPU1)[0x0100] = 0xAA;
+    put_text(OSDF_CHEAT, "", "cheat.dat",
+             "cheatgame:0:0100:01:102:Patch\n"
+             "cheatgame:0:9040:00:998:Watch\n");
+    load("");
+    cheat_activate(0, true);
+    cheat_activate(1, true);
+    ASSERT_EQ(engine().watchpoints[0].cheat, 1);
+    cheat_delete(0);
+    EXPECT_EQ(region_base(REGION_CPU1)[0x0100], 0xAA);
+    EXPECT_EQ(engine().watchpoints[0].cheat, 0); // follows its cheat to the new index
+    cheat_insert_new(0);
+    EXPECT_EQ(engine().watchpoints[0].cheat, 1);
+    cheat_activate(1, false);
+    EXPECT_EQ(engine().watchpoints[0].bytes, 0);
+}
+
+TEST_F(CheatApply, WatchpointShowsOnTheScreen) {
+    put_text(OSDF_CHEAT, "", "cheat.dat", "cheatgame:0:9040:00:998:Watch\n");
+    load("");
+    poke(0, 0x9040, 0x3C);
+    cheat_activate(0, true);
+    cheat_frame_apply(bitmap.get());
+    EXPECT_EQ(read_line(0), "3C");
+
+    Watchpoint& w = engine().watchpoints[1];
+    w.address = 0x9040;
+    w.bytes = 3;
+    w.display_type = 2;
+    w.label_type = 1;
+    poke(0, 0x9041, 0x81);
+    EXPECT_EQ(watch_text(w), "00111100 10000001 00000000 (9040)");
+    w.display_type = 1;
+    EXPECT_EQ(watch_text(w), "060 129 000 (9040)");
+}
+
+TEST_F(CheatSearch, FindsTheCounterAndTheCheatHoldsIt) {
+    load("");
+    // A game that counts frames at 0x9123 among bytes that stay still.
+    for (u32 a = 0x8000; a < 0x10000; ++a) poke(0, a, int(a * 7 & 0xFF));
+    poke(0, 0x9123, 5);
+    engine().search_cpu = 0;
+    cheat_search_area_defaults(0);
+    EXPECT_GT(cheat_search_begin(false, false), 0x7000);
+    engine().search_delta = 1;
+    for (int value = 6; value <= 7; ++value) {
+        poke(0, 0x9123, value);
+        poke(0, 0x9200, value + 40); // moves, but not by one
+        poke(0, 0x9300, 1);          // counts once, then stays
+        EXPECT_EQ(cheat_search_step(SearchKind::timers, false), value == 6 ? 2 : 1);
+    }
+    EXPECT_EQ(cheat_search_candidates(), 1);
+    ASSERT_EQ(engine().cheat_count(), 1);
+    EXPECT_EQ(cheat(0).name, "9123 (0) = 07");
+
+    cheat_activate(0, true);
+    poke(0, 0x9123, 8);
+    cheat_frame_apply(bitmap.get());
+    EXPECT_EQ(peek(0, 0x9123), 7);
+
+    cheat_line_write(0);
+    cheat_database_reload();
+    ASSERT_EQ(engine().cheat_count(), 1) << file_text(OSDF_CHEAT, "", "cheat.dat");
+    EXPECT_EQ(cheat(0).name, "9123 (0) = 07");
+    EXPECT_EQ(cheat(0).entries[0].address, 0x9123u);
+    EXPECT_EQ(cheat(0).entries[0].data, 7);
+    EXPECT_EQ(cheat(0).entries[0].type, 0);
+}
+
+TEST_F(CheatSearch, LivesEnergyAndRestore) {
+    load("");
+    for (u32 a = 0x8000; a < 0x10000; ++a) poke(0, a, 0x80);
+    poke(0, 0x9000, 3);
+    poke(0, 0x9001, 2);
+    cheat_search_restore();
+    EXPECT_EQ(engine().search_state, SEARCH_NOT_STARTED);
+    engine().search_value = 3;
+    EXPECT_EQ(cheat_search_begin(true, false), 2);
+    EXPECT_EQ(cheat_search_begin(true, true), 1);
+    EXPECT_EQ(cheat_engine().cheat_count(), 1); // the single match became a cheat
+
+    cheat_search_begin(false, false);
+    poke(0, 0x9001, 1);
+    engine().search_energy_op = 1; // less than before
+    EXPECT_EQ(cheat_search_step(SearchKind::energy, false), 1);
+    cheat_search_restore();
+    EXPECT_EQ(engine().search_state, SEARCH_RESTORED);
+    EXPECT_GT(cheat_search_candidates(), 1);
+    cheat_search_restore();
+    EXPECT_EQ(engine().search_state, SEARCH_RESTORED);
+}
+
+TEST_F(CheatSearch, AreasFollowTheSpeedAndTheWholeParentChain) {
+    load("");
+    engine().search_speed = SEARCH_FAST;
+    cheat_search_area_defaults(0);
+    EXPECT_EQ(engine().search_area_enabled, (std::vector<u8>{0, 1, 0, 1}));
+    GameEntry bios{};
+    bios.short_name = "neogeo";
+    bios.flags = GAMEFLAG_NOT_PLAYABLE;
+    GameEntry parent{};
+    parent.short_name = "parent";
+    parent.parent = &bios;
+    game.parent = &parent;
+    cheat_search_area_defaults(0);
+    EXPECT_EQ(engine().search_area_enabled, (std::vector<u8>{0, 1, 1, 1}));
+    game.parent = nullptr;
+
+    // A search keeps the CPU it began on.
+    engine().search_speed = SEARCH_MEDIUM;
+    cheat_search_area_defaults(0);
+    poke(0, 0x8000, 9);
+    engine().search_value = 9;
+    const int found = cheat_search_begin(true, true);
+    engine().search_cpu = 1;
+    EXPECT_EQ(cheat_search_step(SearchKind::lives, true), found);
+
+    engine().search_speed = SEARCH_ALL_MEMORY;
+    cheat_search_init(0);
+    ASSERT_EQ(engine().search_areas.size(), 1u);
+    EXPECT_EQ(engine().search_areas[0].last, 0xFFFFu);
+}
+
+TEST(CheatValues, DigitsAndWrapping) {
+    EXPECT_EQ(select_value_digit(0x01, 2, true), 0x12);
+    EXPECT_EQ(select_value_digit(0x01, 0xB, true), 0x01);
+    EXPECT_EQ(select_value_digit(0x01, 0xB, false), 0x1B);
+    EXPECT_EQ(select_value_wrap(0x0A, 0, 0x99, true, 1), 0x10);
+    EXPECT_EQ(select_value_wrap(0x0F, 0, 0x99, true, -1), 0x09);
+    EXPECT_EQ(select_value_wrap(0x10, 1, 0x0F, false, 1), 1);
+    EXPECT_EQ(select_value_wrap(0, 1, 0x0F, false, -1), 0x0F);
+}
+
+} // namespace
+} // namespace cheat_test
+
+namespace cheat_test {
+namespace {
+
+// The cheat pages driven by keys, one frame at a time.
+class CheatMenu : public CheatBoard {
+  protected:
+    int state = 1;
+    void frame(std::initializer_list<u32> held = {}) {
+        for (u32 code : {KEYCODE_ENTER, KEYCODE_ESC, KEYCODE_LEFT, KEYCODE_RIGHT, KEYCODE_UP, KEYCODE_DOWN})
+            fake_host::set_key(fake_host::key_host_code(code), false);
+        for (u32 code : held) fake_host::set_key(fake_host::key_host_code(code), true);
+        for (int y = 0; y < bitmap->height; ++y)
+            for (int x = 0; x < bitmap->width; ++x) bitmap->row<u16>(y)[x] = u16(ui_test::PAPER);
+        state = cheat_menu(bitmap.get(), state);
+        frame_count++;
+    }
+    void press(u32 code) {
+        frame({code});
+        frame();
+    }
+    int frame_count = 0;
+    // The screen line that starts with the text, its runs of blanks made one.
+    std::string row_of(std::string_view start) const {
+        std::string screen = read_screen(), line;
+        for (size_t at = 0; at < screen.size();) {
+            size_t end = screen.find('\n', at);
+            if (end == std::string::npos) end = screen.size();
+            line = screen.substr(at, end - at);
+            if (line.find(start) != std::string::npos) break;
+            line.clear();
+            at = end + 1;
+        }
+        std::string squeezed;
+        for (char c : line)
+            if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
+        return squeezed;
+    }
+};
+
+TEST_F(CheatMenu, TogglePageTurnsACheatOnAndShowsIt) {
+    put_text(OSDF_CHEAT, "", "cheat.dat",
+             "cheatgame:0:9000:09:000:Nine lives\n"
+             "cheatgame:0:9001:00:999:A note\n"
+             "cheatgame:0:9002:01:001:Once\n");
+    load("");
+    frame();
+    EXPECT_NE(read_screen().find("Enable/Disable a Cheat"), std::string::npos) << read_screen();
+    press(KEYCODE_ENTER); // opens the list
+    frame();
+    EXPECT_EQ(row_of("Nine lives"), "\x1ANine lives Off\x1B"); // selected
+    EXPECT_EQ(row_of("Once"), "Once Set");
+    EXPECT_EQ(row_of("A note"), "A note");
+    press(KEYCODE_ENTER);
+    EXPECT_TRUE(cheat(0).flags & CHEAT_ACTIVE);
+    frame();
+    EXPECT_EQ(row_of("Nine lives"), "\x1ANine lives On\x1B");
+    // Down passes over the comment cheat.
+    press(KEYCODE_DOWN);
+    frame();
+    EXPECT_EQ(row_of("Once"), "\x1AOnce Set\x1B");
+    press(KEYCODE_RIGHT);
+    EXPECT_FALSE(cheat(2).flags & CHEAT_ACTIVE) << "a one-shot cheat is not toggled by Right";
+    press(KEYCODE_ENTER);
+    EXPECT_TRUE(cheat(2).flags & CHEAT_ACTIVE);
+    press(KEYCODE_ESC);
+    frame();
+    EXPECT_NE(read_screen().find("Enable/Disable a Cheat"), std::string::npos) << read_screen();
+}
+
+TEST_F(CheatMenu, SearchPagesFindTheCounter) {
+    load("");
+    for (u32 a = 0x8000; a < 0x10000; ++a) poke(0, a, 0x20);
+    poke(0, 0x9123, 3);
+    frame();
+    press(KEYCODE_DOWN);
+    press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // Start a new search
+    press(KEYCODE_DOWN);
+    for (int i = 0; i < 3; ++i) press(KEYCODE_RIGHT);
+    EXPECT_EQ(engine().search_value, 3);
+    press(KEYCODE_ENTER); // lives: 3 or 2
+    EXPECT_EQ(engine().search_state, SEARCH_STARTED);
+    ASSERT_EQ(engine().cheat_count(), 1);
+    EXPECT_EQ(cheat(0).name, "9123 (0) = 03");
+}
+
+} // namespace
+} // namespace cheat_test
