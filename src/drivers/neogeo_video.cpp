@@ -167,6 +167,17 @@ void emit_line(PixelBitmap* bitmap, const TileRef& tile, int tile_line, int x, i
             return tile.flipx ? write_full_line<Px, true>(dest, line, tile.pens)
                               : write_full_line<Px, false>(dest, line, tile.pens);
         }
+        if (zoom_x == 15 && vector_lines) {
+            // Cut by the clip: the vector form runs on a copy, of which only the clip's columns go back.
+            const int first = std::max(0, clip.min_x - x), last = std::min(15, clip.max_x - x);
+            if (first > last) return;
+            Px* dest = bitmap->row<Px>(y) + x;
+            Px pixels[16] = {};
+            std::copy(dest + first, dest + last + 1, pixels + first);
+            neo_full_sprite_line(pixels, line, tile.pen_bytes, tile.flipx);
+            std::copy(pixels + first, pixels + last + 1, dest + first);
+            return;
+        }
     }
     const ZoomRow& zoom = zoom_rows[tile.flipx ? 1 : 0][size_t(zoom_x & 15)];
     const int first = std::max(0, clip.min_x - x), last = std::min(zoom.count - 1, clip.max_x - x);
