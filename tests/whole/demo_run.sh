@@ -137,6 +137,19 @@ else
     fail "F12 wrote no snapshot of the raster set"
 fi
 
+echo "== verification: the sets are best available, and bad without a BIOS file"
+verified=$("$vorn" -verifyroms diggerma -rompath "$roms" 2>/dev/null) && status=0 || status=$?
+echo "$verified" | tail -n 2 | sed 's/^/  | /'
+{ [ "$status" -eq 0 ] && echo "$verified" | grep -q "romset diggerma is best available"; } ||
+    fail "the demonstration's set does not verify as best available"
+partial=$(mktemp -d)
+cp -r "$roms/." "$partial/"
+rm "$partial/neogeo/neo-geo.rom"
+verified=$("$vorn" -verifyroms diggerma -rompath "$partial" 2>/dev/null) && status=0 || status=$?
+rm -rf "$partial"
+{ [ "$status" -eq 2 ] && echo "$verified" | grep -q "romset diggerma is bad"; } ||
+    fail "a set without its BIOS program is not reported bad"
+
 if [ "$failures" -ne 0 ]; then
     echo "demonstration run: $failures failures"
     exit 1
