@@ -11,6 +11,7 @@
 #include "core/machine.h"
 #include "core/memory/memory_map.h"
 #include "core/rom/rom.h"
+#include "devices/eeprom.h"
 #include "ui/cheat_engine.h"
 #include "ui/ui_draw.h"
 #include "ui/ui_text.h"
@@ -49,8 +50,12 @@ u8* mapped_target(const CheatEntry& entry) {
     return nullptr;
 }
 
-// The EEPROM image belongs to the auxiliary devices; until a board has one, EEPROM patches find no target.
-u8* eeprom_target(const CheatEntry&) { return nullptr; }
+// The serial EEPROM's image, at the address; nothing outside it.
+u8* eeprom_target(const CheatEntry& entry) {
+    int size = 0;
+    u8* image = eeprom_image(&size);
+    return image && entry.address < u32(size) ? image + entry.address : nullptr;
+}
 
 void write_byte(const CheatEntry& entry, int value) {
     cpunum_write_byte(entry.cpu, entry.address, value & 0xFF);
