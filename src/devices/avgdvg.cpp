@@ -18,6 +18,9 @@ namespace {
 constexpr double DVG_UNIT_SECONDS = 4.5e-06;
 constexpr double AVG_UNIT_SECONDS = 1.5e-06;
 constexpr int STACK_DEPTH = 8;
+// A backdrop's pen ramp begins above the 256 colours of a board. Vector boards draw in direct colour,
+// where the picture keeps its own colours and takes no pens.
+constexpr u32 BACKDROP_START_PEN = 256;
 
 enum AvgOp : int { VCTR = 0, HALT = 1, SVEC = 2, STAT = 3, CNTR = 4, JSRL = 5, RTSL = 6, JMPL = 7 };
 enum DvgOp : int { LABS = 10, DVG_HALT = 11, DVG_JSRL = 12, DVG_RTSL = 13, DVG_JMPL = 14, DVG_SVEC = 15 };
@@ -361,9 +364,9 @@ void avgdvg_init_colors(int type) {
     switch (type) {
     case 1: vg.colorram[1] = 7; break;
     case 2: vg.colorram[0] = 3; break;
-    case 3: backdrop_from_file("bzone.png", 256); break;
+    case 3: backdrop_from_file("bzone.png", BACKDROP_START_PEN); break;
     case 6:
-        backdrop_from_file("astdelux.png", 256);
+        backdrop_from_file("astdelux.png", BACKDROP_START_PEN);
         vg.colorram[1] = 3;
         break;
     default: LOG("Wrong palette type in avgdvg"); break;
@@ -377,11 +380,11 @@ void avgdvg_palette_white() {
 void avgdvg_palette_identity() { set_identity(); }
 void avgdvg_palette_backdrop1() {
     set_identity();
-    backdrop_from_file("bzone.png", 256);
+    backdrop_from_file("bzone.png", BACKDROP_START_PEN);
 }
 void avgdvg_palette_backdrop2() {
     set_identity();
-    backdrop_from_file("astdelux.png", 256);
+    backdrop_from_file("astdelux.png", BACKDROP_START_PEN);
     vg.colorram[1] = 3;
 }
 
