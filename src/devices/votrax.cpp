@@ -1,5 +1,5 @@
-// The speech stand-in: phoneme samples at 8000 Hz and volume 230, plus 256 Hz and about 3 volume steps
-// for each intonation step.
+// The speech stand-in: phoneme samples at 8000 Hz and volume 230 of 255, plus 256 Hz and about 3 volume
+// steps for each intonation step. The mixer takes its channel volume in percent.
 #include "devices/votrax.h"
 
 #include <memory>
@@ -19,6 +19,7 @@ namespace {
 
 constexpr int BASE_FREQUENCY = 8000;
 constexpr int BASE_VOLUME = 230;
+constexpr int FULL_VOLUME = 255;
 constexpr int STOP_PHONEME = 63;
 
 struct Speech {
@@ -46,7 +47,8 @@ void votrax_write(int data) {
     if (!speech.samples || static_cast<u32>(phoneme) >= speech.samples->count()) return;
     const SampleData* sample = speech.samples->samples[static_cast<size_t>(phoneme)].get();
     if (!sample) return;
-    mixer_set_channel_volume(speech.channel, (intonation * 800) / 255 + BASE_VOLUME);
+    const int volume = (intonation * 800) / 255 + BASE_VOLUME;
+    mixer_set_channel_volume(speech.channel, volume * 100 / FULL_VOLUME);
     const int rate = intonation * 256 + BASE_FREQUENCY;
     const int length = static_cast<int>(sample->length);
     if (sample->resolution == 16)

@@ -22,21 +22,33 @@ void chain_reset(int param) { ctc_reset(param); }
 Z80DaisyEntry ctc_chain[] = {{chain_reset, ctc_interrupt_entry, ctc_reti, 0},
                              {nullptr, nullptr, nullptr, -1}};
 
-using CtcOnZ80 = Z80Board;
+class CtcOnZ80 : public Z80Board {
+  protected:
+    void SetUp() override {
+        Z80Board::SetUp();
+        handler_times.clear();
+        handler_vectors.clear();
+        port_out[0x00] = ctc_chip_write<0>;
+        port_out[0x01] = ctc_chip_write<0>;
+        port_out[0x10] = record_entry;
+        // Each vector slot points at a handler that reports the low byte of its slot address.
+        for (int v = 0x10; v < 0x18; v += 2) {
+            const u16 handler = static_cast<u16>(0x200 + v * 8);
+            load(0x2000 + v, {static_cast<u8>(handler), static_cast<u8>(handler >> 8)});
+            // LD A,v; OUT (0x10),A; EI; RETI
+            load(handler, {0x3E, static_cast<u8>(v), 0xD3, 0x10, 0xFB, 0xED, 0x4D});
+        }
+    }
+    static void start_ctc() {
+        CtcConfig config{};
+        config.count = 1;
+        config.clock[0] = 4000000;
+        config.intr[0] = ctc_interrupt_line;
+        ctc_init(&config);
+    }
+};
 
 TEST_F(CtcOnZ80, TimerInterruptReachesTheProgramThroughTheDaisyChain) {
-    handler_times.clear();
-    handler_vectors.clear();
-    port_out[0x00] = ctc_chip_write<0>;
-    port_out[0x01] = ctc_chip_write<0>;
-    port_out[0x10] = record_entry;
-    // Each vector slot points at a handler that reports the low byte of its slot address.
-    for (int v = 0x10; v < 0x18; v += 2) {
-        const u16 handler = static_cast<u16>(0x200 + v * 8);
-        load(0x2000 + v, {static_cast<u8>(handler), static_cast<u8>(handler >> 8)});
-        // LD A,v; OUT (0x10),A; EI; RETI
-        load(handler, {0x3E, static_cast<u8>(v), 0xD3, 0x10, 0xFB, 0xED, 0x4D});
-    }
     load(0, {0x31, 0x00, 0x80, // LD SP,0x8000
              0xED, 0x5E,       // IM 2
              0x3E, 0x20,       // LD A,0x20
@@ -49,11 +61,7 @@ TEST_F(CtcOnZ80, TimerInterruptReachesTheProgramThroughTheDaisyChain) {
              0xD3, 0x01,       // OUT (1),A: constant 0 counts 256
              0xFB,             // EI
              0x18, 0xFE});     // JR $
-    CtcConfig config{};
-    config.count = 1;
-    config.clock[0] = 4000000;
-    config.intr[0] = ctc_interrupt_line;
-    ctc_init(&config);
+    start_ctc();
     boot(ctc_chain);
     run_until(0.0035);
     ASSERT_GE(handler_times.size(), 3u);
@@ -66,6 +74,35 @@ TEST_F(CtcOnZ80, TimerInterruptReachesTheProgramThroughTheDaisyChain) {
     EXPECT_NEAR(handler_times[0] - written - reported, period, 4e-6);
     EXPECT_NEAR(handler_times[1] - handler_times[0], period, 4e-6);
     EXPECT_NEAR(handler_times[2] - handler_times[1], period, 4e-6);
+}
+
+// A running timer channel given a counter-mode control word without the reset bit, then a constant: it
+// counts edges from then on, and its old timer interrupts no more.
+TEST_F(CtcOnZ80, TimerTurnedToCounterModeStopsInterrupting) {
+    load(0, {0x31, 0x00, 0x80, // LD SP,0x8000
+             0xED, 0x5E,       // IM 2
+             0x3E, 0x20,       // LD A,0x20
+             0xED, 0x47,       // LD I,A
+             0x3E, 0x10,       // LD A,0x10
+             0xD3, 0x00,       // OUT (0),A: vector base
+             0x3E, 0x85,       // LD A,0x85: interrupt, timer, prescaler 16, constant follows
+             0xD3, 0x01,       // OUT (1),A
+             0xAF,             // XOR A
+             0xD3, 0x01,       // OUT (1),A: the timer runs
+             0x3E, 0xC5,       // LD A,0xC5: interrupt, counter mode, constant follows, no reset
+             0xD3, 0x01,       // OUT (1),A
+             0x3E, 0x03,       // LD A,3
+             0xD3, 0x01,       // OUT (1),A
+             0xFB,             // EI
+             0x18, 0xFE});     // JR $
+    start_ctc();
+    boot(ctc_chain);
+    run_until(0.005); // nearly five timer periods
+    EXPECT_TRUE(handler_times.empty());
+    EXPECT_EQ(ctc_read(0, 1), 3);
+    ctc_trigger(0, 1, 0, 1);
+    ctc_trigger(0, 1, 0, 0); // a falling edge counts
+    EXPECT_EQ(ctc_read(0, 1), 2);
 }
 
 // Chip-level cases without a CPU: the timer pool alone.

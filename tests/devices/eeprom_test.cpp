@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "../core/log_capture.h"
 
 #include "core/osd.h"
 #include "core/state.h"
@@ -100,6 +103,88 @@ TEST_F(Eeprom93, EraseLockAndBusyAfterReset) {
     std::string ready;
     for (int i = 0; i < 7; i++) ready += static_cast<char>('0' + eeprom_read_bit());
     EXPECT_EQ(ready, "0000011");
+}
+
+std::vector<u8> save_state() {
+    EXPECT_TRUE(state_save_save_begin());
+    state_save_copy_tag();
+    FakeFileHandle* file = osd_fopen("board", "state", OSDF_STATE, 1);
+    EXPECT_TRUE(state_file_write_out(file));
+    osd_file_close(file);
+    state_load_release();
+    const std::vector<u8>* data = fake_host::find_file(OSDF_STATE, "board", "state");
+    return data ? *data : std::vector<u8>{};
+}
+
+void load_state(const std::vector<u8>& image) {
+    fake_host::put_file(OSDF_STATE, "board", "state", image);
+    FakeFileHandle* file = osd_fopen("board", "state", OSDF_STATE, 0);
+    ASSERT_EQ(state_file_open_check(file), 0);
+    osd_file_close(file);
+    state_load_copy_tag();
+    state_load_release();
+}
+
+// The one byte of two states that holds `a` in the first and `b` in the second.
+size_t offset_of(const std::vector<u8>& first, const std::vector<u8>& second, u8 a, u8 b) {
+    size_t found = first.size();
+    for (size_t i = 0; i < first.size() && i < second.size(); i++)
+        if (first[i] == a && second[i] == b) {
+            EXPECT_EQ(found, first.size()) << "more than one candidate";
+            found = i;
+        }
+    EXPECT_LT(found, first.size());
+    return found;
+}
+
+u32 le32_at(const std::vector<u8>& image, size_t at) {
+    return image[at] | image[at + 1] << 8 | image[at + 2] << 16 | static_cast<u32>(image[at + 3]) << 24;
+}
+
+void put_le32(std::vector<u8>& image, size_t at, u32 value) {
+    for (int i = 0; i < 4; i++) image[at + static_cast<size_t>(i)] = static_cast<u8>(value >> (8 * i));
+}
+
+// A state file is outside input: a serial count beyond the buffer, a buffer without its terminator and an
+// address beyond the chip are brought back in range when the state loads.
+TEST_F(Eeprom93, LoadedStateKeepsCountBufferAndAddressInRange) {
+    clock_in("1");
+    const std::vector<u8> one_bit = save_state();
+    clock_in("1");
+    const std::vector<u8> two_bits = save_state();
+    const size_t count_at = offset_of(one_bit, two_bits, 1, 2);
+    const size_t buffer_at = offset_of(one_bit, two_bits, 0, '1') - 1;
+    eeprom_set_reset_line(1);
+    eeprom_set_reset_line(0);
+    clock_in("110" + bits_of(5, 6));
+    const std::vector<u8> read5 = save_state();
+    eeprom_set_reset_line(1);
+    eeprom_set_reset_line(0);
+    clock_in("110" + bits_of(6, 6));
+    const size_t address_at = offset_of(read5, save_state(), 5, 6);
+
+    struct Case {
+        s32 count, address;
+        u32 kept_count, kept_address;
+    };
+    for (const Case c : {Case{1000, 0x7fff, EEPROM_SERIAL_BITS, 63}, Case{-5, -1, 0, 63}}) {
+        std::vector<u8> image = one_bit;
+        put_le32(image, count_at, static_cast<u32>(c.count));
+        put_le32(image, address_at, static_cast<u32>(c.address));
+        for (int i = 0; i <= EEPROM_SERIAL_BITS; i++) image[buffer_at + static_cast<size_t>(i)] = '1';
+        load_state(image);
+        const std::vector<u8> again = save_state();
+        EXPECT_EQ(le32_at(again, count_at), c.kept_count) << c.count;
+        EXPECT_EQ(le32_at(again, address_at), c.kept_address) << c.address;
+        EXPECT_EQ(again[buffer_at + c.kept_count], 0) << c.count;
+        // The reset shows the buffer as text: it ends where the count does.
+        LogCapture log;
+        eeprom_set_reset_line(1);
+        eeprom_set_reset_line(0);
+        if (c.kept_count)
+            EXPECT_NE(log.text().find("buffer = " + std::string(c.kept_count, '1') + "\n"), std::string::npos)
+                << log.text();
+    }
 }
 
 TEST_F(Eeprom93, OversizedConfigurationLeavesTheChipInert) {

@@ -65,6 +65,10 @@ class VectorBoard : public ScriptedMachine {
             words++;
         }
     }
+    void poke(int word, u16 w) {
+        memory[2 * static_cast<size_t>(word)] = static_cast<u8>(w);
+        memory[2 * static_cast<size_t>(word) + 1] = static_cast<u8>(w >> 8);
+    }
     // A long vector: x and y in steps, z the 3-bit brightness field.
     static std::pair<u16, u16> vctr(int x, int y, int z) {
         return {static_cast<u16>(y & 0x1fff), static_cast<u16>(z << 13 | (x & 0x1fff))};
@@ -181,6 +185,83 @@ TEST_F(VectorBoard, ListEndsAndGoRules) {
     put({CNTR, HALT});
     avgdvg_go(0, 0);
     EXPECT_EQ(vector_new_count(), 3);
+}
+
+// A list runs on through the memory of the block that holds vector memory and ends where that block
+// does, whatever the list area's own size.
+TEST_F(VectorBoard, ListEndsWithTheBlockBehindItsBank) {
+    avgdvg_stop();
+    memory.assign(VECTOR_BANK_BYTES + 4, 0); // the second bank holds two words
+    vector_ram() = {memory.data(), 2048, static_cast<int>(memory.size())};
+    ASSERT_EQ(avgdvg_start(2), 0);
+    const auto [r1, r2] = vctr(8, 0, 7);
+    poke(0, stat(15, 7));
+    poke(1, SCALE_HALF);
+    poke(2, jmpl(4092));
+    for (int word = 4092; word < 4098; word += 2) poke(word, r1), poke(word + 1, r2);
+    go();
+    EXPECT_EQ(vector_new_count(), 3); // two vectors at the end of the first bank, one in the second
+    EXPECT_EQ(vector_new_list()[2].x, vector_new_list()[0].x + (8 << 16));
+}
+
+// The list counters wrap: the analog one at 13 bits of words, the digital one at 12, so the last word of
+// a vector takes its second half from the start of memory; for the digital board that start is the first
+// bank, not the second.
+TEST_F(VectorBoard, ListCountersWrapToTheStart) {
+    // Analog: word 0 is JMPL 4 and, as the second half of the last vector, x = 4 at full brightness.
+    poke(0, jmpl(4));
+    poke(1, HALT);
+    poke(4, stat(15, 7));
+    poke(5, SCALE_HALF);
+    poke(6, CNTR);
+    poke(7, jmpl(8191));
+    poke(8191, 0x0000); // VCTR, y = 0
+    go();
+    ASSERT_EQ(vector_new_count(), 2); // the centre, then the wrapped vector before the HALT at word 1
+    EXPECT_EQ(vector_new_list()[1].x, vector_new_list()[0].x + (2 << 16));
+    EXPECT_EQ(vector_new_list()[1].y, vector_new_list()[0].y);
+    vector_update_screen(bitmap.get(), 0);
+
+    avgdvg_stop();
+    ASSERT_EQ(avgdvg_start(1), 0);
+    std::fill(memory.begin(), memory.end(), 0);
+    poke(0, 0xe004); // JMPL 4; as the second half: dx = 4, brightness 14
+    poke(1, 0xb000); // HALT
+    poke(4, 0xa000 | 100);
+    poke(5, 50);        // LABS to (50, 100), scale 0
+    poke(6, 0xefff);    // JMPL to the last word
+    poke(4095, 0x9000); // a long vector, dy = 0
+    go();
+    ASSERT_EQ(vector_new_count(), 1);
+    EXPECT_EQ(vector_new_list()[0].x, 54 << 16);
+    EXPECT_EQ(vector_new_list()[0].y, (255 - 100) << 16);
+}
+
+// A display mirror with a swap on a bitmap wider than high: a clip takes the same transform as the lines,
+// so a line inside the clip is drawn, one beside it is not, and one across it is cut at its edge.
+TEST_F(VectorBoard, MirroredSwappedClipLandsOnItsVectors) {
+    bitmap = osd_alloc_bitmap(320, 200, -32);
+    ASSERT_TRUE(bitmap);
+    vector_set_flip_x(1);
+    vector_set_swap_xy(1);
+    struct Case {
+        int clip_y2, x; // the clip spans game x 64-128 and y 0-clip_y2; a line runs at x from y 64 to 192
+        int pixels;
+    };
+    // Game y 64-192 lands on bitmap columns 80-240, game x 96 on row 199 - 75.3, cut to 123.
+    const Case cases[] = {{255, 96, 161}, {255, 200, 0}, {128, 96, 80}};
+    for (const Case& c : cases) {
+        fill_rect(bitmap.get(), 0, nullptr);
+        vector_swap_lists();
+        vector_add_clip(64 << 16, 0, 128 << 16, c.clip_y2 << 16);
+        vector_add_point(c.x << 16, 64 << 16, 0xffffff, 0);
+        vector_add_point(c.x << 16, 192 << 16, 0xffffff, 255);
+        vector_update_screen(bitmap.get(), 1);
+        EXPECT_NEAR(vector_pixel_count(), c.pixels, 1) << c.clip_y2 << " " << c.x;
+        if (c.pixels) EXPECT_NE(pixel(100, 123), 0u) << c.clip_y2;
+    }
+    vector_set_flip_x(0);
+    vector_set_swap_xy(0);
 }
 
 TEST_F(VectorBoard, ListOverflowHoldsTheLastEntry) {

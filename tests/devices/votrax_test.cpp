@@ -68,4 +68,31 @@ TEST(Votrax, SixteenBitPhonemePlaysAsSixteenBitData) {
     run_options.use_samples = saved;
 }
 
+// The stand-in's volume runs 230-239 of 255; the mixer gets it in percent (90 and 93), so a full-size
+// sample comes out a little below full size instead of overdriven past it.
+TEST(Votrax, IntonationVolumeReachesTheMixerInPercent) {
+    struct Case {
+        int command, percent;
+    };
+    for (const Case c : {Case{0x3f, 90}, Case{0xff, 93}}) {
+        sound_rig::Rig rig;
+        rig.spec.sound[0] = {};
+        const int saved = run_options.use_samples;
+        run_options.use_samples = 1;
+        fake_host::put_file(OSDF_SAMPLE, "votrax", "STOP", wav16(10000, 8000, 8000));
+        ASSERT_TRUE(rig.start());
+        const int channel = reserve_mixer_channel(mixer_config_word(100, MIXER_PAN_CENTER));
+        votrax_start(channel);
+        votrax_write(c.command);
+        rig.run_frames(3);
+        const auto left = sound_rig::Rig::left(735);
+        ASSERT_GE(left.size(), 1000u);
+        // Level 100 and volume v scale by v x 256 / 100 in 256ths.
+        const double expected = 10000.0 * (c.percent * 256 / 100) / 256;
+        EXPECT_NEAR(left[600], expected, 3) << c.command;
+        votrax_stop();
+        run_options.use_samples = saved;
+    }
+}
+
 } // namespace
