@@ -91,6 +91,9 @@ void osd_analog_joy_read(int player, int* x, int* y);
 void osd_mouse_delta(int player, int* dx, int* dy);
 struct DefaultInputRecord;
 void osd_input_defaults_adjust(DefaultInputRecord* defaults);
+// Characters typed on the keyboard, oldest first: a printable character, 8 for backspace, 0 when none is
+// waiting. A non-zero flag forgets what was typed so far and returns 0.
+int osd_typed_char(int flag);
 
 // Host audio: the mixer hands over one frame of 16-bit samples (interleaved, left first, when stereo) and is
 // told how many samples the next frame must hold.

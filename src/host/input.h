@@ -13,8 +13,6 @@ void dinput_acquire_set(int paused);
 // Whether the mice are captured by the game, so that the window hides the cursor.
 int mouse_captured();
 
-// The cheat search asks for typed characters; there are none.
-int osd_typed_char(int flag);
 // Joysticks need no calibration here: the menu page has nothing to do.
 int osd_joy_calibration_needed();
 const char* osd_joy_calibration_next();

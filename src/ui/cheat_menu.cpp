@@ -13,6 +13,7 @@
 #include "core/input/input_port.h"
 #include "core/machine.h"
 #include "core/memory/memory_map.h"
+#include "core/osd.h"
 #include "ui/cheat_engine.h"
 #include "ui/ui_draw.h"
 #include "ui/ui_text.h"
@@ -172,6 +173,16 @@ int typed_hex_digit() {
     for (int d = 0; d < 16; ++d)
         if (code_down_once(d < 10 ? KEYCODE_0 + u32(d) : KEYCODE_A + u32(d - 10))) return d;
     return -1;
+}
+
+// Takes what was typed since the last frame into a name, a comment or a label: backspace removes the last
+// character, printable ones are appended. A colon would split the field when the cheat file is read back.
+void take_typed(std::string& text) {
+    constexpr size_t TEXT_MAX = 255;
+    for (int c = osd_typed_char(0); c != 0; c = osd_typed_char(0)) {
+        if (c == 8 && !text.empty()) text.pop_back();
+        if (c >= 0x20 && c < 0x7F && c != ':' && text.size() < TEXT_MAX) text += char(c);
+    }
 }
 
 void shift_hex_in(u32& value, u32 mask) {
@@ -371,6 +382,8 @@ int cheat_page_edit(PixelBitmap* bitmap, int index, int state) {
             rows.draw(bitmap, selected);
             return selected + 1;
         }
+    } else if (selected <= 1) {
+        take_typed(selected == 0 ? cheat.name : cheat.comment);
     } else if (entry && (field == 1 || field == 2)) {
         cheat_activate(index, false);
         if (field == 1) {
@@ -386,6 +399,7 @@ int cheat_page_edit(PixelBitmap* bitmap, int index, int state) {
     if (ui_control_pressed(IPT_UI_SELECT)) {
         if (selected == total - 1) return leave(0);
         if (selected <= 2 || field == 1 || field == 2) {
+            osd_typed_char(1);
             m.edit_mode = !m.edit_mode;
             m.key_wait = m.edit_mode;
         }
@@ -587,6 +601,7 @@ int cheat_page_watch_edit(PixelBitmap* bitmap, int n, int state) {
         request_full_redraw();
     }
     if (m.edit_mode && selected == 1) shift_hex_in(w.address, cpunum_address_mask(w.cpu));
+    if (m.edit_mode && selected == 5) take_typed(w.label);
     e().watches_set = std::any_of(e().watchpoints.begin(), e().watchpoints.end(),
                                   [](const Watchpoint& x) { return x.bytes != 0; });
     if (!m.edit_mode) {
@@ -597,7 +612,10 @@ int cheat_page_watch_edit(PixelBitmap* bitmap, int n, int state) {
     rows.draw(bitmap, selected);
     if (ui_control_pressed(IPT_UI_SELECT)) {
         if (selected == 8) return leave(0);
-        if (selected == 1 || selected == 5) m.edit_mode = !m.edit_mode;
+        if (selected == 1 || selected == 5) {
+            osd_typed_char(1);
+            m.edit_mode = !m.edit_mode;
+        }
     }
     return back_or_close(selected);
 }

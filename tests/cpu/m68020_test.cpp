@@ -106,12 +106,107 @@ TEST(M68020Table, RecordsIllegalWordsAndShiftCycles) {
                  {0xE1F9, 20, 20, 10},
                  {0xE6F9, 20, 20, 11},
                  {0xE5E0, 14, 14, 10},
-                 {0xE61B, 12, 12, 8}};
+                 {0xE61B, 12, 12, 8},
+                 // EXG, EXT and SWAP.
+                 {0xC340, 6, 6, 2},
+                 {0xC388, 6, 6, 2},
+                 {0x48C0, 4, 4, 4},
+                 {0x4841, 4, 4, 4},
+                 // Scc to memory: 8 and the operand's time, 6 and its 68020 time; through A7 the same.
+                 {0x57E8, 16, 16, 11},
+                 {0x50DF, 12, 12, 10},
+                 {0x5FE7, 14, 14, 11},
+                 {0x52F0, 18, 18, 13},
+                 {0x5EF9, 20, 20, 10},
+                 // NEG, NEGX and NOT to memory count their operand once.
+                 {0x4410, 12, 12, 8},
+                 {0x4460, 14, 14, 9},
+                 {0x44B0, 26, 26, 11},
+                 {0x4039, 20, 20, 8},
+                 {0x46A8, 24, 24, 9},
+                 {0x4678, 16, 16, 8},
+                 // ABCD, SBCD, PACK and UNPK, register and memory forms.
+                 {0xC100, 6, 6, 4},
+                 {0xCF0F, 18, 18, 16},
+                 {0x8308, 18, 18, 16},
+                 {0x8140, 0, 0, 6},
+                 {0x8F4F, 0, 0, 13},
+                 {0x8180, 0, 0, 8},
+                 {0x818F, 0, 0, 13},
+                 // ADDX and SUBX: the long register form is 6 on the 68010; the memory forms.
+                 {0xD180, 8, 6, 2},
+                 {0x9380, 8, 6, 2},
+                 {0xD148, 18, 18, 12},
+                 {0xDF08, 18, 18, 12},
+                 {0x9188, 30, 30, 12},
+                 // MOVEP, MOVEC, LINK and UNLK.
+                 {0x0188, 16, 16, 11},
+                 {0x01C8, 24, 24, 17},
+                 {0x0108, 16, 16, 12},
+                 {0x0148, 24, 24, 18},
+                 {0x4E7A, 0, 12, 6},
+                 {0x4E7B, 0, 10, 12},
+                 {0x4E57, 16, 16, 5},
+                 {0x4808, 0, 0, 6},
+                 {0x4E5F, 12, 12, 6},
+                 // TRAPcc with no operand, a word and a long.
+                 {0x57FC, 0, 0, 4},
+                 {0x50FA, 0, 0, 6},
+                 {0x5FFB, 0, 0, 8},
+                 // MOVE to SR from memory.
+                 {0x46D8, 16, 16, 12},
+                 {0x46F0, 22, 22, 15},
+                 {0x46FA, 20, 20, 13},
+                 {0x46FC, 16, 16, 10},
+                 // CMPI to memory: 2 and the operand's time on the 68020.
+                 {0x0C10, 12, 12, 6},
+                 {0x0C27, 14, 14, 7},
+                 {0x0CB0, 26, 26, 9},
+                 {0x0C79, 20, 20, 6},
+                 {0x0C3A, 0, 0, 7},
+                 {0x0CBB, 0, 0, 9}};
     for (const Move& m : moves) {
         EXPECT_EQ(engine.cycle_tables[0][m.op], m.c000) << std::hex << m.op;
         EXPECT_EQ(engine.cycle_tables[1][m.op], m.c010) << std::hex << m.op;
         EXPECT_EQ(engine.cycle_tables[2][m.op], m.c020) << std::hex << m.op;
     }
+}
+
+// The records stand group by group, rising by mask and then by match inside each group, so that an
+// index names one record; no two records share a mask and a match.
+TEST(M68020Table, RecordOrderNamesTheSameRows) {
+    load({});
+    const auto records = m68020::m68k_opcode_records();
+    ASSERT_EQ(records.size(), 1962u);
+    struct Row {
+        size_t index;
+        u32 mask, match;
+        u8 c000, c010, c020;
+        u16 runs; // an opcode that the record's handler serves after the build
+    } rows[] = {{0, 0xF000, 0xA000, 4, 4, 4, 0xA123},    {2, 0xF100, 0x7000, 4, 4, 2, 0x7E80},
+                {6, 0xFF00, 0x6000, 10, 10, 10, 0x6002}, {8, 0xFF00, 0x6200, 8, 8, 6, 0x62FE},
+                {529, 0xF1F8, 0xE100, 6, 6, 8, 0xE503},  {1732, 0xFFFF, 0x4AFC, 4, 4, 4, 0x4AFC},
+                {1753, 0xFFFF, 0x4E70, 0, 0, 0, 0x4E70}, {1883, 0xFFFF, 0x6000, 10, 10, 10, 0x6000},
+                {1961, 0xFFFF, 0xEFF9, 0, 0, 21, 0xEFF9}};
+    for (const Row& row : rows) {
+        const m68020::M68kOpcodeRecord& rec = records[row.index];
+        EXPECT_EQ(rec.mask, row.mask) << row.index;
+        EXPECT_EQ(rec.match, row.match) << row.index;
+        EXPECT_EQ(rec.cycles[0], row.c000) << row.index;
+        EXPECT_EQ(rec.cycles[1], row.c010) << row.index;
+        EXPECT_EQ(rec.cycles[2], row.c020) << row.index;
+        EXPECT_EQ(rec.handler, engine.dispatch_table[row.runs]) << row.index;
+    }
+    EXPECT_EQ(records[1732].handler, m68020::m68020_illegal);
+    // The order of the first group: line A, line F, MOVEQ, then the coprocessor forms.
+    const u32 first[][2] = {{0xF000, 0xA000}, {0xF000, 0xF000}, {0xF100, 0x7000},
+                            {0xF180, 0xF080}, {0xF1C0, 0xF000}, {0xF1C0, 0xF040}};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(records[i].mask, first[i][0]) << i;
+        EXPECT_EQ(records[i].match, first[i][1]) << i;
+    }
+    for (size_t i = 1; i < records.size(); ++i)
+        EXPECT_FALSE(records[i].mask == records[i - 1].mask && records[i].match == records[i - 1].match) << i;
 }
 
 u32 reg(int n) { return m68020::m68k_core_get_reg(nullptr, n); }

@@ -50,6 +50,7 @@ struct FakeHostState {
     int dirty_rects = 0;
     std::set<u32> keys_down;
     std::vector<ScriptedKey> script;
+    std::string typed;
     std::array<std::pair<int, int>, PLAYERS> analog{};
     std::array<std::pair<int, int>, PLAYERS> mouse{};
     std::vector<s16> samples;
@@ -207,6 +208,8 @@ void set_key(u32 host_code, bool down) {
 }
 
 void script_key(int frame, u32 host_code, bool down) { host.script.push_back({frame, host_code, down}); }
+
+void type_chars(std::string_view text) { host.typed += text; }
 
 void set_analog(int player, int x, int y) {
     if (player >= 0 && player < PLAYERS) host.analog[player] = {x, y};
@@ -381,6 +384,16 @@ const HostCodeInfo* osd_keyboard_codes() { return keyboard_codes; }
 const HostCodeInfo* osd_joystick_codes() { return joystick_codes; }
 int osd_key_down(u32 host_code) { return host.keys_down.count(host_code) ? 1 : 0; }
 int osd_joy_down(u32 host_code) { return host.keys_down.count(host_code) ? 1 : 0; }
+
+int osd_typed_char(int flag) {
+    if (flag || host.typed.empty()) {
+        if (flag) host.typed.clear();
+        return 0;
+    }
+    const int c = u8(host.typed.front());
+    host.typed.erase(0, 1);
+    return c;
+}
 
 void osd_analog_joy_read(int player, int* x, int* y) {
     bool valid = player >= 0 && player < PLAYERS;

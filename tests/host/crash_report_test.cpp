@@ -32,12 +32,12 @@ TEST(CrashReport, NamesTheFaultAndTheNearestSymbol) {
     std::fputs(" .text          0x0000000000401000     0x2000 main.o\n"
                "                0x0000000000401000                main\n"
                "                0x0000000000402000                run_frame\n"
-               "                0x0000000000401800                helper\n",
+               "                0x0000000000401800                draw_row\n",
                f);
     std::fclose(f);
 
     EXPECT_EQ(crash_symbol_lookup(map.c_str(), 0x402010), " (run_frame+0x0010)");
-    EXPECT_EQ(crash_symbol_lookup(map.c_str(), 0x401900), " (helper+0x0100)");
+    EXPECT_EQ(crash_symbol_lookup(map.c_str(), 0x401900), " (draw_row+0x0100)");
     EXPECT_EQ(crash_symbol_lookup(map.c_str(), 0x412000), " (run_frame+0x10000)");
     EXPECT_EQ(crash_symbol_lookup(map.c_str(), 0x412001), "");
     EXPECT_EQ(crash_symbol_lookup("/nonexistent.map", 0x402010), "");

@@ -436,6 +436,30 @@ TEST_F(CheatMenu, TogglePageTurnsACheatOnAndShowsIt) {
     EXPECT_NE(read_screen().find("Enable/Disable a Cheat"), std::string::npos) << read_screen();
 }
 
+TEST_F(CheatMenu, EditorTakesTypedNamesAndComments) {
+    put_text(OSDF_CHEAT, "", "cheat.dat", "cheatgame:0:9000:09:000:Nine lives:Tenth is lost\n");
+    load("");
+    frame();
+    press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // the edit list
+    press(KEYCODE_ENTER); // the editor of the first cheat
+    fake_host::type_chars("typed before");
+    press(KEYCODE_ENTER); // edits the name: what was typed before is forgotten
+    fake_host::type_chars("\b\b\b\b\bmen:");
+    frame();
+    EXPECT_EQ(cheat(0).name, "Nine men") << "backspace removes, the field separator is refused";
+    press(KEYCODE_ENTER); // ends the edit mode: typing changes nothing
+    fake_host::type_chars("zz");
+    frame();
+    EXPECT_EQ(cheat(0).name, "Nine men");
+    EXPECT_EQ(row_of("Name"), "\x1AName Nine men\x1B") << read_screen();
+    press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER);
+    fake_host::type_chars("\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\bOne more");
+    frame();
+    EXPECT_EQ(cheat(0).comment, "One more") << "backspace on an empty text does nothing";
+}
+
 TEST_F(CheatMenu, SearchPagesFindTheCounter) {
     load("");
     for (u32 a = 0x8000; a < 0x10000; ++a) poke(0, a, 0x20);

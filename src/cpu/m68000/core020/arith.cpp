@@ -176,10 +176,9 @@ void put_imm_size(Records& r, u16 base, u16 size_bits) {
     for_each_ea<S, set>([&]<Ea M>(u16 f, bool y) {
         constexpr bool reg = M == Ea::dn;
         constexpr bool l = S == Size::l;
-        constexpr Cycles b = O == Op::cmp
-                                 ? (l ? Cycles{reg ? 14 : 12, 12, reg ? 2 : 4} : Cycles{8, 8, reg ? 2 : 4})
-                             : l ? (reg ? Cycles{16, 14, 2} : Cycles{20, 20, 4})
-                                 : (reg ? Cycles{8, 8, 2} : Cycles{12, 12, 4});
+        constexpr Cycles b = O == Op::cmp ? (l ? Cycles{reg ? 14 : 12, 12, 2} : Cycles{8, 8, 2})
+                             : l          ? (reg ? Cycles{16, 14, 2} : Cycles{20, 20, 4})
+                                          : (reg ? Cycles{8, 8, 2} : Cycles{12, 12, 4});
         // The PC-relative forms of CMPI are the 68020's alone.
         constexpr bool only_020 = is_pcrel<M>;
         constexpr Cycles c = b + ea_cost<S, M>;
@@ -242,7 +241,7 @@ void put_arith_rows(Records& r) {
     put_quick_size<Op::sub, Size::l>(r, 0x5100, 0x80);
     auto extended_rows = [&]<Size S>(u16 size_bits) {
         constexpr bool l = S == Size::l;
-        constexpr Cycles x_reg{l ? 8 : 4, l ? 8 : 4, 2}, x_mem{l ? 30 : 18, l ? 30 : 18, 12};
+        constexpr Cycles x_reg{l ? 8 : 4, l ? 6 : 4, 2}, x_mem{l ? 30 : 18, l ? 30 : 18, 12};
         constexpr Cycles cmpm{l ? 20 : 12, l ? 20 : 12, 9};
         put(r, m68020_opx<Op::add, S, Ea::dn, Ea::dn>, 0xF1F8, 0xD100 | size_bits, x_reg);
         put(r, m68020_opx<Op::sub, S, Ea::dn, Ea::dn>, 0xF1F8, 0x9100 | size_bits, x_reg);
@@ -258,7 +257,7 @@ void put_arith_rows(Records& r) {
             put(r, m68020_cmpm<S, Ea::inc, Ea::inc>, 0xF1F8, 0xB108 | size_bits, cmpm);
         }
         for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
-            constexpr Cycles c = ea_cost<S, M> + ea_cost<S, M>;
+            constexpr Cycles c = ea_cost<S, M>;
             constexpr Cycles b =
                 M == Ea::dn ? Cycles{l ? 6 : 4, l ? 6 : 4, 2} : Cycles{l ? 12 : 8, l ? 12 : 8, 4};
             put(r, m68020_negx<S, M>, record_mask(false, y), 0x4000 | size_bits | f, b + c);

@@ -171,8 +171,12 @@ Records m68k_opcode_records() {
     put_decimal_rows(r);
     put_flow_rows(r);
     put_system_rows(r);
-    std::stable_sort(r.begin(), r.end(), [](const M68kOpcodeRecord& a, const M68kOpcodeRecord& b) {
-        return group_of(a.mask) < group_of(b.mask);
+    // The groups in the builder's order; inside a group the records rise by mask, then by match, which
+    // puts the first group's coprocessor records after the line-F record that they partly overwrite.
+    std::sort(r.begin(), r.end(), [](const M68kOpcodeRecord& a, const M68kOpcodeRecord& b) {
+        const int ga = group_of(a.mask), gb = group_of(b.mask);
+        if (ga != gb) return ga < gb;
+        return a.mask != b.mask ? a.mask < b.mask : a.match < b.match;
     });
     return r;
 }
