@@ -1,0 +1,77 @@
+// The interface's pages on the running demonstration board.
+#include "core/input/input_code.h"
+#include "core/input/input_port.h"
+#include "core/osd.h"
+#include "demo/demo_board.h"
+#include "ui/ui_draw.h"
+#include "ui/ui_font.h"
+#include "ui/ui_menus.h"
+#include "ui/ui_text.h"
+
+namespace {
+
+using namespace demo_test;
+
+// The memory card page on the running board: a card created, loaded into the slot, written by the game's
+// CPU and ejected into its file.
+TEST_F(DemoBoard, CardPageCreatesLoadsAndEjectsACard) {
+    load_set("diggerma", false);
+    start(0);
+    ASSERT_TRUE(run_frames(30));
+    ASSERT_EQ(code_init(), 0);
+    default_input_table_reset();
+    uisting_init(nullptr);
+    ui_set_area(0, 0, 319, 255);
+    Machine->ui_font = ui_font_build();
+    ASSERT_TRUE(Machine->ui_font);
+    MenuState& menu = menu_state();
+    menu = MenuState{};
+    int state = 1;
+    // One frame with the key held, one with it released, the game running between them.
+    auto press = [&](u32 code) {
+        for (bool down : {true, false}) {
+            fake_host::set_key(fake_host::key_host_code(code), down);
+            state = ui_page_memcard(Machine->screen_bitmap.get(), state);
+            ASSERT_TRUE(run_frames(1));
+        }
+    };
+    auto card_file = [] { return fake_host::find_file(OSDF_MEMCARD, "", "MEMCARD.007"); };
+    for (int i = 0; i < 7; ++i) press(KEYCODE_RIGHT);
+    EXPECT_EQ(menu.card_number, 7);
+    press(KEYCODE_DOWN);
+    press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // Create
+    EXPECT_EQ(menu.card_result, 4);
+    ASSERT_TRUE(card_file());
+    EXPECT_EQ(*card_file(), std::vector<u8>(2048, 0));
+    press(KEYCODE_ENTER); // the message goes
+    press(KEYCODE_ENTER); // Create again: the card exists
+    EXPECT_EQ(menu.card_result, 5);
+    press(KEYCODE_ENTER);
+
+    EXPECT_EQ(main_word(0x800000), 0xffff) << "an empty slot";
+    press(KEYCODE_UP);
+    press(KEYCODE_UP);
+    press(KEYCODE_ENTER); // Load
+    EXPECT_EQ(menu.card_result, 2);
+    EXPECT_EQ(neo_board().memcard_status, 1);
+    press(KEYCODE_ENTER);
+    cpunum_write_byte(0, 0x800000, 0x00);
+    cpunum_write_byte(0, 0x800001, 0x5a);
+    EXPECT_EQ(main_word(0x800000), 0xff5a);
+    EXPECT_EQ(card_file()->at(0), 0) << "the file waits for the eject";
+    press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // Eject
+    EXPECT_EQ(menu.card_result, 3);
+    EXPECT_EQ(neo_board().memcard_status, 0);
+    EXPECT_EQ(card_file()->at(0), 0x5a);
+    EXPECT_EQ(main_word(0x800000), 0xffff);
+    ASSERT_TRUE(run_frames(10)) << "the game runs on";
+
+    free_tile_graphics(Machine->ui_font);
+    Machine->ui_font = nullptr;
+    code_table_free();
+    ui_text_free();
+}
+
+} // namespace
