@@ -142,6 +142,11 @@ TEST(M68020Table, RecordsIllegalWordsAndShiftCycles) {
         {0xD148, 18, 18, 12},
         {0xDF08, 18, 18, 12},
         {0x9188, 30, 30, 12},
+        // CLR on the 68010: two entries off the rule of base and operand time.
+        {0x4239, 20, 14, 8},
+        {0x42B0, 26, 20, 11},
+        {0x4270, 18, 14, 11},
+        {0x42B9, 28, 20, 8},
         // MOVEP, MOVEC, LINK and UNLK.
         {0x0188, 16, 16, 11},
         {0x01C8, 24, 24, 17},
