@@ -147,6 +147,17 @@ TEST(M68020Table, RecordsIllegalWordsAndShiftCycles) {
         {0x42B0, 26, 20, 11},
         {0x4270, 18, 14, 11},
         {0x42B9, 28, 20, 8},
+        // Bit fields in memory: a displacement one more than (Ay), an index three more.
+        {0xE8E8, 0, 0, 18},
+        {0xE9FB, 0, 0, 22},
+        {0xEDF0, 0, 0, 35},
+        {0xEAE8, 0, 0, 25},
+        {0xEFF0, 0, 0, 24},
+        // CAS is the 68020's alone.
+        {0x0AD0, 0, 0, 16},
+        {0x0EE0, 0, 0, 17},
+        {0x0CF0, 0, 0, 19},
+        {0x0EF9, 0, 0, 16},
         // MOVEP, MOVEC, LINK and UNLK.
         {0x0188, 16, 16, 11},
         {0x01C8, 24, 24, 17},
