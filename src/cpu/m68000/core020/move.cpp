@@ -363,8 +363,9 @@ void put_single_operand(Records& r, u16 size_bits) {
         if constexpr (!(S == Size::b && M == Ea::an)) {
             constexpr bool only_020 = M == Ea::an || is_pcrel<M> || M == Ea::imm;
             constexpr Cycles c = Cycles{4, 4, 2} + ea_cost<S, M>;
+            // An immediate costs 6 at every size.
             put(r, m68020_tst<S, M>, record_mask(false, y), 0x4A00 | size_bits | f,
-                only_020 ? Cycles{0, 0, c.c020} : c);
+                only_020 ? Cycles{0, 0, M == Ea::imm ? 6 : c.c020} : c);
         }
     });
 }
