@@ -157,8 +157,10 @@ void put_op_size(Records& r, u16 line, u16 size_bits, Cycles reg_base, Cycles me
         constexpr u32 dst_set = O == Op::eor ? EA_DATA_ALTERABLE : EA_MEMORY_ALTERABLE;
         for_each_ea<S, dst_set>([&]<Ea M>(u16 f, bool y) {
             constexpr bool reg = M == Ea::dn;
+            // EOR.L into a data register takes 2 more on the 68000 than the other long register forms.
+            const Cycles reg_dst = S == Size::l ? reg_base + Cycles{2, 0, 0} : reg_base;
             put(r, m68020_op_dn_ea<O, S, M>, record_mask(true, y), line | 0x100 | size_bits | f,
-                (reg ? reg_base : mem_base) + ea_cost<S, M>);
+                (reg ? reg_dst : mem_base) + ea_cost<S, M>);
         });
     }
 }

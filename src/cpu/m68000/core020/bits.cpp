@@ -131,8 +131,12 @@ template <FieldOp O>
 void put_field(Records& r, u16 base, Cycles reg, Cycles mem) {
     constexpr u32 set = ea_bit(Ea::dn) | (field_writes<O> ? EA_CONTROL_ALTERABLE : EA_CONTROL);
     for_each_ea<Size::b, set>([&]<Ea M>(u16 f, bool y) {
-        // A field in memory costs the same in every form.
-        put(r, m68020_bf<O, M>, record_mask(false, y), base | f, M == Ea::dn ? reg : mem);
+        // A displacement adds one cycle to a field in memory, an index three.
+        constexpr int extra = (M == Ea::disp || M == Ea::pcdisp) ? 1
+                              : (M == Ea::idx || M == Ea::pcidx) ? 3
+                                                                 : 0;
+        put(r, m68020_bf<O, M>, record_mask(false, y), base | f,
+            M == Ea::dn ? reg : mem + Cycles{0, 0, extra});
     });
 }
 

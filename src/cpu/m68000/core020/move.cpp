@@ -354,14 +354,18 @@ void put_single_operand(Records& r, u16 size_bits) {
     for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
         constexpr bool l = S == Size::l;
         constexpr Cycles base = M == Ea::dn ? Cycles{l ? 6 : 4, l ? 6 : 4, 2} : Cycles{l ? 12 : 8, 4, 4};
-        put(r, m68020_clr<S, M>, record_mask(false, y), 0x4200 | size_bits | f, base + ea_cost<S, M>);
+        // Two 68010 entries stand apart from the rule: CLR.B and CLR.W (xxx).L cost 14, CLR.L (d8,Ay,Xn) 20.
+        constexpr int c010 = M == Ea::absl && !l ? -2 : M == Ea::idx && l ? 2 : 0;
+        put(r, m68020_clr<S, M>, record_mask(false, y), 0x4200 | size_bits | f,
+            base + ea_cost<S, M> + Cycles{0, c010, 0});
     });
     for_each_ea<S, EA_ALL>([&]<Ea M>(u16 f, bool y) {
         if constexpr (!(S == Size::b && M == Ea::an)) {
             constexpr bool only_020 = M == Ea::an || is_pcrel<M> || M == Ea::imm;
             constexpr Cycles c = Cycles{4, 4, 2} + ea_cost<S, M>;
+            // An immediate costs 6 at every size.
             put(r, m68020_tst<S, M>, record_mask(false, y), 0x4A00 | size_bits | f,
-                only_020 ? Cycles{0, 0, c.c020} : c);
+                only_020 ? Cycles{0, 0, M == Ea::imm ? 6 : c.c020} : c);
         }
     });
 }

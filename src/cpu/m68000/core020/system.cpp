@@ -144,7 +144,7 @@ void put_system_rows(Records& r) {
     auto sized = [&]<Size S>(u16 moves_bits, u16 cas_bits) {
         for_each_ea<S, EA_MEMORY_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
             put(r, m68020_moves<S, M>, record_mask(false, y), 0x0E00 | moves_bits | f, moves_cycles<S, M>);
-            put(r, m68020_cas<S, M>, record_mask(false, y), cas_bits | f, Cycles{0, 0, 12} + ea_cost<S, M>);
+            put(r, m68020_cas<S, M>, record_mask(false, y), cas_bits | f, {0, 0, 12 + ea_cost<S, M>.c020});
         });
     };
     sized.template operator()<Size::b>(0x00, 0x0AC0);
