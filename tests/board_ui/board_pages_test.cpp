@@ -2,10 +2,13 @@
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
 #include "core/osd.h"
+#include "core/services.h"
+#include "core/state.h"
 #include "demo/demo_board.h"
 #include "ui/ui_draw.h"
 #include "ui/ui_font.h"
 #include "ui/ui_menus.h"
+#include "ui/ui_state.h"
 #include "ui/ui_text.h"
 
 namespace {
@@ -67,6 +70,59 @@ TEST_F(DemoBoard, CardPageCreatesLoadsAndEjectsACard) {
     EXPECT_EQ(card_file()->at(0), 0x5a);
     EXPECT_EQ(main_word(0x800000), 0xffff);
     ASSERT_TRUE(run_frames(10)) << "the game runs on";
+
+    free_tile_graphics(Machine->ui_font);
+    Machine->ui_font = nullptr;
+    code_table_free();
+    ui_text_free();
+}
+
+// The frame handler's save and load prompts during a run: each of two positions gives back its own state.
+TEST_F(DemoBoard, TwoStatePositionsKeepTwoStates) {
+    load_set("diggerma", false);
+    start(0);
+    ASSERT_TRUE(run_frames(30));
+    ASSERT_EQ(code_init(), 0);
+    default_input_table_reset();
+    uisting_init(nullptr);
+    ui_set_area(0, 0, 319, 255);
+    Machine->ui_font = ui_font_build();
+    ASSERT_TRUE(Machine->ui_font);
+    ui_init();
+    auto key = [](u32 code) { return fake_host::key_host_code(code); };
+    // The prompt, answered with a digit; the request is served by the run's next frame.
+    auto prompt = [&](bool save, u32 digit) {
+        if (save) fake_host::set_key(key(KEYCODE_LSHIFT), true);
+        fake_host::set_key(key(KEYCODE_F7), true);
+        const int now = fake_host::frames_done();
+        fake_host::script_key(now + 1, key(KEYCODE_F7), false);
+        fake_host::script_key(now + 2, key(digit), true);
+        EXPECT_EQ(ui_frame(Machine->screen_bitmap.get()), 0);
+        EXPECT_EQ(ui_state().message_text,
+                  std::string(save ? "Save to" : "Load from") + " position " + char('0' + digit - KEYCODE_0));
+        EXPECT_TRUE(state_io_pending());
+        for (u32 code : {u32(KEYCODE_LSHIFT), digit}) fake_host::set_key(key(code), false);
+        code_first_new_press(); // the keys the prompt saw pressed are seen released, as the ports would
+        ui_state().message_frames = 0;
+        ASSERT_TRUE(run_frames(2));
+        EXPECT_FALSE(state_io_pending());
+    };
+    constexpr u32 MARK = 0x100800; // work RAM that the demonstration leaves alone
+    cpunum_write_byte(0, MARK, 0x11);
+    prompt(true, KEYCODE_1);
+    ASSERT_TRUE(run_frames(20));
+    const u16 counter_after_first = main_word(0x100000);
+    cpunum_write_byte(0, MARK, 0x22);
+    prompt(true, KEYCODE_2);
+    ASSERT_TRUE(run_frames(20));
+    cpunum_write_byte(0, MARK, 0x33);
+
+    prompt(false, KEYCODE_1);
+    EXPECT_EQ(cpunum_read_byte(0, MARK), 0x11);
+    EXPECT_LT(main_word(0x100000), counter_after_first) << "the game's frame count went back too";
+    prompt(false, KEYCODE_2);
+    EXPECT_EQ(cpunum_read_byte(0, MARK), 0x22);
+    EXPECT_GT(main_word(0x100000), counter_after_first);
 
     free_tile_graphics(Machine->ui_font);
     Machine->ui_font = nullptr;
