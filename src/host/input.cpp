@@ -179,13 +179,8 @@ void osd_input_defaults_adjust(DefaultInputRecord* defaults) {
     input_presets_apply(defaults, state.options.hotrod != 0, state.options.hotrodse != 0, is_neogeo_game());
 }
 
-int osd_typed_char(int flag) {
-    if (flag) {
-        input_typed_clear();
-        return 0;
-    }
-    return input_typed_char();
-}
+// This host reports no typed characters; the cheat editor's text rows take names from its list instead.
+int osd_typed_char(int) { return 0; }
 
 int osd_joy_calibration_needed() { return 0; }
 const char* osd_joy_calibration_next() { return nullptr; }

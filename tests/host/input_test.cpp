@@ -353,29 +353,6 @@ TEST_F(HostInput, KeysArriveAsTheirHostCodes) {
     EXPECT_FALSE(osd_key_down(a));
 }
 
-TEST_F(HostInput, TypedTextArrivesOneCharacterAtATime) {
-    show_window();
-    ASSERT_EQ(dinput_init(), 0);
-    auto push_text = [](const char* text) {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        SDL_strlcpy(event.text.text, text, sizeof event.text.text);
-        SDL_PushEvent(&event);
-    };
-    push_text("old");
-    EXPECT_EQ(osd_typed_char(1), 0);
-    EXPECT_EQ(osd_typed_char(0), 0) << "the reset forgets what was typed";
-    push_text("a\xC3\xA9!"); // an accented letter cannot be shown and is left out
-    push_key(SDL_SCANCODE_BACKSPACE, true);
-    std::string typed;
-    for (int c = osd_typed_char(0); c; c = osd_typed_char(0)) typed += char(c);
-    EXPECT_EQ(typed, "a!\b");
-    for (int i = 0; i < 10; ++i) push_text("0123456789");
-    int count = 0;
-    while (osd_typed_char(0)) ++count;
-    EXPECT_EQ(count, 64) << "a bounded queue";
-}
-
 TEST_F(HostInput, SteadyKeyCountsAPressBetweenPolls) {
     show_window();
     input_options().steadykey = 1;

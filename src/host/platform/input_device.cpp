@@ -91,14 +91,7 @@ struct Watched {
     s32 mouse_dx = 0;
     s32 mouse_dy = 0;
     std::array<u8, MOUSE_BUTTONS> mouse_buttons{};
-    std::string typed; // not yet asked for, at most TYPED_MAX
 };
-
-constexpr size_t TYPED_MAX = 64;
-
-void typed_push(Watched& w, char c) {
-    if (w.typed.size() < TYPED_MAX) w.typed += c;
-}
 
 struct InputDevices {
     bool open = false;
@@ -122,14 +115,8 @@ int watch_event(void*, SDL_Event* event) {
     case SDL_KEYUP: {
         const int scancode = event->key.keysym.scancode;
         if (scancode >= 0 && scancode < SDL_NUM_SCANCODES) w.keys[scancode] = event->type == SDL_KEYDOWN;
-        if (event->type == SDL_KEYDOWN && scancode == SDL_SCANCODE_BACKSPACE) typed_push(w, 8);
         break;
     }
-    case SDL_TEXTINPUT:
-        // Text arrives as UTF-8; only plain ASCII is kept, the rest could not be shown.
-        for (const char* c = event->text.text; *c; ++c)
-            if (*c >= 0x20 && *c < 0x7F) typed_push(w, *c);
-        break;
     case SDL_MOUSEMOTION:
         w.mouse_dx += event->motion.xrel;
         w.mouse_dy += event->motion.yrel;
@@ -166,7 +153,6 @@ bool input_devices_open(bool mouse, bool joysticks) {
     if (devices.keyboard) {
         devices.watched = {};
         SDL_AddEventWatch(watch_event, nullptr);
-        SDL_StartTextInput();
     }
     devices.mice = devices.keyboard && mouse ? 1 : 0;
     if (joysticks && sdl_start(SDL_INIT_JOYSTICK, devices.joysticks_started_here)) {
@@ -220,20 +206,6 @@ bool input_has_focus() {
 }
 
 bool input_window_visible() { return video_window_exists() && !video_window_minimized(); }
-
-int input_typed_char() {
-    std::lock_guard guard(devices.lock);
-    std::string& typed = devices.watched.typed;
-    if (typed.empty()) return 0;
-    const int c = u8(typed.front());
-    typed.erase(0, 1);
-    return c;
-}
-
-void input_typed_clear() {
-    std::lock_guard guard(devices.lock);
-    devices.watched.typed.clear();
-}
 
 int input_console_key() {
     if (!isatty(STDIN_FILENO)) return 0;

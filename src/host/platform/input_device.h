@@ -21,9 +21,6 @@ bool input_keyboard_read(std::array<u8, KEY_SCAN_CODES>& state);
 // Whether one of the program's windows has the keyboard focus, and whether the main one is on the screen.
 bool input_has_focus();
 bool input_window_visible();
-// Characters typed into the window, oldest first: printable ASCII, 8 for backspace, 0 when none waits.
-int input_typed_char();
-void input_typed_clear();
 // A key typed on the terminal, consumed; 0 when none is waiting or standard input is no terminal.
 int input_console_key();
 
