@@ -288,26 +288,7 @@ void m68020_movec() {
 
 namespace {
 
-// MOVE costs 4 (2 on the 020s) plus the time of its source and of its destination form.
-template <Size S, Ea M>
-constexpr Cycles move_source_cost = [] {
-    constexpr bool l = S == Size::l;
-    switch (M) {
-    case Ea::ind:
-    case Ea::inc:
-    case Ea::inc7: return Cycles{l ? 8 : 4, l ? 8 : 4, 4};
-    case Ea::dec:
-    case Ea::dec7: return Cycles{l ? 10 : 6, l ? 10 : 6, 5};
-    case Ea::disp:
-    case Ea::pcdisp: return Cycles{l ? 12 : 8, l ? 12 : 8, 5};
-    case Ea::idx:
-    case Ea::pcidx: return Cycles{l ? 14 : 10, l ? 14 : 10, 7};
-    case Ea::absw: return Cycles{l ? 12 : 8, l ? 12 : 8, 4};
-    case Ea::absl: return Cycles{l ? 16 : 12, l ? 16 : 12, 4};
-    case Ea::imm: return Cycles{l ? 8 : 4, l ? 8 : 4, l ? 4 : 2};
-    default: return Cycles{0, 0, 0};
-    }
-}();
+// MOVE costs 4 (2 on the 020s) plus the time of its source (an ordinary operand) and of its destination form.
 template <Size S, Ea M>
 constexpr Cycles move_destination_cost = [] {
     constexpr bool l = S == Size::l;
@@ -331,15 +312,14 @@ constexpr Cycles movem_cost = [] {
     if constexpr (M == Ea::inc || M == Ea::dec)
         return Cycles{0, 0, 0};
     else
-        return Cycles{move_source_cost<S, M>.c000, move_source_cost<S, M>.c010,
-                      move_source_cost<Size::w, M>.c020};
+        return Cycles{ea_cost<S, M>.c000, ea_cost<S, M>.c010, ea_cost<Size::w, M>.c020};
 }();
 
 template <Size S>
 void put_move_size(Records& r, u16 size_bits, Cycles base) {
     for_each_ea<S, (S == Size::b ? EA_DATA : EA_ALL)>([&]<Ea Src>(u16 src, bool y) {
         for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea Dst>(u16 dst, bool x) {
-            constexpr Cycles c = move_source_cost<S, Src> + move_destination_cost<S, Dst>;
+            constexpr Cycles c = ea_cost<S, Src> + move_destination_cost<S, Dst>;
             put(r, m68020_move<S, Src, Dst>, record_mask(x, y), size_bits | to_destination(dst) | src,
                 base + c);
         });
