@@ -60,7 +60,7 @@ bool open_file(ZipArchive& z) {
 }
 
 // Searches the file's tail, in growing windows, for the end record; keeps it with its comment.
-bool find_end_record(ZipArchive& z) {
+bool zip_find_end_record(ZipArchive& z) {
     u64 window = std::min(FIRST_WINDOW, z.file_length);
     for (;;) {
         std::vector<u8> tail(window);
@@ -128,7 +128,7 @@ std::unique_ptr<ZipArchive> zip_archive_open(const char* path) {
         return nullptr;
     }
     z->file_length = static_cast<u64>(length);
-    if (!find_end_record(*z) || z->end_record.size() < END_RECORD_SIZE) {
+    if (!zip_find_end_record(*z) || z->end_record.size() < END_RECORD_SIZE) {
         zip_report_error("Reading ECD (end of central directory)", TEXT_CORRUPT, path);
         return nullptr;
     }
