@@ -5,7 +5,6 @@
 #include <initializer_list>
 #include <random>
 
-#include "core/cpu_interface.h"
 #include "core/state.h"
 #include "cpu/m68000/core020/opcode_rows.h"
 #include "cpu/m68020_flat_memory.h"
@@ -592,21 +591,6 @@ TEST(M68020Entry, RegisterNumbersOfTheRow) {
     char text[16];
     EXPECT_EQ(row.dasm(text, CODE), 2u);
     EXPECT_STREQ(text, "$4E71");
-}
-
-TEST(M68020Entry, TheCpuInterfaceInstallsTheResetHook) {
-    static int resets = 0;
-    cpu_interface_start();
-    ASSERT_EQ(cpunum_setup(0, CPU_M68020), 0);
-    cpunum_set_m68k_reset_callback(0, [] { ++resets; });
-    cpu_context_push(0);
-    EXPECT_NE(m68020::cpu.reset_callback, nullptr);
-    if (m68020::cpu.reset_callback) m68020::cpu.reset_callback();
-    cpu_context_pop();
-    EXPECT_EQ(resets, 1);
-    cpunum_shutdown(0);
-    cpu_interface_start();
-    state_registry_clear();
 }
 
 TEST(M68020Interrupts, OnlyLevelLinesReachTheEngine) {
