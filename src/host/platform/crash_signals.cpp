@@ -56,7 +56,9 @@ void on_fatal_signal(int signal, siginfo_t* info, void* context) {
         report.access_address = reinterpret_cast<u64>(info->si_addr);
         crash.report(report);
     }
-    // The handler was installed to run once; returning re-raises the fault with the default action.
+    // The handler was installed to run once, so the default action now ends the process: a real fault recurs
+    // when the instruction runs again, and a signal sent by another process is raised once more here.
+    std::raise(signal);
 }
 
 } // namespace
