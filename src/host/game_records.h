@@ -4,7 +4,13 @@
 
 #include <cctype>
 
+#include "core/machine.h"
 #include "core/rom/rom.h"
+
+// The record at the end of every clone chain has no name; a null parent counts as one too.
+inline bool is_placeholder_record(const GameEntry* game) {
+    return !game || !game->short_name || !*game->short_name;
+}
 
 inline const char* text_or_empty(const char* text) { return text ? text : ""; }
 

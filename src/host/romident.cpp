@@ -21,9 +21,6 @@
 
 namespace {
 
-// The placeholder record at the end of every clone chain has no name.
-bool is_real_set(const GameEntry* game) { return game && game->short_name && *game->short_name; }
-
 bool crc_recorded(const RomModule& file) { return file.checksum == RomChecksum::recorded; }
 
 bool has_rom_named(const GameEntry& game, const char* name) {
@@ -108,7 +105,7 @@ int romset_check_files(const GameEntry& game, std::vector<RomCheckResult>& table
     if (!romlist_region_first(&game)) return -1;
     if (!osd_locate_set(game.short_name, OSDF_ROM)) {
         const GameEntry* parent = game.parent;
-        if (!is_real_set(parent) || (parent->flags & GAMEFLAG_NOT_PLAYABLE) ||
+        if (!!is_placeholder_record(parent) || (parent->flags & GAMEFLAG_NOT_PLAYABLE) ||
             !osd_locate_set(parent->short_name, OSDF_ROM))
             return 0;
     }
@@ -119,7 +116,7 @@ int romset_check_files(const GameEntry& game, std::vector<RomCheckResult>& table
         row.found_crc = file.value;
         row.expected_length = rom_file_size(&file);
         bool found = false;
-        for (const GameEntry* set = &game; is_real_set(set) && !found; set = set->parent) {
+        for (const GameEntry* set = &game; !is_placeholder_record(set) && !found; set = set->parent) {
             u32 length = 0, crc = crc_recorded(file) ? file.value : 0;
             if (osd_rom_crc_lookup(set->short_name, row.name.c_str(), length, crc) == 0) {
                 found = true;
