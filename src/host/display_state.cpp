@@ -73,7 +73,7 @@ rc_entry video_option_table[] = {
     {"Windows video options", nullptr, RC_SECTION},
     {"autoframeskip", "afs", RC_BOOL, &options.autoframeskip, "1", 0, 0, nullptr,
      "skip frames to speed up emulation"},
-    {"frameskip", "fs", RC_INT, &options.frameskip, "0", 0, 12, nullptr,
+    {"frameskip", "fs", RC_INT, &options.frameskip_level, "0", 0, 12, nullptr,
      "set frameskip explicitly (autoframeskip needs to be off)"},
     {"waitvsync", nullptr, RC_BOOL, &options.waitvsync, "0", 0, 0, nullptr,
      "wait for vertical sync (reduces tearing)"},
