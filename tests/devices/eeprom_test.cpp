@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/log_capture.h"
+#include "core/log_capture.h"
 
 #include "core/osd.h"
 #include "core/state.h"
