@@ -80,8 +80,7 @@ void shown_frame(PixelBitmap* bitmap) {
     }
     if (counter == 0) {
         s64 g = trunc_ticks((now - state.last_measure) * state.frame_rate / 1200.0);
-        // A coarse counter can measure no time at all; the speed then stays as it
-        // was.
+        // A coarse counter can measure no time at all; the speed then stays as it was.
         if (g != 0) state.speed_percent = static_cast<int>((ticks_per_second() + g / 2) / g);
         state.last_measure = now;
     }

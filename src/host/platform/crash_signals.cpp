@@ -1,5 +1,5 @@
-// Catches fatal signals on a stack of their own, prints the crash report, and lets the signal end the
-// process.
+// Catches fatal signals on a stack of their own, hands the fault to the report, and lets the signal end
+// the process.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
