@@ -53,12 +53,11 @@ int index_of(const GameEntry* game) {
     return -1;
 }
 
-// The driver source's ini: the source text less its first 12 and last 2 characters, so
-// "src/drivers/neogeo.c" gives "neogeo.ini".
+// The driver source's ini is named after the stem of the source file: "src/drivers/neogeo" gives
+// "neogeo.ini".
 std::string source_ini_name(const GameEntry& game) {
-    std::string source = game.source ? game.source : "";
-    if (source.size() <= 14) return {};
-    return source.substr(12, source.size() - 14) + ".ini";
+    const std::string stem = osd_newname(osd_leafname(game.source));
+    return stem.empty() ? std::string() : stem + ".ini";
 }
 
 } // namespace

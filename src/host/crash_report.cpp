@@ -83,3 +83,22 @@ void crash_print_report(std::FILE* stream, const char* map_path, const CrashInfo
                      info.access_write ? "write" : "read", info.access_address);
     std::fflush(stream);
 }
+
+namespace {
+
+std::string crash_map_path; // beside the program, named once at the start
+
+void report_to_standard_error(const CrashInfo& info) {
+    crash_print_report(stderr, crash_map_path.c_str(), info);
+}
+
+} // namespace
+
+void crash_report_install(const char* program_path) {
+#if !defined(VORN_SANITIZED)
+    crash_map_path = crash_map_name(program_path);
+    crash_signals_install(report_to_standard_error);
+#else
+    (void)program_path;
+#endif
+}

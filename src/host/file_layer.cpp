@@ -9,8 +9,7 @@
 #include <zlib.h>
 
 #include "base/log.h"
-
-int hiscore_file_allowed(); // the machine core's answer: no recording, playback or cheat in this run
+#include "core/frame_step.h"
 
 namespace fs = std::filesystem;
 
@@ -172,30 +171,38 @@ std::unique_ptr<FakeFileHandle> load_member(const std::string& zip, const char* 
     return h;
 }
 
-// A file of a ROM or sample set: per path entry, the set as a directory, as an archive, as a directory named
-// like an archive, as a ".zif" directory.
-std::unique_ptr<FakeFileHandle> open_set_file(const std::vector<std::string>& paths, const char* game,
-                                              const char* name, bool stream) {
+// Visits the forms of a game's set that exist, per path entry in order: the set as a directory, as an
+// archive, as a directory named like an archive, as a ".zif" directory. The visit returns true to stop the
+// search.
+template <typename Visit>
+void for_each_set_form(const std::vector<std::string>& paths, const char* game, Visit visit) {
     for (const std::string& entry : paths) {
         for (const char* suffix : {"", ".zip", ".zif"}) {
             PathStat st;
             const std::string set = resolve_cached(join(entry, std::string(game) + suffix), &st);
             if (set.empty()) continue;
-            if (st.regular && std::strcmp(suffix, ".zip") == 0) {
-                if (auto h = load_member(set, name, true)) return h;
-                continue;
-            }
-            if (!st.directory) continue;
-            if (stream) {
-                const std::string path = resolve_now(join(set, name), nullptr);
-                if (FILE* f = path.empty() ? nullptr : open_regular(path, "rb"))
-                    return stream_handle(f, path);
-            } else if (auto h = load_whole(set, name)) {
-                return h;
-            }
+            const bool archive = st.regular && std::strcmp(suffix, ".zip") == 0;
+            if ((archive || st.directory) && visit(set, archive)) return;
         }
     }
-    return nullptr;
+}
+
+// A file of a ROM or sample set, in the first form of the set that holds it.
+std::unique_ptr<FakeFileHandle> open_set_file(const std::vector<std::string>& paths, const char* game,
+                                              const char* name, bool stream) {
+    std::unique_ptr<FakeFileHandle> h;
+    for_each_set_form(paths, game, [&](const std::string& set, bool archive) {
+        if (archive) {
+            h = load_member(set, name, true);
+        } else if (stream) {
+            const std::string path = resolve_now(join(set, name), nullptr);
+            if (FILE* f = path.empty() ? nullptr : open_regular(path, "rb")) h = stream_handle(f, path);
+        } else {
+            h = load_whole(set, name);
+        }
+        return h != nullptr;
+    });
+    return h;
 }
 
 // A file of a directory option: "dir/file", then "dir.zip/file" and "dir.zif/file". When nothing opens for
@@ -303,72 +310,6 @@ std::unique_ptr<FakeFileHandle> open_by_type(const char* game, const char* name,
 
 FileLayerSettings& file_layer_settings() { return layer().settings; }
 
-namespace {
-
-// The registry's copies of the path options, and the settings field each one feeds.
-struct PathOption {
-    OptionText value;
-    std::string FileLayerSettings::*field;
-};
-
-PathOption path_values[] = {
-    {{}, &FileLayerSettings::rompath},           {{}, &FileLayerSettings::samplepath},
-    {{}, &FileLayerSettings::cfg_directory},     {{}, &FileLayerSettings::nvram_directory},
-    {{}, &FileLayerSettings::memcard_directory}, {{}, &FileLayerSettings::input_directory},
-    {{}, &FileLayerSettings::hiscore_directory}, {{}, &FileLayerSettings::state_directory},
-    {{}, &FileLayerSettings::artwork_directory}, {{}, &FileLayerSettings::snapshot_directory},
-    {{}, &FileLayerSettings::cheat_file},        {{}, &FileLayerSettings::history_file},
-    {{}, &FileLayerSettings::vorninfo_file},
-};
-
-int path_option_changed(rc_entry* entry, const char*, int priority) {
-    for (PathOption& option : path_values) {
-        if (std::get<OptionText*>(entry->destination) != &option.value) continue;
-        layer().settings.*option.field = option.value.value_or("");
-        break;
-    }
-    entry->priority = priority;
-    return 0;
-}
-
-rc_entry path_option_entry(const char* name, const char* short_name, int index, const char* default_value,
-                           const char* help, rc_callback callback = path_option_changed) {
-    return {name, short_name, RC_STRING, &path_values[index].value, default_value, 0, 0, callback, help, 0};
-}
-
-rc_entry path_options[] = {
-    {"Windows path and directory options", nullptr, RC_SECTION},
-    path_option_entry("rompath", "rp", 0, "roms", "path to romsets", rompath_option_changed),
-    path_option_entry("samplepath", "sp", 1, "samples", "path to samplesets", samplepath_option_changed),
-    path_option_entry("cfg_directory", nullptr, 2, "cfg", "directory to save configurations"),
-    path_option_entry("nvram_directory", nullptr, 3, "nvram", "directory to save nvram contents"),
-    path_option_entry("memcard_directory", nullptr, 4, "memcard", "directory to save memory card contents"),
-    path_option_entry("input_directory", nullptr, 5, "inp", "directory to save input device logs"),
-    path_option_entry("hiscore_directory", nullptr, 6, "hi", "directory to save hiscores"),
-    path_option_entry("state_directory", nullptr, 7, "sta", "directory to save states"),
-    path_option_entry("artwork_directory", nullptr, 8, "artwork", "directory for Artwork (Overlays etc.)"),
-    path_option_entry("snapshot_directory", nullptr, 9, "snap", "directory for screenshots (.png format)"),
-    path_option_entry("cheat_file", nullptr, 10, "cheat.dat", "cheat filename"),
-    path_option_entry("history_file", nullptr, 11, "history.dat", nullptr),
-    path_option_entry("vorninfo_file", nullptr, 12, "vorninfo.dat", nullptr),
-    {},
-};
-
-} // namespace
-
-rc_entry* path_option_table() { return path_options; }
-
-int rompath_option_changed(rc_entry* entry, const char* text, int priority) {
-    path_option_changed(entry, text, priority);
-    rompath_option_changed();
-    return 0;
-}
-
-int samplepath_option_changed(rc_entry* entry, const char* text, int priority) {
-    path_option_changed(entry, text, priority);
-    samplepath_option_changed();
-    return 0;
-}
 void rompath_option_changed() { layer().rom_split_due = true; }
 void samplepath_option_changed() { layer().sample_split_due = true; }
 
@@ -576,33 +517,28 @@ int osd_rom_set_files(const char* game, OsdSetFileFn each, void* context) {
         if (each) each(name.c_str(), static_cast<u32>(std::min<u64>(length, 0xffffffff)), context);
         ++count;
     };
-    for (const std::string& entry : layer().rom_paths) {
-        for (const char* suffix : {"", ".zip", ".zif"}) {
-            PathStat st;
-            const std::string set = resolve_cached(join(entry, std::string(game) + suffix), &st);
-            if (set.empty()) continue;
-            if (st.regular && std::strcmp(suffix, ".zip") == 0) {
-                ZipArchive* z = zip_cache_open(set.c_str());
-                if (!z) continue;
-                found = true;
-                while (const ZipEntry* e = zip_next_entry(*z)) {
-                    if (e->name.empty() || e->name.back() == '/') continue;
-                    report(osd_leafname(e->name.c_str()), e->uncompressed_size);
-                }
-                zip_cache_release(z);
-                continue;
-            }
-            if (!st.directory) continue;
+    for_each_set_form(layer().rom_paths, game, [&](const std::string& set, bool archive) {
+        if (archive) {
+            ZipArchive* z = zip_cache_open(set.c_str());
+            if (!z) return false;
             found = true;
-            std::error_code ec;
-            for (fs::directory_iterator it(set, ec), end; !ec && it != end; it.increment(ec)) {
-                std::error_code size_ec;
-                if (!it->is_regular_file(size_ec)) continue;
-                const u64 size = it->file_size(size_ec);
-                if (!size_ec) report(it->path().filename().string(), size);
+            while (const ZipEntry* e = zip_next_entry(*z)) {
+                if (e->name.empty() || e->name.back() == '/') continue;
+                report(osd_leafname(e->name.c_str()), e->uncompressed_size);
             }
+            zip_cache_release(z);
+            return false;
         }
-    }
+        found = true;
+        std::error_code ec;
+        for (fs::directory_iterator it(set, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code size_ec;
+            if (!it->is_regular_file(size_ec)) continue;
+            const u64 size = it->file_size(size_ec);
+            if (!size_ec) report(it->path().filename().string(), size);
+        }
+        return false;
+    });
     return found ? count : -1;
 }
 
@@ -623,22 +559,18 @@ int load_file_crc(const char* path, std::vector<u8>* data, u32& length, u32& crc
 
 int osd_rom_crc_lookup(const char* game, const char* name, u32& length, u32& crc) {
     split_paths();
-    for (const std::string& entry : layer().rom_paths) {
-        for (const char* suffix : {"", ".zip", ".zif"}) {
-            PathStat st;
-            const std::string set = resolve_cached(join(entry, std::string(game) + suffix), &st);
-            if (set.empty()) continue;
-            if (st.regular && std::strcmp(suffix, ".zip") == 0) {
-                u32 l = 0, c = crc;
-                if (zip_member_info(set.c_str(), name, l, c) == 0) return length = l, crc = c, 0;
-                continue;
-            }
-            if (!st.directory) continue;
-            const std::string path = resolve_now(join(set, name), nullptr);
-            if (!path.empty() && load_file_crc(path.c_str(), nullptr, length, crc) == 0) return 0;
+    bool found = false;
+    for_each_set_form(layer().rom_paths, game, [&](const std::string& set, bool archive) {
+        if (archive) {
+            u32 l = 0, c = crc;
+            if (zip_member_info(set.c_str(), name, l, c) != 0) return false;
+            length = l, crc = c;
+            return found = true;
         }
-    }
-    return -1;
+        const std::string path = resolve_now(join(set, name), nullptr);
+        return found = !path.empty() && load_file_crc(path.c_str(), nullptr, length, crc) == 0;
+    });
+    return found ? 0 : -1;
 }
 
 const char* osd_leafname(const char* path) {

@@ -114,6 +114,20 @@ TEST_F(ConfigRun, LaterSourcesWin) {
     EXPECT_EQ(run_options.samplerate, 44100);
 }
 
+// The board's games are read with the ini of their driver source, then with their clone chain, whose root is
+// the BIOS set of the same name.
+TEST_F(ConfigRun, ABoardGameReadsItsDriverSourceIniAndItsChain) {
+    int status = -1;
+    testing::internal::CaptureStderr();
+    ASSERT_GE(configure({"mslug", "-verbose"}, &status), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    int reads = 0;
+    for (size_t at = said.find("trying to parse neogeo.ini\n"); at != std::string::npos;
+         at = said.find("trying to parse neogeo.ini\n", at + 1))
+        ++reads;
+    EXPECT_EQ(reads, 2) << said;
+}
+
 TEST_F(ConfigRun, FailuresEndWithStatusOne) {
     int status = 0;
     EXPECT_EQ(configure({"nosuchgame"}, &status), -1);

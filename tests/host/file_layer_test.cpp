@@ -15,9 +15,6 @@
 
 namespace fs = std::filesystem;
 
-// The run answers this in a whole program; these tests link the file layer without it.
-[[gnu::weak]] int hiscore_file_allowed() { return 1; }
-
 namespace {
 
 std::vector<u8> read_all(FakeFileHandle* f) {

@@ -22,8 +22,6 @@
 
 namespace fs = std::filesystem;
 
-[[gnu::weak]] int hiscore_file_allowed() { return 1; }
-
 namespace {
 
 // Runs fn with a stream and gives back what it wrote.
