@@ -215,7 +215,7 @@ void put_condition_rows(Records& r, u32 cc) {
         put(r, m68020_dbcc_dn<C>, 0xFFF8, 0x51C8, {14, 14, 6});
     else
         put(r, m68020_dbcc_dn<C>, 0xFFF8, 0x50C8 | c, {12, 12, 6});
-    for_each_ea<Size::b, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::b, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, u16 y) {
         put(r, m68020_scc<C, M>, record_mask(false, y), 0x50C0 | c | f,
             (M == Ea::dn ? (C == Cond::t ? Cycles{6, 4, 4} : Cycles{4, 4, 4}) : Cycles{8, 8, 6}) +
                 ea_cost<Size::b, M>);
@@ -228,8 +228,8 @@ void put_condition_rows(Records& r, u32 cc) {
 } // namespace
 
 void put_flow_rows(Records& r) {
-    for_each_condition([&]<Cond C>(u32 cc) { put_condition_rows<C>(r, cc); });
-    for_each_ea<Size::l, EA_CONTROL>([&]<Ea M>(u16 f, bool y) {
+    for_each_condition([&]<Cond C>() { put_condition_rows<C>(r, static_cast<u32>(C)); });
+    for_each_ea<Size::l, EA_CONTROL>([&]<Ea M>(u16 f, u16 y) {
         constexpr Cycles c = jump_cost<M>;
         put(r, m68020_jmp<M>, record_mask(false, y), 0x4EC0 | f, c);
         put(r, m68020_jsr<M>, record_mask(false, y), 0x4E80 | f, c + Cycles{8, 8, 0});
@@ -238,7 +238,7 @@ void put_flow_rows(Records& r) {
         put(r, m68020_chk2cmp2<Size::w, M>, record_mask(false, y), 0x02C0 | f, {0, 0, 18 + c.c020});
         put(r, m68020_chk2cmp2<Size::l, M>, record_mask(false, y), 0x04C0 | f, {0, 0, 18 + c.c020});
     });
-    for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, u16 y) {
         put(r, m68020_chk<Size::w, M>, record_mask(true, y), 0x4180 | f,
             Cycles{10, 8, 8} + ea_cost<Size::w, M>);
         put(r, m68020_chk<Size::l, M>, record_mask(true, y), 0x4100 | f,
