@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace m68000_flat;
+using Ram = M68000FlatRam;
 
 constexpr u32 CODE = 0x1000, STACK = 0x10000;
 constexpr u32 SR_C = 0x01, SR_V = 0x02, SR_Z = 0x04, SR_N = 0x08, SR_X = 0x10;
@@ -21,13 +21,13 @@ constexpr u32 SR_C = 0x01, SR_V = 0x02, SR_Z = 0x04, SR_N = 0x08, SR_X = 0x10;
 constexpr u32 vector_target(u32 v) { return 0xF00000 + v * 0x10; }
 
 void lay_vectors() {
-    poke32(0, STACK);
-    poke32(4, CODE);
-    for (u32 v = 2; v < 256; ++v) poke32(v * 4, vector_target(v));
+    Ram::poke32(0, STACK);
+    Ram::poke32(4, CODE);
+    for (u32 v = 2; v < 256; ++v) Ram::poke32(v * 4, vector_target(v));
 }
 
 void load(u32 address, std::initializer_list<u16> words) {
-    for (u16 w : words) poke16(address, w), address += 2;
+    for (u16 w : words) Ram::poke16(address, w), address += 2;
 }
 
 const CpuCoreEntry& row = m68000_core_entry;
@@ -35,10 +35,10 @@ const CpuCoreEntry& row = m68000_core_entry;
 class M68000Test : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::fill(flat().ram.begin(), flat().ram.end(), u8{0});
+        std::fill(Ram::flat().ram.begin(), Ram::flat().ram.end(), u8{0});
         lay_vectors();
-        reset_cpu();
-        flat().change_pc_calls = 0;
+        Ram::reset_cpu();
+        Ram::flat().change_pc_calls = 0;
     }
     static u32 reg(int n) { return row.get_reg(n); }
     static u32 d(int n) { return reg(M68K_D0 + n); }
@@ -53,7 +53,7 @@ TEST_F(M68000Test, EveryOpcodeRunsAndTheUnclaimedOnesTakeTheirVectors) {
     for (u32 opcode = 0; opcode < 0x10000; ++opcode) {
         lay_vectors();
         load(CODE, {static_cast<u16>(opcode), 0, 0, 0, 0, 0, 0, 0, 0});
-        reset_cpu();
+        Ram::reset_cpu();
         const int used = step();
         ASSERT_GE(used, 0) << std::hex << opcode;
         illegal += pc() == vector_target(4);
@@ -125,7 +125,7 @@ TEST_F(M68000Test, InstructionResultsFlagsAndCycles) {
         SCOPED_TRACE(r.name);
         SetUp();
         u32 address = CODE;
-        for (u16 w : r.code) poke16(address, w), address += 2;
+        for (u16 w : r.code) Ram::poke16(address, w), address += 2;
         row.set_reg(M68K_SR, r.sr_before);
         row.set_reg(M68K_D0, r.d0);
         row.set_reg(M68K_D0 + 1, r.d1);
@@ -214,8 +214,8 @@ TEST_F(M68000Test, CyclesOfEachShape) {
         SCOPED_TRACE(r.name);
         SetUp();
         u32 address = CODE;
-        for (u16 w : r.code) poke16(address, w), address += 2;
-        poke16(0x3000, 0x0003); // a divisor for DIVU
+        for (u16 w : r.code) Ram::poke16(address, w), address += 2;
+        Ram::poke16(0x3000, 0x0003); // a divisor for DIVU
         row.set_reg(M68K_A0, 0x3000);
         row.set_reg(M68K_A0 + 1, 0x3100);
         row.set_reg(M68K_D0, 0);
@@ -228,7 +228,7 @@ TEST_F(M68000Test, MemoryOperandsAndTheirCosts) {
     row.set_reg(M68K_A0, 0x2000);
     load(CODE, {0x20BC, 0x1234, 0x5678}); // MOVE.L #imm,(A0)
     EXPECT_EQ(step(), 12);
-    EXPECT_EQ(peek32(0x2000), 0x12345678u);
+    EXPECT_EQ(Ram::peek32(0x2000), 0x12345678u);
 
     // MOVEM.L D0/A0,-(A0) stores A0 as it was and lowers it by 8.
     SetUp();
@@ -237,8 +237,8 @@ TEST_F(M68000Test, MemoryOperandsAndTheirCosts) {
     load(CODE, {0x48E0, 0x8080});
     EXPECT_EQ(step(), 8 + 2 * 8);
     EXPECT_EQ(a(0), 0x2FF8u);
-    EXPECT_EQ(peek32(0x2FF8), 0x11111111u);
-    EXPECT_EQ(peek32(0x2FFC), 0x3000u);
+    EXPECT_EQ(Ram::peek32(0x2FF8), 0x11111111u);
+    EXPECT_EQ(Ram::peek32(0x2FFC), 0x3000u);
 
     // MOVEM.W (A0)+,D0/A0 leaves A0 at the final address, not the loaded word.
     SetUp();
@@ -255,17 +255,17 @@ TEST_F(M68000Test, MemoryOperandsAndTheirCosts) {
     row.set_reg(M68K_A0, 0x4000);
     load(CODE, {0x01C8, 0x0000});
     EXPECT_EQ(step(), 36);
-    EXPECT_EQ(peek(0x4000), 0xAA);
-    EXPECT_EQ(peek(0x4002), 0xBB);
-    EXPECT_EQ(peek(0x4004), 0xCC);
-    EXPECT_EQ(peek(0x4006), 0xDD);
+    EXPECT_EQ(Ram::peek(0x4000), 0xAA);
+    EXPECT_EQ(Ram::peek(0x4002), 0xBB);
+    EXPECT_EQ(Ram::peek(0x4004), 0xCC);
+    EXPECT_EQ(Ram::peek(0x4006), 0xDD);
 
     // A byte through (A7)+ moves A7 by 2; TAS writes bit 7 back.
     SetUp();
-    poke(STACK, 0x00);
+    Ram::poke(STACK, 0x00);
     load(CODE, {0x4AD7, 0x101F}); // TAS (A7), MOVE.B (A7)+,D0
     EXPECT_EQ(step(), 18);
-    EXPECT_EQ(peek(STACK), 0x80);
+    EXPECT_EQ(Ram::peek(STACK), 0x80);
     EXPECT_EQ(sr() & 0x1F, SR_Z);
     step();
     EXPECT_EQ(a(7), STACK + 2);
@@ -305,7 +305,7 @@ TEST_F(M68000Test, BranchesAndLoops) {
     EXPECT_EQ(step(), 10);
     EXPECT_EQ(d(0), 0xABCD0004u);
     EXPECT_EQ(pc(), CODE - 2);
-    EXPECT_EQ(flat().change_pc_calls, 0);
+    EXPECT_EQ(Ram::flat().change_pc_calls, 0);
 
     SetUp();
     row.set_reg(M68K_D0, 0xABCD0000);
@@ -322,13 +322,13 @@ TEST_F(M68000Test, BranchesAndLoops) {
     EXPECT_EQ(step(), 16);
     EXPECT_EQ(pc(), 0x2000u);
     EXPECT_EQ(step(), 18);
-    EXPECT_EQ(peek32(a(7)), 0xFF002004u);
+    EXPECT_EQ(Ram::peek32(a(7)), 0xFF002004u);
     EXPECT_EQ(pc(), 0x2012u);
 }
 
 // The stacked frame: SR at A7, the PC at A7 + 2.
-u32 stacked_pc() { return peek32(m68000_core_entry.get_reg(M68K_A0 + 7) + 2); }
-u16 stacked_sr() { return peek16(m68000_core_entry.get_reg(M68K_A0 + 7)); }
+u32 stacked_pc() { return Ram::peek32(m68000_core_entry.get_reg(M68K_A0 + 7) + 2); }
+u16 stacked_sr() { return Ram::peek16(m68000_core_entry.get_reg(M68K_A0 + 7)); }
 
 TEST_F(M68000Test, ExceptionsStackTheRightAddress) {
     struct Case {
@@ -353,7 +353,7 @@ TEST_F(M68000Test, ExceptionsStackTheRightAddress) {
         SCOPED_TRACE(c.name);
         SetUp();
         u32 address = CODE;
-        for (u16 w : c.code) poke16(address, w), address += 2;
+        for (u16 w : c.code) Ram::poke16(address, w), address += 2;
         row.set_reg(M68K_A0, c.a0);
         row.set_reg(M68K_D0 + 1, c.d1);
         row.set_reg(M68K_D0, 0xFFFF);
@@ -466,7 +466,7 @@ TEST_F(M68000Test, StopOutlastsAClearAMaskedLevelAndASaveAndLoad) {
     state_save_set_tag(1);
     m68000_init();
     state_save_set_tag(0);
-    reset_cpu();
+    Ram::reset_cpu();
     load(CODE, {0x4E72, 0x2300, 0x7005}); // STOP #0x2300; MOVEQ #5,D0
     row.execute(100);
     EXPECT_EQ(row.execute(100), 100);
@@ -479,8 +479,8 @@ TEST_F(M68000Test, StopOutlastsAClearAMaskedLevelAndASaveAndLoad) {
     ASSERT_TRUE(state_save_save_begin());
     state_save_set_tag(1);
     state_save_copy_tag();
-    reset_cpu(); // the live state is gone...
-    install_slots();
+    Ram::reset_cpu(); // the live state is gone...
+    Ram::install_slots();
     state_load_copy_tag(); // ...and comes back from the image
     state_load_release();
     state_save_set_tag(0);
@@ -503,7 +503,7 @@ TEST_F(M68000Test, StopWithATakeableLevelTakesItAtOnce) {
 }
 
 TEST_F(M68000Test, AnOddAddressErrorVectorHaltsUntilReset) {
-    poke32(3 * 4, 0x5001);
+    Ram::poke32(3 * 4, 0x5001);
     row.set_reg(M68K_A0, 0x3001);
     load(CODE, {0x4ED0}); // JMP (A0)
     EXPECT_EQ(row.execute(100), 100);
@@ -513,7 +513,7 @@ TEST_F(M68000Test, AnOddAddressErrorVectorHaltsUntilReset) {
     row.set_irq_line(7, 1);
     EXPECT_EQ(pc(), halted_at);
     EXPECT_EQ(row.execute(100), 100);
-    reset_cpu();
+    Ram::reset_cpu();
     EXPECT_EQ(pc(), CODE);
     load(CODE, {0x7005});
     step();
@@ -532,12 +532,12 @@ TEST_F(M68000Test, StackRegistersAndStackWords) {
     row.set_reg(M68K_A0 + 7, 0x9000);
     EXPECT_EQ(reg(M68K_ISP), 0x9000u);
     EXPECT_EQ(reg(M68K_SP), 0x9000u);
-    poke32(0x9000, 0x11223344);
-    poke32(0x9004, 0x55667788);
+    Ram::poke32(0x9000, 0x11223344);
+    Ram::poke32(0x9004, 0x55667788);
     EXPECT_EQ(reg(-4), 0x11223344u);
     EXPECT_EQ(reg(-5), 0x55667788u);
     row.set_reg(-5, 0xCAFEF00D);
-    EXPECT_EQ(peek32(0x9004), 0xCAFEF00Du);
+    EXPECT_EQ(Ram::peek32(0x9004), 0xCAFEF00Du);
     row.set_reg(M68K_A0 + 7, 0xFFFFFE);
     EXPECT_EQ(reg(-4), 0u);
     EXPECT_EQ(reg(REG_PREVIOUSPC), 0u);
@@ -568,8 +568,8 @@ TEST_F(M68000Test, FetchingPastTheWindow) {
 TEST_F(M68000Test, AnyMemoryReturnsFromTheSlice) {
     // ADDA.L (A5)+,A6 for ever; line F with an odd vector; RESET after RESET.
     for (u16 fill : {u16{0xDDDD}, u16{0xFBFB}, u16{0x4E70}}) {
-        for (u32 addr = 0; addr < SPACE; addr += 2) poke16(addr, fill);
-        reset_cpu();
+        for (u32 addr = 0; addr < Ram::space; addr += 2) Ram::poke16(addr, fill);
+        Ram::reset_cpu();
         row.set_reg(M68K_PC, CODE);
         for (int i = 0; i < 20; ++i) {
             const int used = row.execute(10000);
@@ -579,10 +579,10 @@ TEST_F(M68000Test, AnyMemoryReturnsFromTheSlice) {
     }
     std::mt19937 random(1);
     for (int seed = 0; seed < 8; ++seed) {
-        for (u32 addr = 0; addr < 0x20000; addr += 4) poke32(addr, random());
+        for (u32 addr = 0; addr < 0x20000; addr += 4) Ram::poke32(addr, random());
         lay_vectors();
-        for (u32 v = 2; v < 256; ++v) poke32(v * 4, (random() & 0x1FFFE) + 0x400);
-        reset_cpu();
+        for (u32 v = 2; v < 256; ++v) Ram::poke32(v * 4, (random() & 0x1FFFE) + 0x400);
+        Ram::reset_cpu();
         for (int i = 0; i < 50; ++i) {
             const int used = row.execute(5000);
             ASSERT_GE(used, 5000);
@@ -606,7 +606,7 @@ TEST_F(M68000Test, ResetArgumentReplacesThePcRelativeReaders) {
     m68000_reset(&readers);
     m68000_reset(nullptr);
     EXPECT_EQ(m68000_memory_slots().read16_pc, readers.read16_pc);
-    install_slots();
+    Ram::install_slots();
     m68000_memory_slots().read16_pc = readers.read16_pc;
     load(CODE, {0x303A, 0x0010}); // MOVE.W (d16,PC),D0
     step();

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace m68020_flat;
+using Ram = M68020FlatRam;
 using m68020::cpu;
 using m68020::engine;
 
@@ -19,13 +19,13 @@ constexpr u32 CODE = 0x1000, STACK = 0x8000;
 
 // Resets a CPU of the type with the stack at STACK and PC at CODE, the given words there.
 void load(std::initializer_list<u16> words, int type = 4) {
-    std::fill(flat().ram.begin(), flat().ram.end(), 0);
-    flat().unmapped_from = 0xFFFFFFFF;
-    poke32(0, STACK);
-    poke32(4, CODE);
+    std::fill(Ram::flat().ram.begin(), Ram::flat().ram.end(), 0);
+    Ram::flat().unmapped_from = 0xFFFFFFFF;
+    Ram::poke32(0, STACK);
+    Ram::poke32(4, CODE);
     u32 a = CODE;
-    for (u16 w : words) poke16(a, w), a += 2;
-    reset_cpu(type);
+    for (u16 w : words) Ram::poke16(a, w), a += 2;
+    Ram::reset_cpu(type);
     cpu.int_level = 0; // reset keeps a level that an earlier case left
 }
 
@@ -444,12 +444,13 @@ TEST(M68020Instructions, WhatThe68020Adds) {
     for (const AddedCase& c : cases) {
         load({});
         u32 a = CODE;
-        for (u16 w : c.code) poke16(a, w), a += 2;
+        for (u16 w : c.code) Ram::poke16(a, w), a += 2;
         for (auto [r, v] : c.regs_before) set(r, v);
-        for (auto [addr, v] : c.bytes_before) poke(addr, v);
+        for (auto [addr, v] : c.bytes_before) Ram::poke(addr, v);
         step();
         for (auto [r, v] : c.regs_after) EXPECT_EQ(reg(r), v) << c.name << " register " << r;
-        for (auto [addr, v] : c.bytes_after) EXPECT_EQ(peek(addr), v) << c.name << std::hex << " at " << addr;
+        for (auto [addr, v] : c.bytes_after)
+            EXPECT_EQ(Ram::peek(addr), v) << c.name << std::hex << " at " << addr;
         EXPECT_EQ(reg(SR) & c.ccr_mask, c.ccr_after) << c.name;
     }
 }
@@ -468,10 +469,10 @@ TEST(M68020Instructions, LongDivisionAndCarryWithMostNegativeDividends) {
 struct Frame {
     u32 sr, pc, format;
 };
-Frame frame_at(u32 a) { return {peek16(a), peek32(a + 2), peek16(a + 6)}; }
+Frame frame_at(u32 a) { return {Ram::peek16(a), Ram::peek32(a + 2), Ram::peek16(a + 6)}; }
 
 TEST(M68020Exceptions, FaultsStackTheInstructionsAddress) {
-    poke32(4 * 4, 0x4000);
+    Ram::poke32(4 * 4, 0x4000);
     struct Case {
         const char* name;
         u16 opcode;
@@ -489,7 +490,7 @@ TEST(M68020Exceptions, FaultsStackTheInstructionsAddress) {
     };
     for (const Case& c : cases) {
         load({c.opcode, 0x4E71}, c.type);
-        poke32(c.vector * 4, 0x4000);
+        Ram::poke32(c.vector * 4, 0x4000);
         set(ISP, STACK);
         set(SR, c.sr);
         set(USP, 0x6000);
@@ -497,18 +498,20 @@ TEST(M68020Exceptions, FaultsStackTheInstructionsAddress) {
         EXPECT_EQ(cycles, c.cycles) << c.name;
         EXPECT_EQ(reg(PC), 0x4000u) << c.name;
         const u32 base = reg(SP);
-        EXPECT_EQ(peek32(base + 2), CODE) << c.name;
-        EXPECT_EQ(peek16(base), c.sr) << c.name;
-        if (c.type != 1) EXPECT_EQ(peek16(base + 6), c.vector * 4) << c.name;
+        EXPECT_EQ(Ram::peek32(base + 2), CODE) << c.name;
+        EXPECT_EQ(Ram::peek16(base), c.sr) << c.name;
+        if (c.type != 1) {
+            EXPECT_EQ(Ram::peek16(base + 6), c.vector * 4) << c.name;
+        }
     }
 }
 
 TEST(M68020Exceptions, RteUnwindsAtMostSixteenThrowawayFrames) {
     load({0x4E73});
-    poke32(14 * 4, 0x4000);
+    Ram::poke32(14 * 4, 0x4000);
     // Memory that reads as throwaway frames for ever: SR 0x2000, PC 0, format 1.
     for (u32 a = STACK; a < STACK + 8 * 40; a += 8)
-        poke16(a, 0x2000), poke32(a + 2, 0), poke16(a + 6, 0x1000);
+        Ram::poke16(a, 0x2000), Ram::poke32(a + 2, 0), Ram::poke16(a + 6, 0x1000);
     step();
     EXPECT_EQ(reg(PC), 0x4000u);
     const Frame f = frame_at(reg(SP));
@@ -529,27 +532,29 @@ TEST(M68020Exceptions, RteTakesTheFramesOfItsType) {
     };
     for (const Case& c : cases) {
         load({0x4E73}, c.type);
-        poke32(14 * 4, 0x4000);
-        poke16(STACK, 0x2700), poke32(STACK + 2, CODE + 0x100), poke16(STACK + 6, c.format);
+        Ram::poke32(14 * 4, 0x4000);
+        Ram::poke16(STACK, 0x2700), Ram::poke32(STACK + 2, CODE + 0x100), Ram::poke16(STACK + 6, c.format);
         step();
         EXPECT_EQ(reg(PC), c.pc_after) << c.type << " " << c.format;
-        if (c.sp_after) EXPECT_EQ(reg(SP), c.sp_after) << c.type;
+        if (c.sp_after) {
+            EXPECT_EQ(reg(SP), c.sp_after) << c.type;
+        }
     }
 }
 
 TEST(M68020Interrupts, MasterStateStacksAThrowawayFrameAndRteUnwindsBoth) {
     load({0x4E71, 0x4E71});
-    poke32(27 * 4, 0x5000);
-    poke16(0x5000, 0x4E73); // RTE
-    set(SR, 0x3200);        // S, M, mask 2
+    Ram::poke32(27 * 4, 0x5000);
+    Ram::poke16(0x5000, 0x4E73); // RTE
+    set(SR, 0x3200);             // S, M, mask 2
     set(MSP, 0x7000);
     set(ISP, 0x6000);
     m68020_core_entry.set_irq_line(3, 1);
     EXPECT_EQ(reg(PC), 0x5000u);
     EXPECT_EQ(reg(SR) & 0x3700, 0x2300u); // M clear, mask 3
-    EXPECT_EQ(peek16(0x7000 - 2), 0x006Cu);
-    EXPECT_EQ(peek16(0x6000 - 2), 0x106Cu);
-    EXPECT_EQ(peek16(0x6000 - 8), 0x3200u);
+    EXPECT_EQ(Ram::peek16(0x7000 - 2), 0x006Cu);
+    EXPECT_EQ(Ram::peek16(0x6000 - 2), 0x106Cu);
+    EXPECT_EQ(Ram::peek16(0x6000 - 8), 0x3200u);
     EXPECT_EQ(cpu.int_cycles, 30u);
     m68020_core_entry.set_irq_line(3, 0);
     step();
@@ -560,7 +565,7 @@ TEST(M68020Interrupts, MasterStateStacksAThrowawayFrameAndRteUnwindsBoth) {
 
     // On the 68EC020 only the first frame is pushed, on the master stack, and M stays.
     load({0x4E71}, 3);
-    poke32(27 * 4, 0x5000);
+    Ram::poke32(27 * 4, 0x5000);
     set(SR, 0x3200), set(MSP, 0x7000), set(ISP, 0x6000);
     m68020_core_entry.set_irq_line(3, 1);
     EXPECT_EQ(reg(SP), 0x7000u - 8);
@@ -569,13 +574,13 @@ TEST(M68020Interrupts, MasterStateStacksAThrowawayFrameAndRteUnwindsBoth) {
 
 TEST(M68020Entry, RegisterNumbersOfTheRow) {
     load({0x4E71});
-    poke32(STACK, 0x11111111);
-    poke32(STACK + 4, 0x22222222);
+    Ram::poke32(STACK, 0x11111111);
+    Ram::poke32(STACK + 4, 0x22222222);
     const CpuCoreEntry& row = m68020_core_entry;
     EXPECT_EQ(row.get_reg(-4), 0x11111111u);
     EXPECT_EQ(row.get_reg(-5), 0x22222222u);
     row.set_reg(-5, 0x33333333);
-    EXPECT_EQ(peek32(STACK + 4), 0x33333333u);
+    EXPECT_EQ(Ram::peek32(STACK + 4), 0x33333333u);
     set(SP, 0xFFFFFFF8);
     EXPECT_EQ(row.get_reg(-5), 0u);
     set(SP, STACK);
@@ -599,7 +604,7 @@ TEST(M68020Interrupts, OnlyLevelLinesReachTheEngine) {
     m68020_core_entry.set_irq_line(-1, 1);
     EXPECT_EQ(cpu.int_level, 0u);
     // The NMI line is level 7, taken on its rising edge whatever the mask.
-    poke32(31 * 4, 0x5000);
+    Ram::poke32(31 * 4, 0x5000);
     m68020_core_entry.set_irq_line(NMI_LINE_ID, 1);
     EXPECT_EQ(reg(PC), 0x5000u);
     EXPECT_EQ(reg(SR) & 0x700, 0x700u);
@@ -632,17 +637,17 @@ TEST(M68020Engine, AStateSavedMidRunEndsAlike) {
     state_save_set_tag(0);
     set(1, 0x12345), set(2, 200), set(A0, 0x3000);
     m68020::m68k_core_execute(300);
-    const std::vector<u8> ram_before = flat().ram;
+    const std::vector<u8> ram_before = Ram::flat().ram;
     ASSERT_TRUE(state_save_save_begin());
     state_save_set_tag(1);
     state_save_copy_tag();
     m68020::m68k_core_execute(20000);
-    const std::vector<u8> ram_after = flat().ram;
+    const std::vector<u8> ram_after = Ram::flat().ram;
     const u32 d0 = reg(0), d1 = reg(1), pc = reg(PC), sr = reg(SR), stop = cpu.stop_state;
     EXPECT_EQ(stop, m68020::STOPPED);
 
-    flat().ram = ram_before;
-    reset_cpu(4);          // the live state is gone...
+    Ram::flat().ram = ram_before;
+    Ram::reset_cpu(4);     // the live state is gone...
     state_load_copy_tag(); // ...and comes back from the image
     state_load_release();
     state_save_set_tag(0);
@@ -652,7 +657,7 @@ TEST(M68020Engine, AStateSavedMidRunEndsAlike) {
     EXPECT_EQ(reg(PC), pc);
     EXPECT_EQ(reg(SR), sr);
     EXPECT_EQ(cpu.stop_state, stop);
-    EXPECT_TRUE(flat().ram == ram_after);
+    EXPECT_TRUE(Ram::flat().ram == ram_after);
     state_registry_clear();
 }
 
@@ -662,8 +667,8 @@ TEST(M68020Robustness, EveryWordOnEveryType) {
     for (int type = 1; type <= 4; ++type) {
         load({}, type);
         for (u32 op = 0; op < 0x10000; ++op) {
-            poke16(CODE, static_cast<u16>(op));
-            for (u32 a = CODE + 2; a < CODE + 24; a += 2) poke16(a, static_cast<u16>(random()));
+            Ram::poke16(CODE, static_cast<u16>(op));
+            for (u32 a = CODE + 2; a < CODE + 24; a += 2) Ram::poke16(a, static_cast<u16>(random()));
             for (int r = 0; r < 16; ++r) cpu.dar[r] = random();
             cpu.dar[15] = STACK;
             set(SR, 0x2700);
@@ -674,10 +679,10 @@ TEST(M68020Robustness, EveryWordOnEveryType) {
     }
     // A jump where no memory backs the code reads the bus, and the empty bus keeps faulting in place.
     load({0x4EF9, 0x2000, 0x0000});
-    flat().unmapped_from = SPACE;
-    open_window();
+    Ram::flat().unmapped_from = Ram::space;
+    Ram::open_window();
     m68020::m68k_core_execute(2000);
-    flat().unmapped_from = 0xFFFFFFFF;
+    Ram::flat().unmapped_from = 0xFFFFFFFF;
     EXPECT_GE(m68020::m68k_core_cycles_used(), 2000);
 }
 
