@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <random>
 
+#include "core/log_capture.h"
 #include "core/state.h"
 #include "cpu/m68000/core020/opcode_rows.h"
 #include "cpu/m68020_flat_memory.h"
@@ -503,6 +504,36 @@ TEST(M68020Exceptions, FaultsStackTheInstructionsAddress) {
         if (c.type != 1) {
             EXPECT_EQ(Ram::peek16(base + 6), c.vector * 4) << c.name;
         }
+    }
+}
+
+// CHK.L leaves a trace line with the address after its opcode word, even where the type refuses it; the
+// refusal reads no bound, so (A0)+ keeps A0.
+TEST(M68020Exceptions, LongChkLeavesATraceLineOnEveryType) {
+    struct Case {
+        u16 opcode;
+        int type;
+        const char* line;
+        u32 pc_after, a0_after;
+    } cases[] = {
+        {0x4101, 4, "00001002: Chk 32d\n", CODE + 2, 0x2000}, // CHK.L D1,D0 within bounds
+        {0x4118, 4, "00001002: Chk 32\n", CODE + 2, 0x2004},  // CHK.L (A0)+,D0 within bounds
+        {0x4118, 3, "00001002: Chk 32\n", 0x4000, 0x2000},    // the 68EC020 takes the illegal vector
+        {0x4181, 4, "", CODE + 2, 0x2000},                    // CHK.W D1,D0 writes nothing
+    };
+    for (const Case& c : cases) {
+        load({c.opcode, 0x4E71}, c.type);
+        Ram::poke32(4 * 4, 0x4000);
+        Ram::poke32(0x2000, 100);
+        set(ISP, STACK);
+        set(A0, 0x2000);
+        set(D0 + 0, 5);
+        set(D0 + 1, 100);
+        LogCapture log;
+        step();
+        EXPECT_EQ(log.text(), c.line) << std::hex << c.opcode << " type " << c.type;
+        EXPECT_EQ(reg(PC), c.pc_after) << std::hex << c.opcode << " type " << c.type;
+        EXPECT_EQ(reg(A0), c.a0_after) << std::hex << c.opcode << " type " << c.type;
     }
 }
 

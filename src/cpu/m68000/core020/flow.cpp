@@ -1,5 +1,6 @@
 // Program flow: Bcc, BRA, BSR, DBcc, Scc, JMP, JSR, the returns, CALLM and RTM, NOP, and the traps TRAP,
 // TRAPV, TRAPcc, CHK, CHK2 and CMP2.
+#include "base/log.h"
 #include "cpu/m68000/core020/opcode_rows.h"
 
 namespace m68020 {
@@ -142,8 +143,11 @@ void m68020_trapcc() {
 
 template <Size S, Ea M>
 void m68020_chk() {
-    if constexpr (S == Size::l)
+    if constexpr (S == Size::l) {
+        // Every CHK.L leaves a trace line with the address after its opcode word, whatever the CPU type.
+        LOG(M == Ea::dn ? "%08x: Chk 32d\n" : "%08x: Chk 32\n", cpu.pc);
         if (!is_020()) return illegal_instruction();
+    }
     const s32 bound = m68k::sign_extend<S>(read_ea<S, M>());
     const s32 v = m68k::sign_extend<S>(dreg(rx()));
     cpu.flag_not_z = m68k::truncate<S>(dreg(rx()));
