@@ -37,8 +37,7 @@ TEST_F(M68000Test, ExceptionsStackTheRightAddress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        u32 address = CODE;
-        for (u16 w : c.code) Ram::poke16(address, w), address += 2;
+        load(CODE, c.code);
         row.set_reg(M68K_A0, c.a0);
         row.set_reg(M68K_D0 + 1, c.d1);
         row.set_reg(M68K_D0, 0xFFFF);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <initializer_list>
+#include <vector>
 
 #include "cpu/m68000_flat_memory.h"
 
@@ -24,7 +24,7 @@ inline void lay_vectors() {
     for (u32 v = 2; v < 256; ++v) Ram::poke32(v * 4, vector_target(v));
 }
 
-inline void load(u32 address, std::initializer_list<u16> words) {
+inline void load(u32 address, const std::vector<u16>& words) {
     for (u16 w : words) Ram::poke16(address, w), address += 2;
 }
 

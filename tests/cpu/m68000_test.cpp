@@ -84,8 +84,7 @@ TEST_F(M68000Test, InstructionResultsFlagsAndCycles) {
     for (const InstructionRow& r : instruction_rows) {
         SCOPED_TRACE(r.name);
         SetUp();
-        u32 address = CODE;
-        for (u16 w : r.code) Ram::poke16(address, w), address += 2;
+        load(CODE, r.code);
         row.set_reg(M68K_SR, r.sr_before);
         row.set_reg(M68K_D0, r.d0);
         row.set_reg(M68K_D0 + 1, r.d1);
@@ -93,7 +92,7 @@ TEST_F(M68000Test, InstructionResultsFlagsAndCycles) {
         EXPECT_EQ(step(), r.cycles);
         EXPECT_EQ(d(0), r.want_d0);
         EXPECT_EQ(sr() & 0x1F, r.want_ccr);
-        EXPECT_EQ(pc(), address);
+        EXPECT_EQ(pc(), CODE + 2 * r.code.size());
     }
 }
 
@@ -173,8 +172,7 @@ TEST_F(M68000Test, CyclesOfEachShape) {
     for (const CycleRow& r : cycle_rows) {
         SCOPED_TRACE(r.name);
         SetUp();
-        u32 address = CODE;
-        for (u16 w : r.code) Ram::poke16(address, w), address += 2;
+        load(CODE, r.code);
         Ram::poke16(0x3000, 0x0003); // a divisor for DIVU
         row.set_reg(M68K_A0, 0x3000);
         row.set_reg(M68K_A0 + 1, 0x3100);
