@@ -74,4 +74,18 @@ TEST_F(M68020Machine, LevelThreeInTheMasterStateUsesBothStacksAndRteUnwindsThem)
     cpu_context_pop();
 }
 
+// The CPU interface's installer reaches this core's RESET: the callback runs once for the one RESET.
+TEST_F(M68020Machine, ResetInstructionCallsTheInstalledCallback) {
+    poke16(0x1000, 0x4E70); // RESET
+    poke16(0x1002, 0x60FE); // BRA to itself
+    start();
+    ASSERT_TRUE(memory_init());
+    reset_machine();
+    static int resets;
+    resets = 0;
+    cpunum_set_m68k_reset_callback(0, [] { ++resets; });
+    ASSERT_TRUE(run_to_frame(2));
+    EXPECT_EQ(resets, 1);
+}
+
 } // namespace

@@ -367,9 +367,6 @@ void m68k_core_register_state(const char* module) {
 void m68k_core_set_irq_callback(int (*callback)(int)) {
     cpu.irq_ack_callback = callback ? callback : default_irq_callback;
 }
-void m68k_core_set_reset_callback(void (*callback)()) {
-    cpu.reset_callback = callback ? callback : default_reset_callback;
-}
 
 int m68k_core_cycles_used() { return engine.slice_cycles - m68k_icount; }
 int m68k_core_cycles_left() { return m68k_icount; }
@@ -387,3 +384,8 @@ void m68k_core_halt() { cpu.stop_state |= HALTED; }
 unsigned m68k_core_context_bytes() { return sizeof(M68kContext); }
 
 } // namespace m68020
+
+// The CPU interface reaches this one by its plain name, as it does the 68000's installer.
+void m68k_core_set_reset_callback(void (*callback)()) {
+    m68020::cpu.reset_callback = callback ? callback : m68020::default_reset_callback;
+}

@@ -18,7 +18,6 @@ void m68k_core_register_state(const char* module);
 void m68k_core_pre_save();
 void m68k_core_post_load();
 void m68k_core_set_irq_callback(int (*callback)(int));
-void m68k_core_set_reset_callback(void (*callback)());
 int m68k_core_cycles_used();
 int m68k_core_cycles_left();
 void m68k_core_add_cycles(int n);
