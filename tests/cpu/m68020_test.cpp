@@ -409,6 +409,24 @@ TEST(M68020Instructions, WhatThe68020Adds) {
          {},
          0,
          0},
+        // CHK changes N only, and only on its way to the trap.
+        {"CHK.L D1,D0 within the bound",
+         {0x4101},
+         {{SR, 0x271F}, {0, 5}, {1, 100}},
+         {},
+         {{PC, CODE + 2}},
+         {},
+         0x1F,
+         0x1F},
+        {"CHK.L D1,D0 above the bound", {0x4101}, {{SR, 0x271F}, {0, 200}, {1, 100}}, {}, {}, {}, 0x1F, 0x17},
+        {"CHK.W D1,D0 with D0.W negative",
+         {0x4181},
+         {{SR, 0x2707}, {0, 0x8000}, {1, 100}},
+         {},
+         {},
+         {},
+         0x1F,
+         0x0F},
     };
     for (const AddedCase& c : cases) {
         load({});

@@ -150,8 +150,6 @@ void m68020_chk() {
     }
     const s32 bound = m68k::sign_extend<S>(read_ea<S, M>());
     const s32 v = m68k::sign_extend<S>(dreg(rx()));
-    cpu.flag_not_z = m68k::truncate<S>(dreg(rx()));
-    cpu.flag_v = cpu.flag_c = 0;
     if (v < 0 || v > bound) {
         cpu.flag_n = v < 0 ? 0x80 : 0;
         exception(VECTOR_CHK, Kind::trap, cpu.pc);
