@@ -35,12 +35,7 @@ constexpr signed char register_layout[] = {M68K_PC,     M68K_ISP,    -1, M68K_SR
                                            M68K_D0 + 6, M68K_A0 + 6, -1, M68K_D0 + 7, M68K_A0 + 7, 0};
 constexpr u8 window_layout[] = {48, 0, 32, 13, 0, 0, 47, 13, 0, 14, 47, 8, 48, 14, 32, 8, 0, 23, 80, 1};
 
-struct InfoTexts {
-    char buffers[32][48] = {};
-    int next = 0;
-};
-InfoTexts info_texts;
-bool jump_table_built = false;
+CpuInfoTexts info_texts;
 
 // The supervisor and user stack pointers as stored, or A7 while their mode is current.
 u32 isp_of(const M68000Context& c) { return (c.sr_high & SR_S) ? c.regs[15] : c.isp; }
@@ -151,9 +146,9 @@ void m68000_reset(void* argument) {
     const u32 vectors = slots.reset_vector_address & ADDRESS_MASK;
     sp() = cpu.isp = (u32{fetch16(vectors)} << 16) | fetch16(vectors + 2);
     cpu.pc = ((u32{fetch16(vectors + 4)} << 16) | fetch16(vectors + 6)) & ADDRESS_MASK;
-    if (!jump_table_built) {
+    if (!core.jump_table_built) {
         m68000_build_jump_table();
-        jump_table_built = true;
+        core.jump_table_built = true;
     }
     cpu.slots = slots;
 }
@@ -246,10 +241,8 @@ void m68000_set_reset_callback(void (*callback)()) { cpu.reset_callback = callba
 
 const char* m68000_info(const void* context, int number) {
     const M68000Context& c = context ? *static_cast<const M68000Context*>(context) : cpu;
-    char* text = info_texts.buffers[info_texts.next];
-    info_texts.next = (info_texts.next + 1) % 32;
-    text[0] = 0;
-    constexpr size_t n = sizeof info_texts.buffers[0];
+    char* text = info_texts.take();
+    constexpr size_t n = CpuInfoTexts::SIZE;
     switch (number) {
     case M68K_PC: std::snprintf(text, n, "PC:%06X", c.pc & ADDRESS_MASK); return text;
     case M68K_ISP: std::snprintf(text, n, "ISP:%08X", isp_of(c)); return text;

@@ -66,11 +66,7 @@ constexpr u8 register_layout[] = {1,  5,  255, 6,  3,  255, 8,  4,  255, 9,  7, 
                                   18, 26, 255, 19, 27, 255, 20, 28, 255, 21, 29, 0};
 constexpr u8 window_layout[] = {48, 0, 32, 13, 0, 0, 47, 13, 0, 14, 47, 8, 48, 14, 32, 8, 0, 23, 80, 1};
 
-struct InfoTexts {
-    char buffers[32][48] = {};
-    int next = 0;
-};
-InfoTexts info_texts;
+CpuInfoTexts info_texts;
 
 // Engine index of each register number 1-29, -1 where none.
 constexpr int engine_index(int number) {
@@ -147,10 +143,8 @@ void m68020_set_irq_callback(irq_ack_callback callback) { m68k_core_set_irq_call
 
 const char* m68020_info(const void* context, int number) {
     const auto* c = static_cast<const M68kContext*>(context);
-    char* text = info_texts.buffers[info_texts.next];
-    info_texts.next = (info_texts.next + 1) % 32;
-    text[0] = 0;
-    constexpr size_t n = sizeof info_texts.buffers[0];
+    char* text = info_texts.take();
+    constexpr size_t n = CpuInfoTexts::SIZE;
     if (number >= 1 && number <= 13) {
         std::snprintf(text, n, info_format(number), m68k_core_get_reg(c, engine_index(number)));
         return text;
