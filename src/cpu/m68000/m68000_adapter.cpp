@@ -14,17 +14,17 @@ namespace {
 
 const M68kMemorySlots slot_template = {
     0,
-    mem16be_a24_read_byte,
-    mem16be_a24_read_word,
+    read_byte<mem16be_a24>,
+    read_word<mem16be_a24>,
     m68000_bus_read32,
-    mem16be_a24_write_byte,
-    mem16be_a24_write_word,
+    write_byte<mem16be_a24>,
+    write_word<mem16be_a24>,
     m68000_bus_write32,
     m68000_bus_change_pc,
-    mem16be_a24_read_byte,
-    mem16be_a24_read_word,
+    read_byte<mem16be_a24>,
+    read_word<mem16be_a24>,
     m68000_bus_read32,
-    mem16be_a24_read_word,
+    read_word<mem16be_a24>,
     m68000_bus_read32,
 };
 
@@ -87,18 +87,18 @@ u32 m68000_bus_read32(u32 address) {
         const u32 host = load_unaligned<u32>(opcode_window().operand_fetch_base + masked);
         return (host << 16) | (host >> 16);
     }
-    const u32 high = mem16be_a24_read_word(address);
-    return (high << 16) | mem16be_a24_read_word(address + 2);
+    const u32 high = read_word<mem16be_a24>(address);
+    return (high << 16) | read_word<mem16be_a24>(address + 2);
 }
 
 void m68000_bus_write32(u32 address, u32 value) {
-    mem16be_a24_write_word(address, value >> 16);
-    mem16be_a24_write_word(address + 2, value & 0xFFFF);
+    write_word<mem16be_a24>(address, value >> 16);
+    write_word<mem16be_a24>(address + 2, value & 0xFFFF);
 }
 
 void m68000_bus_change_pc(u32 pc) {
     pc &= ADDRESS_MASK;
-    if (!fetch_in_window(pc, 2)) mem16be_a24_set_opbase(pc);
+    if (!fetch_in_window(pc, 2)) set_opbase<mem16be_a24>(pc);
 }
 
 void m68000_register_state(const char* module) {
@@ -303,10 +303,10 @@ const CpuCoreEntry m68000_core_entry = {
     1.0,
     -1,
     16,
-    mem16be_a24_read_byte,
-    mem16be_a24_write_byte,
+    read_byte<mem16be_a24>,
+    write_byte<mem16be_a24>,
     0,
-    mem16be_a24_set_opbase,
+    set_opbase<mem16be_a24>,
     0,
     24,
     1,

@@ -9,48 +9,48 @@
 using namespace m68020;
 
 u16 m68k_bus32_read16(u32 a) {
-    if (a & 1) return static_cast<u16>((mem32be_a32_read_byte(a) << 8) | mem32be_a32_read_byte(a + 1));
-    return mem32be_a32_read_word(a);
+    if (a & 1) return static_cast<u16>((read_byte<mem32be_a32>(a) << 8) | read_byte<mem32be_a32>(a + 1));
+    return read_word<mem32be_a32>(a);
 }
 void m68k_bus32_write16(u32 a, u32 v) {
     if (a & 1) {
-        mem32be_a32_write_byte(a, (v >> 8) & 0xFF);
-        mem32be_a32_write_byte(a + 1, v & 0xFF);
+        write_byte<mem32be_a32>(a, (v >> 8) & 0xFF);
+        write_byte<mem32be_a32>(a + 1, v & 0xFF);
         return;
     }
-    mem32be_a32_write_word(a, v & 0xFFFF);
+    write_word<mem32be_a32>(a, v & 0xFFFF);
 }
 u32 m68k_bus32_read32(u32 a) {
-    if ((a & 3) == 0) return mem32be_a32_read_dword(a);
-    if ((a & 3) == 2) return (u32{mem32be_a32_read_word(a)} << 16) | mem32be_a32_read_word(a + 2);
-    const u32 high = mem32be_a32_read_byte(a);
-    const u32 middle = mem32be_a32_read_word(a + 1);
-    return (high << 24) | (middle << 8) | mem32be_a32_read_byte(a + 3);
+    if ((a & 3) == 0) return read_dword<mem32be_a32>(a);
+    if ((a & 3) == 2) return (u32{read_word<mem32be_a32>(a)} << 16) | read_word<mem32be_a32>(a + 2);
+    const u32 high = read_byte<mem32be_a32>(a);
+    const u32 middle = read_word<mem32be_a32>(a + 1);
+    return (high << 24) | (middle << 8) | read_byte<mem32be_a32>(a + 3);
 }
 void m68k_bus32_write32(u32 a, u32 v) {
-    if ((a & 3) == 0) return mem32be_a32_write_dword(a, v);
+    if ((a & 3) == 0) return write_dword<mem32be_a32>(a, v);
     if ((a & 3) == 2) {
-        mem32be_a32_write_word(a, v >> 16);
-        mem32be_a32_write_word(a + 2, v & 0xFFFF);
+        write_word<mem32be_a32>(a, v >> 16);
+        write_word<mem32be_a32>(a + 2, v & 0xFFFF);
         return;
     }
-    mem32be_a32_write_byte(a, v >> 24);
-    mem32be_a32_write_word(a + 1, (v >> 8) & 0xFFFF);
-    mem32be_a32_write_byte(a + 3, v & 0xFF);
+    write_byte<mem32be_a32>(a, v >> 24);
+    write_word<mem32be_a32>(a + 1, (v >> 8) & 0xFFFF);
+    write_byte<mem32be_a32>(a + 3, v & 0xFF);
 }
 // The opcode base moves only when the new PC lies outside the memory behind it.
 void m68k_bus32_change_pc(u32 a) {
-    if (!fetch_in_window(a, 2)) mem32be_a32_set_opbase(a);
+    if (!fetch_in_window(a, 2)) set_opbase<mem32be_a32>(a);
 }
 
 namespace {
 
 const M68kMemorySlots bus32_template = {
     2,
-    mem32be_a32_read_byte,
+    read_byte<mem32be_a32>,
     m68k_bus32_read16,
     m68k_bus32_read32,
-    mem32be_a32_write_byte,
+    write_byte<mem32be_a32>,
     m68k_bus32_write16,
     m68k_bus32_write32,
     m68k_bus32_change_pc,
@@ -103,7 +103,7 @@ int m68020_execute(int cycles) { return m68k_core_execute(cycles); }
 unsigned m68020_get_context(void* destination) { return m68k_core_get_context(destination); }
 
 void m68020_set_context(const void* source) {
-    if (slots.read8 != mem32be_a32_read_byte) slots = bus32_template;
+    if (slots.read8 != read_byte<mem32be_a32>) slots = bus32_template;
     m68k_core_set_context(source);
 }
 
@@ -202,10 +202,10 @@ const CpuCoreEntry m68020_core_entry = {
     1.0,
     -1,
     32,
-    mem32be_a32_read_byte,
-    mem32be_a32_write_byte,
+    read_byte<mem32be_a32>,
+    write_byte<mem32be_a32>,
     0,
-    mem32be_a32_set_opbase,
+    set_opbase<mem32be_a32>,
     0,
     32,
     1,

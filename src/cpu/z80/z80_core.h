@@ -94,8 +94,8 @@ inline void charge_extra(unsigned op) { z80.icount -= cycles_of(Z80_TABLE_EXTRA,
 // Instruction bytes come straight from the memory behind the opcode window; outside it the base is
 // selected anew, and where no memory backs the address (a handler, an unmapped range) the bus reader serves.
 [[gnu::noinline, gnu::cold]] inline u8 fetch_outside_window(u16 address, bool opcode) {
-    mem8_a16_set_opbase(address);
-    if (!fetch_in_window(address, 1)) return mem8_a16_read_byte(address);
+    set_opbase<mem8_a16>(address);
+    if (!fetch_in_window(address, 1)) return read_byte<mem8_a16>(address);
     const OpcodeWindow& w = opcode_window();
     return (opcode ? w.opcode_fetch_base : w.operand_fetch_base)[address];
 }
@@ -135,7 +135,7 @@ inline u8 peek_opcode(u16 address) { return fetch_byte(address, true); }
 // whoever looks at it between instructions.
 [[gnu::always_inline]] inline void check_opbase() {
     const u16 pc = word(z80.ctx.PC);
-    if (!fetch_in_window(pc, 1)) mem8_a16_set_opbase(pc);
+    if (!fetch_in_window(pc, 1)) set_opbase<mem8_a16>(pc);
 }
 
 // The bus accessors of the layout, expanded here: RAM is reached without a call.

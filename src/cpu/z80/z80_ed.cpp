@@ -62,13 +62,13 @@ void block() {
         u8 v;
         u8& b = hi(c.BC);
         if constexpr (kind == 2) {
-            v = port8_a16_read_byte(word(c.BC));
+            v = read_byte<port8_a16>(word(c.BC));
             b--;
             write8(hl, v);
         } else {
             v = read8(hl);
             b--;
-            port8_a16_write_byte(word(c.BC), v);
+            write_byte<port8_a16>(word(c.BC), v);
         }
         const u8 cl = lo(c.BC);
         const unsigned sum = static_cast<u8>(cl + step) + v;
@@ -90,14 +90,14 @@ void z80_ed() {
     Z80Context& c = z80.ctx;
     if constexpr (Op >= 0x40 && Op < 0x80) {
         if constexpr (z == 0) {
-            const u8 v = port8_a16_read_byte(word(c.BC));
+            const u8 v = read_byte<port8_a16>(word(c.BC));
             if constexpr (y != 6) reg8<Idx::hl, y>() = v;
             reg_f() = (reg_f() & C) | z80_flags_szp[v];
         } else if constexpr (z == 1) {
             if constexpr (y == 6)
-                port8_a16_write_byte(word(c.BC), 0);
+                write_byte<port8_a16>(word(c.BC), 0);
             else
-                port8_a16_write_byte(word(c.BC), reg8<Idx::hl, y>());
+                write_byte<port8_a16>(word(c.BC), reg8<Idx::hl, y>());
         } else if constexpr (z == 2) {
             u32& hl = c.HL;
             if constexpr (q == 0)

@@ -225,10 +225,10 @@ void op_x3() {
             z80_prefix_cb();
         } else if constexpr (y == 2) {
             const u8 n = fetch_arg();
-            port8_a16_write_byte(reg_a() << 8 | n, reg_a());
+            write_byte<port8_a16>(reg_a() << 8 | n, reg_a());
         } else if constexpr (y == 3) {
             const u8 n = fetch_arg();
-            reg_a() = port8_a16_read_byte(reg_a() << 8 | n);
+            reg_a() = read_byte<port8_a16>(reg_a() << 8 | n);
         } else if constexpr (y == 4) {
             const u16 sp = word(c.SP);
             const u16 value = read16(sp);
