@@ -7,18 +7,29 @@ vorn_have_display() {
 
 vorn_xvfb_pid=""
 
-# Starts Xvfb on the first free display from :90 and exports DISPLAY.
+# Starts Xvfb on the first free display from :90 and exports DISPLAY. Two runs that start together can pick
+# the same number; the one whose server does not hold the display goes on to the next number rather than
+# share the other's, where its keys would reach the other's window.
 vorn_xvfb_start() {
-    local n=90
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    vorn_xvfb_pid=$!
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 50); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
+    local n=90 tries i
+    for tries in $(seq 20); do
+        while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        vorn_xvfb_pid=$!
+        export DISPLAY=":$n"
+        for i in $(seq 50); do
+            kill -0 "$vorn_xvfb_pid" 2>/dev/null || break
+            # The server that answers must be ours: its lock file holds its process id.
+            if [ "$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -d ' \n')" = "$vorn_xvfb_pid" ] && xdpyinfo >/dev/null 2>&1; then
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$vorn_xvfb_pid" 2>/dev/null || true
+        wait "$vorn_xvfb_pid" 2>/dev/null || true
+        n=$((n + 1))
     done
+    vorn_xvfb_pid=""
     echo "Xvfb did not start" >&2
     return 1
 }

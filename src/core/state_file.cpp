@@ -78,9 +78,10 @@ void save_state(char position) {
         user_message("Error: Could not create the state file for position %c", position);
         return;
     }
-    bool written = state_file_write_out(file);
-    osd_file_close(file);
-    if (!written) user_message("Error: Could not write the state file for position %c", position);
+    // The file only replaces an earlier one of the position when its close completes.
+    const bool written = state_file_write_out(file);
+    const bool closed = osd_file_close(file) == 0;
+    if (!written || !closed) user_message("Error: Could not write the state file for position %c", position);
 }
 
 void load_state(char position) {

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <zlib.h>
 
 #include "base/log.h"
 #include "core/frame_step.h"
+#include "host/platform/replacement_file.h"
 
 namespace fs = std::filesystem;
 
@@ -134,17 +136,36 @@ std::unique_ptr<FakeFileHandle> stream_handle_or_null(const std::string& path, c
     return f ? stream_handle(f, path) : nullptr;
 }
 
-// Writing goes to a temporary file beside the target, renamed over it when the handle closes after every
-// write succeeded: a failed write never destroys the file it would have replaced.
-std::unique_ptr<FakeFileHandle> open_for_write(const std::string& path, const char* mode) {
-    const bool replace = std::strcmp(mode, "wb") == 0 || std::strcmp(mode, "w") == 0;
+// A file that could not be saved is named with the reason in the log and on the console: the run goes on,
+// and the earlier file stays as it was.
+void report_unsaved(const std::string& path, const char* what, const std::string& reason) {
+    LOG("%s %s: %s\n", path.c_str(), what, reason.c_str());
+    std::fprintf(stderr, "error: %s %s: %s\n", path.c_str(), what, reason.c_str());
+}
+
+// Writing goes to a temporary file beside the target, which takes the target's name when the handle closes
+// after every write succeeded: a failed write never destroys the file it would have replaced. Appending
+// starts the temporary file with a copy of the present one.
+std::unique_ptr<FakeFileHandle> open_for_write(const std::string& path, bool append, std::string& error) {
     PathStat st;
-    if (stat_now(path, &st) == 0 && !st.regular) return nullptr;
-    const std::string target = replace ? path + ".tmp" : path;
-    FILE* f = std::fopen(target.c_str(), mode);
+    if (stat_now(path, &st) == 0 && !st.regular) {
+        error = "not a regular file";
+        return nullptr;
+    }
+    FILE* f = replacement_open(path, append, error);
     if (!f) return nullptr;
     auto h = stream_handle(f, path);
-    if (replace) h->temporary = target;
+    h->replacing = true;
+    return h;
+}
+
+// The last try of a write: the directory is made first, and a file that still cannot be made is reported.
+std::unique_ptr<FakeFileHandle> create_in(const std::string& dir, const std::string& path, bool append) {
+    std::error_code ec;
+    if (!dir.empty()) fs::create_directories(dir, ec);
+    std::string error;
+    auto h = open_for_write(path, append, error);
+    if (!h) report_unsaved(path, "could not be created", ec ? ec.message() : error);
     return h;
 }
 
@@ -211,18 +232,14 @@ std::unique_ptr<FakeFileHandle> open_in_directory(const std::string& dir, const 
                                                   const char* read_mode = "rb") {
     const std::string forms[] = {join(dir, file), join(dir + ".zip", file), join(dir + ".zif", file)};
     for (const std::string& path : forms) {
+        std::string error;
         if (write) {
-            if (auto h = open_for_write(path, "wb")) return h;
+            if (auto h = open_for_write(path, false, error)) return h;
         } else if (FILE* f = open_regular(path, read_mode)) {
             return stream_handle(f, path);
         }
     }
-    if (!write) return nullptr;
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    auto h = open_for_write(forms[0], "wb");
-    if (!h) LOG("osd_fopen: cannot create %s\n", forms[0].c_str());
-    return h;
+    return write ? create_in(dir, forms[0], false) : nullptr;
 }
 
 std::unique_ptr<FakeFileHandle> open_artwork(const char* game, const char* name) {
@@ -279,22 +296,14 @@ std::unique_ptr<FakeFileHandle> open_by_type(const char* game, const char* name,
             FILE* f = open_regular(join(s.memcard_directory, n), "rb");
             return f ? stream_handle(f, join(s.memcard_directory, n)) : nullptr;
         }
-        if (auto h = open_for_write(join(s.memcard_directory, n), "wb")) return h;
-        std::error_code ec;
-        fs::create_directories(s.memcard_directory, ec);
-        return open_for_write(join(s.memcard_directory, n), "wb");
+        return create_in(s.memcard_directory, join(s.memcard_directory, n), false);
     }
-    case OSDF_SNAPSHOT: {
-        const std::string path = join(s.snapshot_directory, std::string(n) + ".png");
-        if (auto h = open_for_write(path, "wb")) return h;
-        std::error_code ec;
-        fs::create_directories(s.snapshot_directory, ec);
-        return open_for_write(path, "wb");
-    }
+    case OSDF_SNAPSHOT:
+        return create_in(s.snapshot_directory, join(s.snapshot_directory, std::string(n) + ".png"), false);
     case OSDF_INFO_DB: return stream_handle_or_null(n, "rb");
     case OSDF_CHEAT:
         // Cheat files are opened by the name given: read, or appended to when cheats are saved.
-        if (write) return open_for_write(n, "a");
+        if (write) return create_in({}, n, true);
         return stream_handle_or_null(n, "r");
     case OSDF_LANGUAGE: {
         const std::string path = std::string(n) + ".lng";
@@ -381,10 +390,11 @@ int osd_file_read(FakeFileHandle* h, void* buffer, int length) {
 
 int osd_file_write(FakeFileHandle* h, const void* data, int length) {
     if (!h || !h->file || length <= 0) return 0;
+    errno = 0;
     const size_t n = std::fwrite(data, 1, static_cast<size_t>(length), h->file.get());
-    if (n != static_cast<size_t>(length)) {
+    if (n != static_cast<size_t>(length) && !h->write_failed) {
         h->write_failed = true;
-        LOG("osd_file_write: writing %s failed\n", h->path.c_str());
+        h->write_error = std::strerror(errno ? errno : EIO);
     }
     return static_cast<int>(n);
 }
@@ -430,25 +440,21 @@ int osd_file_seek(FakeFileHandle* h, int offset, int origin) {
 }
 
 int osd_file_close(FakeFileHandle* h) {
-    if (!h) return 0;
-    std::unique_ptr<FakeFileHandle> owned(h);
-    int result = 0;
-    if (h->file) {
-        if (std::fclose(h->file.release()) != 0) h->write_failed = true;
-        if (!h->temporary.empty()) {
-            std::error_code ec;
-            if (!h->write_failed) fs::rename(h->temporary, h->path, ec);
-            if (h->write_failed || ec) {
-                fs::remove(h->temporary, ec);
-                result = -1;
-            }
-        }
-        if (h->write_failed) {
-            LOG("osd_file_close: %s could not be written\n", h->path.c_str());
-            result = -1;
-        }
+    if (!h || !h->file) {
+        delete h;
+        return 0;
     }
-    return result;
+    std::unique_ptr<FakeFileHandle> owned(h);
+    if (!h->replacing) return std::fclose(h->file.release()) == 0 ? 0 : -1;
+    if (h->write_failed) {
+        replacement_abandon(h->file.release(), h->path);
+        report_unsaved(h->path, "could not be written", h->write_error);
+        return -1;
+    }
+    std::string error;
+    if (replacement_commit(h->file.release(), h->path, error)) return 0;
+    report_unsaved(h->path, "could not be written", error);
+    return -1;
 }
 
 int osd_file_size(FakeFileHandle* h) {

@@ -22,8 +22,9 @@ struct FakeFileHandle {
     FakeFileKind kind = FILE_KIND_STREAM;
     u32 crc = 0; // CRC-32 of data, for loaded ROM and sample files
     bool write_failed = false;
-    std::string path;      // for the log
-    std::string temporary; // a file being written: renamed over path when it closes after good writes
+    bool replacing = false; // written through a temporary file that takes path's name when it closes
+    std::string path;
+    std::string write_error; // why the first failed write failed
 };
 
 // Where files are looked for; filled from the path options, defaults as the options give them.

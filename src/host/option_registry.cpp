@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/bounded_format.h"
+#include "host/platform/replacement_file.h"
 
 namespace {
 
@@ -398,11 +399,20 @@ int rc_dump_to_stream(rc_struct* registry, std::FILE* stream, const char* title)
 }
 
 int rc_write_ini_file(rc_struct* registry, const char* path, bool append) {
-    std::FILE* f = std::fopen(path, append ? "a" : "w");
-    if (!f) return -1;
-    int result = rc_dump_to_stream(registry, f, path);
-    if (std::fclose(f) != 0) result = -1;
-    return result;
+    std::string error;
+    std::FILE* f = replacement_open(path, append, error);
+    if (!f) {
+        std::fprintf(stderr, "error: %s could not be created: %s\n", path, error.c_str());
+        return -1;
+    }
+    if (rc_dump_to_stream(registry, f, path) != 0) {
+        replacement_abandon(f, path);
+        std::fprintf(stderr, "error: %s could not be written\n", path);
+        return -1;
+    }
+    if (replacement_commit(f, path, error)) return 0;
+    std::fprintf(stderr, "error: %s could not be written: %s\n", path, error.c_str());
+    return -1;
 }
 
 void rc_usage_table(rc_entry* table, std::FILE* stream) {

@@ -272,6 +272,14 @@ TEST_F(CoreState, AFailedSaveKeepsTheOldFileAndSaysSo) {
     }
     EXPECT_EQ(file('a'), old);
     fake_host::limit_writes(-1);
+    fake_host::fail_closes(true);
+    {
+        LogCapture log;
+        save('a');
+        EXPECT_EQ(log.text(), "Error: Could not write the state file for position a\n");
+    }
+    EXPECT_EQ(file('a'), old);
+    fake_host::fail_closes(false);
     fake_host::refuse_opens(OSDF_STATE, true);
     {
         LogCapture log;
