@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "base/bits.h"
 #include "core/cpu_interface.h"
 #include "core/machine.h"
 #include "core/osd.h"
@@ -62,6 +63,18 @@ int read_source(RomLoadState& st, u8* out, u32 length) {
         return static_cast<int>(length);
     }
     return osd_file_read(st.file, out, static_cast<int>(length));
+}
+
+// Four file bytes to the even places of eight region bytes, the odd places kept (host order is
+// little-endian).
+void place_every_other_byte(u8* region, const u8* file) {
+    u64 spread = load_le32(file);
+    spread = (spread | spread << 16) & 0x0000ffff0000ffffull;
+    spread = (spread | spread << 8) & 0x00ff00ff00ff00ffull;
+    u64 bytes;
+    std::memcpy(&bytes, region, sizeof bytes);
+    bytes = (bytes & 0xff00ff00ff00ff00ull) | spread;
+    std::memcpy(region, &bytes, sizeof bytes);
 }
 
 MemoryRegion* find_slot(u32 number) {
@@ -127,8 +140,14 @@ int rom_load_data(RomLoadState& st, const RomModule& chunk, const char* name) {
         const u32 want = std::min(remaining, piece_size);
         const int got = read_source(st, st.buffer.data(), want);
         const u32 have = got > 0 ? static_cast<u32>(got) : 0;
+        u32 i = 0;
+        if (group == 1 && mask == 0xff && skip == 1) { // two byte-wide files interleaved: graphics, mostly
+            for (; i + 4 <= have; i += 4, dest += 8) place_every_other_byte(dest, &st.buffer[i]);
+        }
+        if (group == 1 && mask == 0xff)
+            for (; i < have; ++i, dest += 1 + skip) *dest = st.buffer[i];
         // Every byte that was read is placed, also when the read came short.
-        for (u32 i = 0; i < have; ++i) {
+        for (; i < have; ++i) {
             u8& target = dest[reverse ? group - 1 - position : position];
             const u8 byte = st.buffer[i];
             target = mask == 0xff ? byte : static_cast<u8>((target & ~mask) | ((byte << shift) & mask));
@@ -349,8 +368,9 @@ int load_rom_regions(const RomModule* list) {
         }
         st.region_base = region_base(number);
         st.region_length = region_length(number);
-        const u8 erase = (flags & ROMREGION_ERASE) ? static_cast<u8>(flags >> 8) : 0;
-        std::memset(st.region_base, erase, st.region_length);
+        // The region comes zeroed.
+        if (flags & ROMREGION_ERASE)
+            std::memset(st.region_base, static_cast<u8>(flags >> 8), st.region_length);
         if (!rom_load_region_entries(st, header + 1)) return 1;
         if (number < REGION_MAX) headers[number] = header;
         entry = next_entry_of_region(header + 1);

@@ -18,7 +18,8 @@ constexpr u64 END_RECORD_SIZE = 22;
 constexpr u64 DIRECTORY_ENTRY_SIZE = 46;
 constexpr u64 LOCAL_HEADER_SIZE = 30;
 constexpr u64 FIRST_WINDOW = 1024;
-constexpr u32 INFLATE_PIECE = 16384;
+// Compressed data is read in pieces this large: inflate runs its fast loop over long stretches of input.
+constexpr u32 INFLATE_PIECE = 256 * 1024;
 constexpr int ZIP_CACHE_SIZE = 5;
 
 constexpr const char* TEXT_FILESYSTEM = "Your filesystem seems to be corrupt, please check it";
@@ -239,7 +240,7 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
         LOG("inflateInit error: %d\n", init);
         return -1;
     }
-    std::array<u8, INFLATE_PIECE> piece;
+    std::vector<u8> piece(std::min(compressed_size, INFLATE_PIECE));
     u32 left = compressed_size;
     for (;;) {
         if (stream.avail_in == 0) {
@@ -367,7 +368,7 @@ void zip_cache_clear() {
     for (auto& slot : cache().slots) slot.reset();
 }
 
-int load_zipped_file(const char* zip_path, const char* name, std::vector<u8>& data) {
+int load_zipped_file(const char* zip_path, const char* name, std::vector<u8>& data, u32* crc) {
     ZipArchive* z = zip_cache_open(zip_path);
     if (!z) return -1;
     while (const ZipEntry* e = zip_next_entry(*z)) {
@@ -379,6 +380,7 @@ int load_zipped_file(const char* zip_path, const char* name, std::vector<u8>& da
             return -1;
         }
         zip_file_close(*z);
+        if (crc) *crc = entry.crc;
         return 0;
     }
     zip_file_close(*z);
