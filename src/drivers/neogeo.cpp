@@ -3,11 +3,9 @@
 #include "drivers/neogeo.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string_view>
 
-#include "base/bits.h"
 #include "base/log.h"
 #include "core/cpu_interface.h"
 #include "core/input/input_port.h"
@@ -15,6 +13,8 @@
 #include "core/memory/memory_control.h"
 #include "core/rom/rom.h"
 #include "core/scheduler.h"
+#include "drivers/neogeo_sprite_lines.h"
+#include "drivers/neogeo_tiles.h"
 #include "soundchips/ym2610.h"
 
 namespace {
@@ -44,35 +44,12 @@ bool regions_present() {
     return ok;
 }
 
-// A cartridge tile holds the right half's rows first, then the left half's; a row half is four plane bytes
-// in the order 0, 2, 1, 3, bit x for pixel x of the half. Byte k of a row half, each bit x moved to bit 4x
-// and then to the plane's place in the pen, by lookup:
-constexpr std::array<std::array<u32, 256>, 4> row_byte_pens = [] {
-    constexpr int plane_of_byte[4] = {0, 2, 1, 3};
-    std::array<std::array<u32, 256>, 4> pens{};
-    for (int k = 0; k < 4; ++k)
-        for (u32 b = 0; b < 256; ++b)
-            for (u32 x = 0; x < 8; ++x) pens[k][b] |= ((b >> x) & 1) << (4 * x + plane_of_byte[k]);
-    return pens;
-}();
+const bool vector_lines = neo_sprite_lines_vectorised();
 
-u32 row_half_pixels(const u8* s) {
-    return row_byte_pens[0][s[0]] | row_byte_pens[1][s[1]] | row_byte_pens[2][s[2]] | row_byte_pens[3][s[3]];
-}
-
-// Rewrites each 128-byte tile as 16 rows of 8 bytes, two 4-bit pixels a byte, pixel 2k in the low nibble.
 void neo_sprite_tile_convert() {
     u8* base = region_base(NEO_REGION_SPRITES);
     const u32 tiles = region_length(NEO_REGION_SPRITES) / 128;
-    u8 source[128];
-    for (u32 t = 0; t < tiles; ++t) {
-        u8* tile = base + 128 * t;
-        std::memcpy(source, tile, sizeof source);
-        for (int i = 0; i < 32; ++i) { // row i / 2, its left half first
-            const int row = i >> 1, right = i & 1;
-            store_le32(tile + 4 * i, row_half_pixels(source + (right ? 0 : 64) + 4 * row));
-        }
-    }
+    vector_lines ? neo_sprite_tiles_vector(base, tiles) : neo_sprite_tiles_by_table(base, tiles);
 }
 
 void bios_word_write(u32 offset, u16 value) {

@@ -19,7 +19,7 @@ constexpr u64 DIRECTORY_ENTRY_SIZE = 46;
 constexpr u64 LOCAL_HEADER_SIZE = 30;
 constexpr u64 FIRST_WINDOW = 1024;
 // Compressed data is read in pieces this large: inflate runs its fast loop over long stretches of input.
-constexpr u32 INFLATE_PIECE = 256 * 1024;
+constexpr u32 INFLATE_PIECE = 16 * 1024 * 1024;
 constexpr int ZIP_CACHE_SIZE = 5;
 
 constexpr const char* TEXT_FILESYSTEM = "Your filesystem seems to be corrupt, please check it";
@@ -259,7 +259,12 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
             stream.next_in = piece.data();
             stream.avail_in = n;
         }
-        const int err = inflate(&stream, Z_NO_FLUSH);
+        // With the last input in, zlib may skip keeping its window when the rest fits the output at once; it
+        // then reports a stream that cannot end in the room left as a buffer error, which the size checks
+        // below name.
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int err = inflate(&stream, flush);
+        if (err == Z_BUF_ERROR && flush == Z_FINISH) err = Z_OK;
         if (err == Z_STREAM_END) {
             const int end = inflateEnd(&stream);
             if (end != Z_OK) {
