@@ -240,7 +240,8 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
         LOG("inflateInit error: %d\n", init);
         return -1;
     }
-    std::vector<u8> piece(std::min(compressed_size, INFLATE_PIECE));
+    // Filled by each read before inflate sees it.
+    const std::unique_ptr<u8[]> piece(new u8[std::min(compressed_size, INFLATE_PIECE)]);
     u32 left = compressed_size;
     for (;;) {
         if (stream.avail_in == 0) {
@@ -250,13 +251,13 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
                 return -1;
             }
             const u32 n = std::min(left, INFLATE_PIECE);
-            if (!read_exact(file, piece.data(), n)) {
+            if (!read_exact(file, piece.get(), n)) {
                 inflateEnd(&stream);
                 LOG("inflate error: compressed data could not be read\n");
                 return -1;
             }
             left -= n;
-            stream.next_in = piece.data();
+            stream.next_in = piece.get();
             stream.avail_in = n;
         }
         // With the last input in, zlib may skip keeping its window when the rest fits the output at once; it
