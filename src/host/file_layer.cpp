@@ -110,10 +110,9 @@ std::vector<std::string> split_list(const std::string& text) {
 
 std::string join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
 
-std::unique_ptr<FakeFileHandle> loaded_handle(std::vector<u8> data, FakeFileKind kind, bool with_crc) {
+std::unique_ptr<FakeFileHandle> loaded_handle(std::vector<u8> data, FakeFileKind kind) {
     auto h = std::make_unique<FakeFileHandle>();
     h->kind = kind;
-    h->crc = with_crc ? static_cast<u32>(crc32(0, data.data(), static_cast<uInt>(data.size()))) : 0;
     h->data = std::move(data);
     return h;
 }
@@ -176,7 +175,7 @@ std::unique_ptr<FakeFileHandle> load_whole(const std::string& dir, const char* n
     std::vector<u8> data;
     u32 length, crc;
     if (load_file_crc(path.c_str(), &data, length, crc) != 0) return nullptr;
-    auto h = loaded_handle(std::move(data), FILE_KIND_LOADED, false);
+    auto h = loaded_handle(std::move(data), FILE_KIND_LOADED);
     h->crc = crc;
     h->path = path;
     return h;
@@ -186,8 +185,10 @@ std::unique_ptr<FakeFileHandle> load_member(const std::string& zip, const char* 
     PathStat st;
     if (stat_now(zip, &st) != 0 || !st.regular) return nullptr;
     std::vector<u8> data;
-    if (load_zipped_file(zip.c_str(), name, data) != 0) return nullptr;
-    auto h = loaded_handle(std::move(data), FILE_KIND_MEMBER, with_crc);
+    u32 crc = 0; // the reader has checked the data against it
+    if (load_zipped_file(zip.c_str(), name, data, &crc) != 0) return nullptr;
+    auto h = loaded_handle(std::move(data), FILE_KIND_MEMBER);
+    if (with_crc) h->crc = crc;
     h->path = zip + "/" + name;
     return h;
 }

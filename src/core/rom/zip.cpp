@@ -18,7 +18,8 @@ constexpr u64 END_RECORD_SIZE = 22;
 constexpr u64 DIRECTORY_ENTRY_SIZE = 46;
 constexpr u64 LOCAL_HEADER_SIZE = 30;
 constexpr u64 FIRST_WINDOW = 1024;
-constexpr u32 INFLATE_PIECE = 16384;
+// Compressed data is read in pieces this large: inflate runs its fast loop over long stretches of input.
+constexpr u32 INFLATE_PIECE = 16 * 1024 * 1024;
 constexpr int ZIP_CACHE_SIZE = 5;
 
 constexpr const char* TEXT_FILESYSTEM = "Your filesystem seems to be corrupt, please check it";
@@ -239,7 +240,8 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
         LOG("inflateInit error: %d\n", init);
         return -1;
     }
-    std::array<u8, INFLATE_PIECE> piece;
+    // Filled by each read before inflate sees it.
+    const std::unique_ptr<u8[]> piece(new u8[std::min(compressed_size, INFLATE_PIECE)]);
     u32 left = compressed_size;
     for (;;) {
         if (stream.avail_in == 0) {
@@ -249,16 +251,21 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
                 return -1;
             }
             const u32 n = std::min(left, INFLATE_PIECE);
-            if (!read_exact(file, piece.data(), n)) {
+            if (!read_exact(file, piece.get(), n)) {
                 inflateEnd(&stream);
                 LOG("inflate error: compressed data could not be read\n");
                 return -1;
             }
             left -= n;
-            stream.next_in = piece.data();
+            stream.next_in = piece.get();
             stream.avail_in = n;
         }
-        const int err = inflate(&stream, Z_NO_FLUSH);
+        // With the last input in, zlib may skip keeping its window when the rest fits the output at once; it
+        // then reports a stream that cannot end in the room left as a buffer error, which the size checks
+        // below name.
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int err = inflate(&stream, flush);
+        if (err == Z_BUF_ERROR && flush == Z_FINISH) err = Z_OK;
         if (err == Z_STREAM_END) {
             const int end = inflateEnd(&stream);
             if (end != Z_OK) {
@@ -367,7 +374,7 @@ void zip_cache_clear() {
     for (auto& slot : cache().slots) slot.reset();
 }
 
-int load_zipped_file(const char* zip_path, const char* name, std::vector<u8>& data) {
+int load_zipped_file(const char* zip_path, const char* name, std::vector<u8>& data, u32* crc) {
     ZipArchive* z = zip_cache_open(zip_path);
     if (!z) return -1;
     while (const ZipEntry* e = zip_next_entry(*z)) {
@@ -379,6 +386,7 @@ int load_zipped_file(const char* zip_path, const char* name, std::vector<u8>& da
             return -1;
         }
         zip_file_close(*z);
+        if (crc) *crc = entry.crc;
         return 0;
     }
     zip_file_close(*z);
