@@ -16,8 +16,7 @@
 #include "core/run_options.h"
 #include "core/scheduler.h"
 #include "core/services.h"
-#include "drivers/neogeo.h"
-#include "host/input.h"
+#include "ui/memory_card.h"
 #include "ui/ui_draw.h"
 #include "ui/ui_later.h"
 #include "ui/ui_screens.h"
@@ -34,6 +33,8 @@
 #pragma weak neo_card_load
 #pragma weak neo_card_eject
 #pragma weak neo_card_create
+#pragma weak neo_card_insert
+#pragma weak neo_card_manager_request
 
 namespace {
 
@@ -45,6 +46,8 @@ constexpr int ITEM_MASK = 0xfff;
 constexpr int RECORDING = 1 << 12;
 constexpr int SEQUENCE_TEXT = 96;
 constexpr int CARD_NUMBERS = 1000;
+// A result that has no text of its own: the page shows the internal-error text for it.
+constexpr int CARD_EJECT_FAILED = 6;
 constexpr int MIN_HISTORY_ROWS = 3;
 
 enum MenuText : int {
@@ -586,26 +589,23 @@ int ui_page_memcard(PixelBitmap* bitmap, int state) {
     const MenuAction action = menu_navigate(selected, ROWS);
     draw_rows(bitmap, rows, selected, 0);
     if (action != MenuAction::select) return menu_result(action, selected);
-    if (!neo_card_load || !neo_card_eject || !neo_card_create) return leave(0);
-    NeoBoard& board = neo_board();
+    if (!neo_card_load || !neo_card_eject || !neo_card_create || !neo_card_insert ||
+        !neo_card_manager_request)
+        return leave(0);
     switch (selected) {
     case 0:
-        neo_card_eject();
-        if (neo_card_load(menu.card_number)) {
-            board.memcard_status = 1;
-            board.memcard_number = menu.card_number;
+        // A card that could not be saved stays in: loading another over it would lose what it holds.
+        if (neo_card_eject() && neo_card_load(menu.card_number)) {
+            neo_card_insert(menu.card_number);
             menu.card_result = 2;
         } else {
             menu.card_result = 1;
         }
         break;
-    case 1:
-        neo_card_eject();
-        menu.card_result = 3;
-        break;
+    case 1: menu.card_result = neo_card_eject() ? 3 : CARD_EJECT_FAILED; break;
     case 2: menu.card_result = neo_card_create(menu.card_number) ? 4 : 5; break;
     default:
-        board.memcard_manager = 1;
+        neo_card_manager_request();
         request_machine_reset();
         return leave(-1);
     }

@@ -63,6 +63,19 @@ TEST_F(DemoBoard, CardPageCreatesLoadsAndEjectsACard) {
     cpunum_write_byte(0, 0x800001, 0x5a);
     EXPECT_EQ(main_word(0x800000), 0xff5a);
     EXPECT_EQ(card_file()->at(0), 0) << "the file waits for the eject";
+    // While the card cannot be written, neither an eject nor a load takes it out of the slot.
+    fake_host::limit_writes(1000);
+    press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // Eject
+    EXPECT_EQ(menu.card_result, 6);
+    press(KEYCODE_ENTER);
+    press(KEYCODE_UP);
+    press(KEYCODE_ENTER); // Load
+    EXPECT_EQ(menu.card_result, 1);
+    press(KEYCODE_ENTER);
+    EXPECT_EQ(neo_board().memcard_status, 1);
+    EXPECT_EQ(main_word(0x800000), 0xff5a);
+    fake_host::limit_writes(-1);
     press(KEYCODE_DOWN);
     press(KEYCODE_ENTER); // Eject
     EXPECT_EQ(menu.card_result, 3);
