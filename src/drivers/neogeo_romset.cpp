@@ -153,7 +153,8 @@ std::optional<Role> role_of(std::string_view name) {
 // too when that repeats the role.
 std::string partner_name(const CartFile& sibling, int index) {
     const NameParts parts = parts_of(sibling.name);
-    const std::string role = std::string(1, parts.token[0]) + std::to_string(index);
+    std::string role(1, parts.token[0]);
+    role += std::to_string(index);
     const size_t token_at = static_cast<size_t>(parts.token.data() - sibling.name.data());
     const size_t base_end = static_cast<size_t>(parts.base.data() - sibling.name.data()) + parts.base.size();
     std::string name = sibling.name.substr(0, token_at) + role;

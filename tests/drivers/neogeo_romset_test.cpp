@@ -120,8 +120,11 @@ TEST_F(NeoRomSet, Kof94WithoutASetHasItsKnownList) {
         "load kof94_c8.rom c00001 200000 +skip1",
     };
     EXPECT_EQ(list_of("kof94"), expected);
-    for (const RomModule* e = neo_game_record("kof94")->roms; e->type != RomEntryType::end; ++e)
-        if (e->type == RomEntryType::load) EXPECT_EQ(e->checksum, RomChecksum::not_recorded) << e->name;
+    for (const RomModule* e = neo_game_record("kof94")->roms; e->type != RomEntryType::end; ++e) {
+        if (e->type == RomEntryType::load) {
+            EXPECT_EQ(e->checksum, RomChecksum::not_recorded) << e->name;
+        }
+    }
 }
 
 TEST_F(NeoRomSet, WithoutASetARecordListsTheSmallestCartridge) {
