@@ -46,7 +46,7 @@ constexpr int SUGGESTION_COUNT = int(std::size(cheat_name_suggestions)) - 1;
 int cheat_page_edit(PixelBitmap* bitmap, int index, int state) {
     Cheat& cheat = e().cheat_table[size_t(index)];
     int selected = state - 1;
-    Rows rows;
+    MenuRows rows;
     auto clip = [](const std::string& text) {
         return text.empty() ? std::string(ui_text_get(12)) : text.substr(0, 29);
     };
@@ -157,7 +157,7 @@ int cheat_page_edit_list(PixelBitmap* bitmap, int state) {
                 [&](int sub_state) { return cheat_page_edit(bitmap, menu().sub_index, sub_state); },
                 selected);
     }
-    Rows rows;
+    MenuRows rows;
     for (const Cheat& c : e().cheat_table) rows.add(c.name.empty() ? ui_text_get(12) : c.name);
     rows.add(ui_text_get(5));
     const int total = rows.count();

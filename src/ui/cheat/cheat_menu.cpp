@@ -90,7 +90,7 @@ int cheat_page_toggle(PixelBitmap* bitmap, int state) {
         return run_sub_page([&](int) { return page_select_value(bitmap, menu().sub_index); }, selected);
     if (menu().sub_page == SUB_COMMENT)
         return run_sub_page([&](int) { return page_comment(bitmap, menu().sub_index); }, selected);
-    Rows rows;
+    MenuRows rows;
     for (const Cheat& c : e().cheat_table) {
         std::string name = (c.comment.empty() ? "" : "+") + c.name;
         name.resize(std::min<size_t>(name.size(), 79));
@@ -161,7 +161,7 @@ int cheat_menu(PixelBitmap* bitmap, int state) {
         return state;
     }
     int selected = std::clamp(state - 1, 0, 9);
-    Rows rows;
+    MenuRows rows;
     for (int t = 78; t <= 86; ++t) rows.add(ui_text_get(t));
     rows.add(ui_text_get(4));
     if (ui_control_pressed_repeat(IPT_UI_DOWN, 8)) selected = wrap(selected + 1, 10);

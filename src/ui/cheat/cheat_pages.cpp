@@ -134,9 +134,4 @@ void shift_hex_in(u32& value, u32 mask) {
     if (digit >= 0) value = ((value << 4) | u32(digit)) & mask;
 }
 
-void Rows::draw(PixelBitmap* bitmap, int selected) const {
-    std::vector<std::string_view> views(items.begin(), items.end()), sub_views(subs.begin(), subs.end());
-    ui_menu_draw(bitmap, views, sub_views, highlight, selected, 0);
-}
-
 } // namespace cheat_pages

@@ -48,19 +48,6 @@ std::string int_text(int value, const char* format = "%d");
 // A CPU step that passes over the sound CPU when the machine runs without sound.
 int next_cpu(int cpu, int direction);
 
-// The rows of a page as the menu box shows them.
-struct Rows {
-    std::vector<std::string> items, subs;
-    std::vector<u8> highlight;
-    void add(std::string item, std::string sub = {}, bool lit = false) {
-        items.push_back(std::move(item));
-        subs.push_back(std::move(sub));
-        highlight.push_back(lit ? 1 : 0);
-    }
-    int count() const { return int(items.size()); }
-    void draw(PixelBitmap* bitmap, int selected) const;
-};
-
 int page_rows();
 // Up, Down and the pan keys; true when the selection moved.
 bool move(int& selected, int count, bool accelerate = true, bool wrapping = true);

@@ -21,6 +21,13 @@ namespace cheat_pages {
 
 namespace {
 
+// The search value row: Left and Right step it, a typed hexadecimal digit shifts in from the right.
+void edit_search_value(int direction) {
+    u32 value = u32(e().search_value + direction) & 0xFF;
+    shift_hex_in(value, 0xFF);
+    e().search_value = int(value);
+}
+
 // clang-format off
 constexpr const char* energy_names[] = {"E", "L", "G", "LE", "GE", "NE", "FE"};
 constexpr const char* mode_names[] = {"E", "NE"};
@@ -49,7 +56,7 @@ int cheat_page_search_areas(PixelBitmap* bitmap, int state) {
          ++w)
         if (!w->is_marker()) ranges.push_back(w);
     e().search_area_enabled.resize(std::max(ranges.size(), e().search_area_enabled.size()), 1);
-    Rows rows;
+    MenuRows rows;
     const int digits = cheat_address_digits(cpu);
     for (size_t i = 0; i < ranges.size(); ++i) {
         char kind[16], text[64];
@@ -73,7 +80,7 @@ int cheat_page_search_areas(PixelBitmap* bitmap, int state) {
 
 int cheat_page_search_start(PixelBitmap* bitmap, int state) {
     int selected = state - 1;
-    Rows rows;
+    MenuRows rows;
     rows.add(ui_text_get(13), int_text(e().search_cpu));
     rows.add(ui_text_get(112), value_text(e().search_value));
     for (int t = 113; t <= 116; ++t) rows.add(ui_text_get(t));
@@ -88,12 +95,7 @@ int cheat_page_search_start(PixelBitmap* bitmap, int state) {
         if (cpu != e().search_cpu) cheat_search_area_defaults(cpu);
         e().search_cpu = cpu;
     }
-    if (selected == 1) {
-        if (direction) e().search_value = (e().search_value + direction) & 0xFF;
-        u32 value = u32(e().search_value);
-        shift_hex_in(value, 0xFF);
-        e().search_value = int(value);
-    }
+    if (selected == 1) edit_search_value(direction);
     rows.draw(bitmap, selected);
     if (ui_control_pressed(IPT_UI_SELECT)) {
         if (selected == 6) return leave(0);
@@ -104,7 +106,7 @@ int cheat_page_search_start(PixelBitmap* bitmap, int state) {
 
 int cheat_page_search_continue(PixelBitmap* bitmap, int state) {
     int selected = state - 1;
-    Rows rows;
+    MenuRows rows;
     rows.add(ui_text_get(13), int_text(e().search_areas_cpu));
     rows.add(ui_text_get(112), value_text(e().search_value));
     rows.add(ui_text_get(113), int_text(e().search_delta, "%+d"));
@@ -117,17 +119,12 @@ int cheat_page_search_continue(PixelBitmap* bitmap, int state) {
     int direction = 0;
     if (accel(IPT_UI_LEFT)) direction = -1;
     if (accel(IPT_UI_RIGHT)) direction = 1;
+    if (selected == 1) edit_search_value(direction);
     if (direction) {
-        if (selected == 1) e().search_value = (e().search_value + direction) & 0xFF;
         if (selected == 2) e().search_delta += direction;
         if (selected == 3) e().search_energy_op = wrap(e().search_energy_op + direction, 7);
         if (selected == 4) e().search_status_mode = direction > 0;
         if (selected == 5) e().search_slow_mode = direction > 0;
-    }
-    if (selected == 1) {
-        u32 value = u32(e().search_value);
-        shift_hex_in(value, 0xFF);
-        e().search_value = int(value);
     }
     rows.draw(bitmap, selected);
     if (ui_control_pressed(IPT_UI_SELECT)) {
@@ -150,7 +147,7 @@ int cheat_page_search_results(PixelBitmap* bitmap, int state) {
         for (size_t i = 0; i < a.candidates.size() && results.size() < 500; ++i)
             if (a.candidates[i])
                 results.push_back({a.first + u32(i), a.start_values[i], a.last_values[i], &a, i});
-    Rows rows;
+    MenuRows rows;
     char text[64];
     for (const Result& r : results) {
         std::snprintf(text, sizeof text, "%s = %.2X %.2X",
@@ -194,7 +191,7 @@ int cheat_page_options(PixelBitmap* bitmap, int state) {
     if (menu().sub_page == SUB_AREAS)
         return run_sub_page([&](int sub_state) { return cheat_page_search_areas(bitmap, sub_state); },
                             selected);
-    Rows rows;
+    MenuRows rows;
     rows.add(ui_text_get(123));
     rows.add(ui_text_get(117), ui_text_get(118 + std::clamp(e().search_speed, 0, 4)));
     rows.add(ui_text_get(87));

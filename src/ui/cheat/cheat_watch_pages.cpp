@@ -24,7 +24,7 @@ const char* watch_kind_text(int kind) { return ui_text_get(kind == 1 ? 14 : kind
 int cheat_page_watch_edit(PixelBitmap* bitmap, int n, int state) {
     Watchpoint& w = e().watchpoints[size_t(n)];
     int selected = state - 1;
-    Rows rows;
+    MenuRows rows;
     rows.add(ui_text_get(13), int_text(w.cpu));
     rows.add(ui_text_get(14), hex_address(w.cpu, w.address), menu().edit_mode && selected == 1);
     rows.add(ui_text_get(102), int_text(w.bytes));
@@ -85,7 +85,7 @@ int cheat_page_watch_list(PixelBitmap* bitmap, int state) {
         return run_sub_page(
             [&](int sub_state) { return cheat_page_watch_edit(bitmap, menu().sub_index, sub_state); },
             selected);
-    Rows rows;
+    MenuRows rows;
     for (int i = 0; i < MAX_WATCHPOINTS; ++i) {
         const Watchpoint& w = e().watchpoints[size_t(i)];
         char text[64];
