@@ -18,7 +18,7 @@
 #include "ui/memory_card.h"
 #include "ui/menu_page.h"
 #include "ui/ui_draw.h"
-#include "ui/ui_later.h"
+#include "ui/ui_features.h"
 #include "ui/ui_screens.h"
 #include "ui/ui_text.h"
 

@@ -13,8 +13,8 @@
 #include "core/timer.h"
 #include "fake_host/fake_host.h"
 #include "soundchips/mixer.h"
+#include "ui/ui_features.h"
 #include "ui/ui_fixture.h"
-#include "ui/ui_later.h"
 #include "ui/ui_menus.h"
 #include "ui/ui_screens.h"
 
