@@ -1,5 +1,5 @@
-// What every cheat page shares: the accelerating key repeat, moving and leaving, the row list, and taking
-// typed hexadecimal digits and text into a field.
+// What every cheat page shares: the accelerating key repeat, moving and leaving, and taking typed hexadecimal
+// digits and text into a field.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -11,7 +11,6 @@
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"
-#include "core/memory/memory_map.h"
 #include "core/osd.h"
 #include "ui/cheat/cheat_engine.h"
 #include "ui/cheat/cheat_pages.h"
