@@ -138,6 +138,14 @@ int neo_card_eject() {
     return 1;
 }
 
+void neo_card_insert(int number) {
+    NeoBoard& b = neo_board();
+    b.memcard_status = 1;
+    b.memcard_number = number;
+}
+
+void neo_card_manager_request() { neo_board().memcard_manager = 1; }
+
 int neo_card_create(int number) {
     if (FakeFileHandle* existing = card_open(number, 0)) {
         osd_file_close(existing);

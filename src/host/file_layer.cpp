@@ -361,6 +361,8 @@ const std::vector<std::string>& sample_path_entries() {
 int osd_stat_cached(const char* path, PathStat* out) { return resolve_cached(path, out).empty() ? -1 : 0; }
 
 const char* osd_cheat_file_list() { return file_layer_settings().cheat_file.c_str(); }
+const char* osd_history_file() { return file_layer_settings().history_file.c_str(); }
+const char* osd_vorninfo_file() { return file_layer_settings().vorninfo_file.c_str(); }
 
 FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int write) {
     split_paths();

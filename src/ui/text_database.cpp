@@ -9,10 +9,6 @@
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/services.h"
-#include "host/file_layer.h"
-
-// The file names are the host's options; a program without the host's file layer uses the usual names.
-#pragma weak file_layer_settings
 
 namespace {
 
@@ -224,11 +220,9 @@ bool read_database(const char* name, std::vector<TextIndexEntry>& index, bool& b
 int collect_game_texts(const GameEntry* game, char* buffer, int size) {
     if (!buffer || size <= 0) return 1;
     buffer[0] = 0;
-    const FileLayerSettings* settings = file_layer_settings ? &file_layer_settings() : nullptr;
-    const std::string history =
-        settings && !settings->history_file.empty() ? settings->history_file : std::string("history.dat");
-    const std::string info =
-        settings && !settings->vorninfo_file.empty() ? settings->vorninfo_file : std::string("vorninfo.dat");
+    // The names are the host's options; an unset option means the usual name.
+    const std::string history = *osd_history_file() ? osd_history_file() : "history.dat";
+    const std::string info = *osd_vorninfo_file() ? osd_vorninfo_file() : "vorninfo.dat";
     const bool found_history =
         read_database(history.c_str(), index_history, history_built, game, buffer, size, "$bio");
     const int used = int(std::strlen(buffer));

@@ -13,7 +13,7 @@
 #include "devices/vector.h"
 #include "soundchips/mixer.h"
 #include "ui/ui_draw.h"
-#include "ui/ui_later.h"
+#include "ui/ui_features.h"
 #include "ui/ui_screens.h"
 #include "ui/ui_text.h"
 

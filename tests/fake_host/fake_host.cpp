@@ -270,6 +270,8 @@ void osd_frame_done(PixelBitmap* bitmap, PixelBitmap*, int leds) {
 void osd_dirty_rect(int, int, int, int) { ++host.dirty_rects; }
 
 const char* osd_cheat_file_list() { return fake_host::cheat_file_list.c_str(); }
+const char* osd_history_file() { return ""; }
+const char* osd_vorninfo_file() { return ""; }
 
 FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int write) {
     if (type < OSDF_ROM || type > OSDF_LANGUAGE || host.refused_types.count(type)) return nullptr;

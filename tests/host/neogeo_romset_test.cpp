@@ -12,15 +12,14 @@
 
 #include "core/cpu_interface.h"
 #include "core/machine.h"
-#include "core/memory/memory_map.h"
 #include "core/rom/rom.h"
 #include "core/rom/zip_builder.h"
 #include "core/run_options.h"
+#include "drivers/fit_and_load.h"
 #include "drivers/game_list.h"
 #include "drivers/neogeo.h"
 #include "drivers/rom_list_text.h"
 #include "host/file_layer.h"
-#include "soundchips/ym2610.h"
 
 namespace fs = std::filesystem;
 
@@ -72,16 +71,7 @@ class NeoRomSetOnDisk : public ::testing::Test {
         cpu_core_row_override(CPU_M68000, nullptr);
     }
 
-    int run(const char* name) {
-        const GameEntry* game = neo_game_record(name);
-        Machine->game_entry = game;
-        Machine->machine_spec = game->spec;
-        testing::internal::CaptureStdout();
-        int result = game_roms_fit(*game);
-        if (result == 0) result = load_rom_regions(game->roms);
-        console = testing::internal::GetCapturedStdout();
-        return result;
-    }
+    int run(const char* name) { return fit_and_load(name, console); }
     std::vector<u8> region(u32 number, u32 from, u32 length) {
         const u8* base = region_base(number);
         return base ? std::vector<u8>(base + from, base + from + length) : std::vector<u8>{};

@@ -2,8 +2,8 @@
 
 #include "../core/log_capture.h"
 #include "ui/profiler.h"
+#include "ui/ui_features.h"
 #include "ui/ui_fixture.h"
-#include "ui/ui_later.h"
 
 namespace {
 

@@ -43,6 +43,7 @@ start() {
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" \
         "$vorn" "$@" -rompath "$roms" -window -samplerate "$rate" </dev/null >"$work/$name.log" 2>&1 &
     pid=$!
+    vorn_pid=$pid
     vorn_window >/dev/null || fail "$name: no window appeared"
 }
 

@@ -12,7 +12,7 @@
 #include "core/memory/memory_map.h"
 #include "core/rom/rom.h"
 #include "devices/eeprom.h"
-#include "ui/cheat_engine.h"
+#include "ui/cheat/cheat_engine.h"
 #include "ui/ui_draw.h"
 #include "ui/ui_text.h"
 

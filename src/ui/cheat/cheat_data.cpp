@@ -10,7 +10,7 @@
 #include "core/cpu_interface.h"
 #include "core/machine.h"
 #include "core/osd.h"
-#include "ui/cheat_engine.h"
+#include "ui/cheat/cheat_engine.h"
 #include "ui/ui_text.h"
 
 namespace {
