@@ -368,7 +368,7 @@ void stop_mixer() {
     for (MixerChannel& ch : mixer.channels) ch.filter.reset();
 }
 
-int reserve_mixer_channels(int count, const u32* config_words) {
+int reserve_mixer_channels(int count, const MixerConfigWord* config_words) {
     if (mixer.channel_count + count > MIXER_CHANNELS) {
         LOG("Too many mixer channels (requested %d, available %d)\n", mixer.channel_count + count,
             MIXER_CHANNELS);
@@ -402,7 +402,7 @@ int reserve_mixer_channels(int count, const u32* config_words) {
     return first;
 }
 
-int reserve_mixer_channel(u32 config_word) { return reserve_mixer_channels(1, &config_word); }
+int reserve_mixer_channel(MixerConfigWord config_word) { return reserve_mixer_channels(1, &config_word); }
 
 void mixer_label_channel(int channel, const char* name) {
     if (!valid_channel(channel)) return;

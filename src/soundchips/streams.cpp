@@ -24,11 +24,12 @@ struct StreamSlot {
     int rc_last = 0;
 };
 
-struct StreamState {
+// Each stream lies in the slot of its first mixer channel.
+struct SoundStream {
     StreamSlot slots[MIXER_CHANNELS];
 };
 
-StreamState streams;
+SoundStream streams;
 
 bool valid_slot(int channel) { return channel >= 0 && channel < MIXER_CHANNELS; }
 

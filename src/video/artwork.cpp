@@ -38,6 +38,16 @@ bool ends_in_png(const std::string& name) {
     return tail == ".png";
 }
 
+// The game's artwork file of that name, ".png" added when the name lacks it.
+FakeFileHandle* open_artwork_png(const char* name) {
+    std::string file_name = name ? name : "";
+    if (!ends_in_png(file_name)) file_name += ".png";
+    const char* game = Machine->game_entry ? Machine->game_entry->short_name : nullptr;
+    FakeFileHandle* file = osd_fopen(game, file_name.c_str(), OSDF_ARTWORK, 0);
+    if (!file) LOG("Unable to open PNG %s\n", name ? name : "");
+    return file;
+}
+
 // Stored pixel access for the artwork's own bitmaps, which share the screen's shape.
 u32 get(const PixelBitmap* b, int x, int y) {
     switch (b->depth) {
@@ -137,23 +147,13 @@ std::unique_ptr<ArtworkImage> artwork_new(int width, int height) {
 }
 
 bool artwork_png_to_bitmap(const char* name, BitmapPtr& colours, BitmapPtr& alpha, PngInfo& info) {
-    std::string file_name = name ? name : "";
-    if (!ends_in_png(file_name)) file_name += ".png";
-    const char* game = Machine->game_entry ? Machine->game_entry->short_name : nullptr;
-    FakeFileHandle* file = osd_fopen(game, file_name.c_str(), OSDF_ARTWORK, 0);
-    if (!file) {
-        LOG("Unable to open PNG %s\n", name ? name : "");
-        return false;
-    }
+    FakeFileHandle* file = open_artwork_png(name);
+    if (!file) return false;
     const int loaded = png_load_image(file, &info);
     osd_file_close(file);
     if (!loaded) return false;
     if (info.bit_depth > 8) {
         LOG("Unsupported bit depth %i (8 bit max.)\n", info.bit_depth);
-        return false;
-    }
-    if (info.interlace) {
-        LOG("Interlace unsupported\n");
         return false;
     }
     const int w = int(info.width), h = int(info.height);
@@ -515,14 +515,8 @@ int overlay_from_shapes(const OverlayShape* shapes, u32 start_pen) {
 }
 
 bool artwork_png_screen_text(const char* name, std::array<int, 6>& location) {
-    std::string file_name = name ? name : "";
-    if (!ends_in_png(file_name)) file_name += ".png";
-    const char* game = Machine->game_entry ? Machine->game_entry->short_name : nullptr;
-    FakeFileHandle* file = osd_fopen(game, file_name.c_str(), OSDF_ARTWORK, 0);
-    if (!file) {
-        LOG("Unable to open PNG %s\n", name ? name : "");
-        return false;
-    }
+    FakeFileHandle* file = open_artwork_png(name);
+    if (!file) return false;
     PngInfo info;
     const int found = png_read_screen_text(file, &info);
     osd_file_close(file);

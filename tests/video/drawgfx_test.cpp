@@ -13,6 +13,7 @@
 #include "video/copybitmap.h"
 #include "video/element_fixture.h"
 #include "video/pixel_hooks.h"
+#include "video/upward.h"
 #include "video/video_fixture.h"
 
 namespace {
@@ -180,6 +181,7 @@ TEST(DrawGfx, UnsupportedModesMarkDirtyAndDrawNothing) {
 
     VideoMachine eight;
     eight.start(8, 0, 64, VIDEO_DIRTY_MARKING);
+    draw_state.alpha_enabled = true; // the 8-bit core has no blending members even then
     build_alpha_table();
     Sets eight_sets;
     const std::vector<u32> empty = game_picture(eight.screen(), 0, 40, 30);
@@ -221,10 +223,14 @@ TEST(DrawGfx, AlphaModesFallBackWithoutBlending) {
         drawgfx(s, sets.decoded.get(), 1, 0, 0, 0, 0, 0, nullptr, mode, value);
         return game_picture(s, 0, 8, 6);
     };
-    // Frame 0 is even: the alpha pen is an ordinary pen, the key its low byte.
-    EXPECT_EQ(picture(TRANS_ALPHAPEN, 0x0300), picture(TRANS_KEYPEN, 0));
-    EXPECT_EQ(picture(TRANS_ALPHAALL, 0), picture(TRANS_KEYPEN, 0));
-    EXPECT_NE(picture(TRANS_KEYPEN, 0), picture(TRANS_OPAQUE, 0));
+    // On even frames the alpha pen is an ordinary pen, the key its low byte; on odd frames the alpha pen is
+    // left out with the key. The frame counter is whatever earlier runs in this program left it at.
+    const auto even_frame = picture(TRANS_KEYPEN, 0);
+    const auto odd_frame = picture(TRANS_KEYMASK, 1u << 0 | 1u << 3);
+    ASSERT_NE(even_frame, odd_frame); // the element shows pen 3
+    EXPECT_EQ(picture(TRANS_ALPHAPEN, 0x0300), video_frame_number() & 1 ? odd_frame : even_frame);
+    EXPECT_EQ(picture(TRANS_ALPHAALL, 0), even_frame);
+    EXPECT_NE(even_frame, picture(TRANS_OPAQUE, 0));
 }
 
 TEST(DrawGfx, MirroredScreenTurnsPositionAndClip) {
@@ -278,7 +284,6 @@ TEST(DrawGfx, PriorityDrawsKeepTheFirstInFront) {
 TEST(DrawGfx, PackedElementsAreReadByNibblesInEveryMode) {
     VideoMachine m;
     m.start(32, 0, 64);
-    build_alpha_table();
     Sets sets;
     PixelBitmap* s = m.screen();
     const u8* data = sets.raw->gfxdata;

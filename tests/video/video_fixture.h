@@ -27,6 +27,9 @@ struct VideoMachine {
         Machine->machine_spec = &spec;
         Machine->depth = depth;
         Machine->orientation = orientation;
+        // As a run sets it: only the direct-colour depths blend.
+        draw_state.alpha_enabled = depth == 15 || depth == 32;
+        if (draw_state.alpha_enabled) build_alpha_table();
         ASSERT_EQ(palette_alloc_tables(), 0);
         ASSERT_EQ(palette_prepare(), 0);
         select_pixel_hooks();
@@ -43,6 +46,6 @@ struct VideoMachine {
         state_registry_clear();
         Machine->orientation = 0;
         Machine->machine_spec = nullptr;
-        draw_state.alpha_active = false;
+        draw_state.alpha_enabled = false;
     }
 };
