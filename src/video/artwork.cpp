@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "base/log.h"
@@ -142,7 +143,11 @@ std::unique_ptr<ArtworkImage> artwork_new(int width, int height) {
     }
     fill_rect(image->source.get(), 0, nullptr);
     fill_rect(image->alpha.get(), 0, nullptr);
-    image->mix.assign(size_t(width) * size_t(height), 0);
+    image->mix.reset(new (std::nothrow) u32[size_t(width) * size_t(height)]());
+    if (!image->mix) {
+        LOG("Not enough memory.\n");
+        return nullptr;
+    }
     return image;
 }
 

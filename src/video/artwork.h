@@ -5,7 +5,6 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 
 #include "base/types.h"
 #include "core/bitmap.h"
@@ -13,12 +12,12 @@
 struct PngInfo;
 
 struct ArtworkImage {
-    BitmapPtr display;        // as shown: start_pen + 5-5-5 at depth 16, 5-5-5 at 15, 8-8-8 at 32
-    BitmapPtr display_bright; // overlays: each pixel's colour at full value
-    BitmapPtr alpha;          // 0 (clear) to 255 (opaque)
-    BitmapPtr source;         // the colours as loaded and scaled
-    u32 start_pen = 0;        // depth 16: the first of the 32768 pens of the picture
-    std::vector<u32> mix;     // overlays: brightest gun << 24, its share of alpha << 16, colour
+    BitmapPtr display;          // as shown: start_pen + 5-5-5 at depth 16, 5-5-5 at 15, 8-8-8 at 32
+    BitmapPtr display_bright;   // overlays: each pixel's colour at full value
+    BitmapPtr alpha;            // 0 (clear) to 255 (opaque)
+    BitmapPtr source;           // the colours as loaded and scaled
+    u32 start_pen = 0;          // depth 16: the first of the 32768 pens of the picture
+    std::unique_ptr<u32[]> mix; // overlays: brightest gun << 24, its share of alpha << 16, colour
 };
 
 inline std::unique_ptr<ArtworkImage> artwork_backdrop;
