@@ -65,21 +65,14 @@ struct Sets {
     }
 };
 
-u32 stored_pixel(const PixelBitmap* b, int column, int row) {
-    if (b->depth == 8) return b->row<u8>(row)[column];
-    if (b->depth == 32) return b->row<u32>(row)[column];
-    return b->row<u16>(row)[column];
-}
-
 // The game picture, read straight from storage.
 std::vector<u32> game_picture(const PixelBitmap* b, int o, int game_w, int game_h) {
+    const bool exchanged = o & ORIENT_SWAP_XY;
+    const int screen_w = exchanged ? b->height : b->width, screen_h = exchanged ? b->width : b->height;
     std::vector<u32> out;
     for (int y = 0; y < game_h; ++y)
         for (int x = 0; x < game_w; ++x) {
-            int c = x, r = y;
-            if (o & 4) std::swap(c, r);
-            if (o & 1) c = b->width - 1 - c;
-            if (o & 2) r = b->height - 1 - r;
+            const auto [c, r] = stored_position(o, x, y, screen_w, screen_h);
             out.push_back(stored_pixel(b, c, r));
         }
     return out;
