@@ -396,6 +396,7 @@ int execute_machine() {
     artwork_release_all();
     tile_layer_system_close();
     video_teardown();
+    run.ui_target_bitmap = nullptr; // the bitmap it named is gone
     return 0;
 }
 

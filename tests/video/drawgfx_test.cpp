@@ -10,10 +10,11 @@
 #include <set>
 #include <vector>
 
+#include "core/scheduler.h"
+#include "core/scripted_machine.h"
 #include "video/copybitmap.h"
 #include "video/element_fixture.h"
 #include "video/pixel_hooks.h"
-#include "video/upward.h"
 #include "video/video_fixture.h"
 
 namespace {
@@ -206,24 +207,42 @@ TEST(DrawGfx, PenUsageShortcuts) {
     EXPECT_EQ(s->row<u16>(0)[0], 8);
 }
 
-TEST(DrawGfx, AlphaModesFallBackWithoutBlending) {
-    VideoMachine m;
-    m.start(16, 0, 64);
-    Sets sets;
-    PixelBitmap* s = m.screen();
-    auto picture = [&](int mode, u32 value) {
-        fill_rect(s, 0x3f, nullptr);
-        drawgfx(s, sets.decoded.get(), 1, 0, 0, 0, 0, 0, nullptr, mode, value);
-        return game_picture(s, 0, 8, 6);
-    };
-    // On even frames the alpha pen is an ordinary pen, the key its low byte; on odd frames the alpha pen is
-    // left out with the key. The frame counter is whatever earlier runs in this program left it at.
-    const auto even_frame = picture(TRANS_KEYPEN, 0);
-    const auto odd_frame = picture(TRANS_KEYMASK, 1u << 0 | 1u << 3);
-    ASSERT_NE(even_frame, odd_frame); // the element shows pen 3
-    EXPECT_EQ(picture(TRANS_ALPHAPEN, 0x0300), video_frame_number() & 1 ? odd_frame : even_frame);
-    EXPECT_EQ(picture(TRANS_ALPHAALL, 0), even_frame);
-    EXPECT_NE(even_frame, picture(TRANS_OPAQUE, 0));
+// A machine of one scripted CPU whose scheduler counts the frames that the alpha fallback looks at.
+class FrameCountedDrawing : public ScriptedMachine {
+  protected:
+    FrameCountedDrawing() {
+        add_cpu(0, CPU_M68000, 12000000);
+        Main::instruction_cycles = {1000};
+        start_and_reset();
+    }
+};
+
+TEST_F(FrameCountedDrawing, AlphaModesFallBackWithoutBlending) {
+    // Without blending the alpha pen is an ordinary pen on even frames, the key its low byte; on odd frames
+    // the alpha pen is left out with the key.
+    for (int frame : {0, 1, 2}) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(run_to_frame(frame));
+        ASSERT_EQ(cpu_frame_number(), frame);
+        {
+            VideoMachine m;
+            m.start(16, 0, 64);
+            Sets sets;
+            PixelBitmap* s = m.screen();
+            auto picture = [&](int mode, u32 value) {
+                fill_rect(s, 0x3f, nullptr);
+                drawgfx(s, sets.decoded.get(), 1, 0, 0, 0, 0, 0, nullptr, mode, value);
+                return game_picture(s, 0, 8, 6);
+            };
+            const auto alpha_pen_drawn = picture(TRANS_KEYPEN, 0);
+            const auto alpha_pen_left_out = picture(TRANS_KEYMASK, 1u << 0 | 1u << 3);
+            ASSERT_NE(alpha_pen_drawn, alpha_pen_left_out); // the element shows pen 3
+            EXPECT_EQ(picture(TRANS_ALPHAPEN, 0x0300), frame % 2 ? alpha_pen_left_out : alpha_pen_drawn);
+            EXPECT_EQ(picture(TRANS_ALPHAALL, 0), alpha_pen_drawn);
+            EXPECT_NE(alpha_pen_drawn, picture(TRANS_OPAQUE, 0));
+        }
+        Machine->machine_spec = &spec; // the drawing machine took the record for its own description
+    }
 }
 
 TEST(DrawGfx, MirroredScreenTurnsPositionAndClip) {
