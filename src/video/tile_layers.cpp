@@ -104,7 +104,6 @@ void apply_clip(TileLayer* layer) {
 
 int tile_layer_system_init() {
     tile_layer_list = nullptr;
-    draw_shared.shadow_mark_disabled = false;
     const PixelBitmap* screen = Machine->screen_bitmap.get();
     tile_screen_width = screen ? screen->width : 0;
     tile_screen_height = screen ? screen->height : 0;
