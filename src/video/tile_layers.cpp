@@ -13,6 +13,9 @@
 
 namespace {
 
+// The screen's size when the video opened, which the scroll and clip of a mirrored layer count from.
+int tile_screen_width = 0, tile_screen_height = 0;
+
 bool swaps(int orientation) { return orientation & ORIENT_SWAP_XY; }
 
 void tile_layer_reload_refresh() { tile_layer_mark_all_dirty(nullptr); }
