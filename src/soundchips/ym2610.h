@@ -41,8 +41,6 @@ void ym2610_irq_relay(int chip, int state);
 void ym2610_timer_request(int chip, int timer, int count, double step);
 void ym2610_timer_expired(int param);
 void ym2610_timer_overflow(int chip, int timer);
-// The first mixer channel of the chip's FM stream.
-int ym2610_stream_channel(int chip);
 
 // The ports by name.
 enum Ym2610Port : int { YM_ADDRESS_A = 0, YM_DATA_A = 1, YM_ADDRESS_B = 2, YM_DATA_B = 3 };
