@@ -48,10 +48,3 @@ void mixer_halt_sample(int channel);
 int mixer_sample_active(int channel);
 void mixer_change_sample_rate(int channel, int rate);
 void mixer_catch_up_channel(int channel, int position);
-
-// The 31-tap windowed-sinc low-pass of the filtered resampler, in Q15; coef[0] is the centre tap.
-struct FirDesign {
-    int coef[26];
-    int length;
-};
-FirDesign design_fir_lowpass(double normalised_frequency);

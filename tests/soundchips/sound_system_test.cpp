@@ -8,6 +8,7 @@
 #include "core/osd.h"
 #include "core/run_options.h"
 #include "sound_rig.h"
+#include "soundchips/fir_filter.h"
 #include "soundchips/mixer.h"
 #include "soundchips/psg.h"
 #include "soundchips/streams.h"
