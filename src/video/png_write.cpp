@@ -21,7 +21,7 @@ constexpr u8 png_signature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}
 constexpr u8 mng_signature[8] = {0x8A, 0x4D, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 struct PngWriter {
-    std::deque<std::vector<u8>> text_list; // keyword, zero, text; newest first
+    std::deque<std::vector<u8>> png_text_list; // keyword, zero, text; newest first
     bool mng_recording = false;
 };
 PngWriter writer;
@@ -116,7 +116,7 @@ int png_add_text(const char* keyword, const char* text) {
     std::vector<u8> node(keyword, keyword + std::strlen(keyword));
     node.push_back(0);
     node.insert(node.end(), text, text + std::strlen(text));
-    writer.text_list.push_front(std::move(node));
+    writer.png_text_list.push_front(std::move(node));
     return 1;
 }
 
@@ -187,9 +187,9 @@ int png_emit_chunks(FakeFileHandle* file, PngInfo* info) {
     if (info->num_palette && !write_chunk(file, "PLTE", info->palette.data(), info->num_palette * 3))
         return 0;
     if (!write_chunk(file, "IDAT", info->zimage.data(), u32(info->zimage_size))) return 0;
-    while (!writer.text_list.empty()) {
-        const std::vector<u8> node = std::move(writer.text_list.front());
-        writer.text_list.pop_front();
+    while (!writer.png_text_list.empty()) {
+        const std::vector<u8> node = std::move(writer.png_text_list.front());
+        writer.png_text_list.pop_front();
         if (!write_chunk(file, "tEXt", node.data(), u32(node.size()))) return 0;
     }
     return write_chunk(file, "IEND", nullptr, 0) ? 1 : 0;
