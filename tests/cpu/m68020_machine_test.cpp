@@ -97,14 +97,14 @@ TEST_F(M68020Machine, BusAdaptersReadAndWriteAtEveryAlignment) {
     cpu_context_push(0);
     for (u32 a = 0x300; a < 0x304; ++a) {
         std::memset(ram + 0x2F0, 0, 0x20);
-        m68k_bus32_write32(a, 0x11223344);
+        m68k_bus_write32<mem32be_a32>(a, 0x11223344);
         for (u32 i = 0; i < 4; ++i) EXPECT_EQ(ram[(a + i) ^ 3], 0x11 * (i + 1)) << a << " byte " << i;
         EXPECT_EQ(ram[(a - 1) ^ 3], 0) << a;
         EXPECT_EQ(ram[(a + 4) ^ 3], 0) << a;
-        EXPECT_EQ(m68k_bus32_read32(a), 0x11223344u) << a;
-        EXPECT_EQ(m68k_bus32_read16(a + 1), 0x2233u) << a;
-        m68k_bus32_write16(a + 1, 0xABCD);
-        EXPECT_EQ(m68k_bus32_read32(a), 0x11ABCD44u) << a;
+        EXPECT_EQ(m68k_bus_read32<mem32be_a32>(a), 0x11223344u) << a;
+        EXPECT_EQ(m68k_bus_read16<mem32be_a32>(a + 1), 0x2233u) << a;
+        m68k_bus_write16<mem32be_a32>(a + 1, 0xABCD);
+        EXPECT_EQ(m68k_bus_read32<mem32be_a32>(a), 0x11ABCD44u) << a;
     }
     cpu_context_pop();
 }

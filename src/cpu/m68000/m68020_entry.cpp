@@ -8,58 +8,29 @@
 
 using namespace m68020;
 
-u16 m68k_bus32_read16(u32 a) {
-    if (a & 1) return static_cast<u16>((read_byte<mem32be_a32>(a) << 8) | read_byte<mem32be_a32>(a + 1));
-    return read_word<mem32be_a32>(a);
+template <BusLayout L>
+constexpr M68kMemorySlots bus_template() {
+    return {2,
+            read_byte<L>,
+            m68k_bus_read16<L>,
+            m68k_bus_read32<L>,
+            write_byte<L>,
+            m68k_bus_write16<L>,
+            m68k_bus_write32<L>,
+            m68k_bus_change_pc<L>,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr};
 }
-void m68k_bus32_write16(u32 a, u32 v) {
-    if (a & 1) {
-        write_byte<mem32be_a32>(a, (v >> 8) & 0xFF);
-        write_byte<mem32be_a32>(a + 1, v & 0xFF);
-        return;
-    }
-    write_word<mem32be_a32>(a, v & 0xFFFF);
-}
-u32 m68k_bus32_read32(u32 a) {
-    if ((a & 3) == 0) return read_dword<mem32be_a32>(a);
-    if ((a & 3) == 2) return (u32{read_word<mem32be_a32>(a)} << 16) | read_word<mem32be_a32>(a + 2);
-    const u32 high = read_byte<mem32be_a32>(a);
-    const u32 middle = read_word<mem32be_a32>(a + 1);
-    return (high << 24) | (middle << 8) | read_byte<mem32be_a32>(a + 3);
-}
-void m68k_bus32_write32(u32 a, u32 v) {
-    if ((a & 3) == 0) return write_dword<mem32be_a32>(a, v);
-    if ((a & 3) == 2) {
-        write_word<mem32be_a32>(a, v >> 16);
-        write_word<mem32be_a32>(a + 2, v & 0xFFFF);
-        return;
-    }
-    write_byte<mem32be_a32>(a, v >> 24);
-    write_word<mem32be_a32>(a + 1, (v >> 8) & 0xFFFF);
-    write_byte<mem32be_a32>(a + 3, v & 0xFF);
-}
-// The opcode base moves only when the new PC lies outside the memory behind it.
-void m68k_bus32_change_pc(u32 a) {
-    if (!fetch_in_window(a, 2)) set_opbase<mem32be_a32>(a);
-}
+
+// The 68020 runs on the first; nothing installs the second, which pairs the same adapters with a 32-bit bus
+// of 24 address bits.
+const M68kMemorySlots m68k_bus32_template = bus_template<mem32be_a32>();
+const M68kMemorySlots m68k_bus24_template = bus_template<mem32be_a24>();
 
 namespace {
-
-const M68kMemorySlots bus32_template = {
-    2,
-    read_byte<mem32be_a32>,
-    m68k_bus32_read16,
-    m68k_bus32_read32,
-    write_byte<mem32be_a32>,
-    m68k_bus32_write16,
-    m68k_bus32_write32,
-    m68k_bus32_change_pc,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
 
 constexpr u8 register_layout[] = {1,  5,  255, 6,  3,  255, 8,  4,  255, 9,  7,  255,
                                   14, 22, 255, 15, 23, 255, 16, 24, 255, 17, 25, 255,
@@ -93,7 +64,7 @@ M68kMemorySlots& m68020_memory_slots() { return slots; }
 void m68020_init() {
     m68k_core_init();
     m68k_core_set_type(4);
-    slots = bus32_template;
+    slots = m68k_bus32_template;
     m68k_core_register_state("m68020");
 }
 
@@ -103,7 +74,7 @@ int m68020_execute(int cycles) { return m68k_core_execute(cycles); }
 unsigned m68020_get_context(void* destination) { return m68k_core_get_context(destination); }
 
 void m68020_set_context(const void* source) {
-    if (slots.read8 != read_byte<mem32be_a32>) slots = bus32_template;
+    if (slots.read8 != read_byte<mem32be_a32>) slots = m68k_bus32_template;
     m68k_core_set_context(source);
 }
 

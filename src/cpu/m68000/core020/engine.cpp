@@ -367,6 +367,19 @@ void m68k_core_register_state(const char* module) {
 void m68k_core_set_irq_callback(int (*callback)(int)) {
     cpu.irq_ack_callback = callback ? callback : default_irq_callback;
 }
+// Hooks that no instruction calls; a context carries them for whoever installs one.
+void m68k_core_set_callback2(void (*callback)(void*)) {
+    cpu.spare_hook2 = callback ? callback : default_callback2;
+}
+void m68k_core_set_callback4(void (*callback)(int)) {
+    cpu.spare_hook4 = callback ? callback : default_callback4;
+}
+void m68k_core_set_callback5(void (*callback)(int)) {
+    cpu.spare_hook5 = callback ? callback : default_callback4;
+}
+void m68k_core_set_callback6(void (*callback)()) {
+    cpu.spare_hook6 = callback ? callback : default_callback6;
+}
 
 int m68k_core_cycles_used() { return engine.slice_cycles - m68k_icount; }
 int m68k_core_cycles_left() { return m68k_icount; }
