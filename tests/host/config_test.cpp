@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/run_options.h"
-#include "host/option_registry.h"
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/machine.h"
+#include "core/run_options.h"
 #include "host/file_layer.h"
+#include "host/option_registry.h"
 
 namespace {
 

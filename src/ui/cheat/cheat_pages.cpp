@@ -1,5 +1,7 @@
 // What every cheat page shares: the accelerating key repeat, moving and leaving, and taking typed hexadecimal
 // digits and text into a field.
+#include "ui/cheat/cheat_pages.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -13,7 +15,6 @@
 #include "core/machine.h"
 #include "core/osd.h"
 #include "ui/cheat/cheat_engine.h"
-#include "ui/cheat/cheat_pages.h"
 #include "ui/ui_draw.h"
 #include "ui/ui_text.h"
 
