@@ -115,8 +115,6 @@ rc_entry core_option_table[] = {
     {nullptr, nullptr, RC_END},
 };
 
-rc_struct* config_registry() { return config.registry.get(); }
-
 void config_reset() {
     // Every option takes its next value from any source again.
     auto clear = [](auto&& self, rc_entry* table) -> void {

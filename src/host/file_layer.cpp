@@ -353,10 +353,6 @@ const std::vector<std::string>& rom_path_entries() {
     split_paths();
     return layer().rom_paths;
 }
-const std::vector<std::string>& sample_path_entries() {
-    split_paths();
-    return layer().sample_paths;
-}
 
 int osd_stat_cached(const char* path, PathStat* out) { return resolve_cached(path, out).empty() ? -1 : 0; }
 

@@ -61,7 +61,6 @@ void file_layer_reset();
 void decompose_rom_path();
 void decompose_sample_path();
 const std::vector<std::string>& rom_path_entries();
-const std::vector<std::string>& sample_path_entries();
 
 // What an existence test found.
 struct PathStat {
