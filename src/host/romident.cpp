@@ -105,7 +105,7 @@ int romset_check_files(const GameEntry& game, std::vector<RomCheckResult>& table
     if (!romlist_region_first(&game)) return -1;
     if (!osd_locate_set(game.short_name, OSDF_ROM)) {
         const GameEntry* parent = game.parent;
-        if (!!is_placeholder_record(parent) || (parent->flags & GAMEFLAG_NOT_PLAYABLE) ||
+        if (is_placeholder_record(parent) || (parent->flags & GAMEFLAG_NOT_PLAYABLE) ||
             !osd_locate_set(parent->short_name, OSDF_ROM))
             return 0;
     }
