@@ -1,3 +1,4 @@
+// Configuration: option callbacks, the registry's sections, ini sources in order and their failures.
 #include "host/config.h"
 
 #include <gtest/gtest.h>
