@@ -260,7 +260,9 @@ void list_close_game_names(const char* name) {
                          slots[i].game->full_name ? slots[i].game->full_name : "");
 }
 
-static int configure(int argc, char** argv) {
+namespace {
+
+int configure(int argc, char** argv) {
     config_reset();
     run_options = RunOptions{};
     run_options.reserved = 1;
@@ -363,6 +365,8 @@ static int configure(int argc, char** argv) {
     if (!config.sound) run_options.samplerate = 0;
     return index_of(config.chosen);
 }
+
+} // namespace
 
 int frontend_configure(int argc, char** argv, int* status) {
     *status = 0;

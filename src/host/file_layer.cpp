@@ -316,6 +316,11 @@ std::unique_ptr<FakeFileHandle> open_by_type(const char* game, const char* name,
     }
 }
 
+void swap_pairs(void* buffer, int length) {
+    u8* p = static_cast<u8*>(buffer);
+    for (int i = 0; i + 1 < length; i += 2) std::swap(p[i], p[i + 1]);
+}
+
 } // namespace
 
 FileLayerSettings& file_layer_settings() { return layer().settings; }
@@ -396,11 +401,6 @@ int osd_file_write(FakeFileHandle* h, const void* data, int length) {
         h->write_error = std::strerror(errno ? errno : EIO);
     }
     return static_cast<int>(n);
-}
-
-static void swap_pairs(void* buffer, int length) {
-    u8* p = static_cast<u8*>(buffer);
-    for (int i = 0; i + 1 < length; i += 2) std::swap(p[i], p[i + 1]);
 }
 
 int osd_file_read_swapped(FakeFileHandle* h, void* buffer, int length) {
