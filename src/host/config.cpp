@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/text.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/run_options.h"
@@ -332,8 +333,7 @@ int configure(int argc, char** argv) {
     config.game_name = osd_newname(osd_leafname(config.game_name.c_str()));
     if (!config.chosen) {
         for (int i = 0; game_list[i]; ++i)
-            if (game_list[i]->short_name &&
-                strcasecmp(game_list[i]->short_name, config.game_name.c_str()) == 0) {
+            if (game_list[i]->short_name && equal_nocase(game_list[i]->short_name, config.game_name)) {
                 config.chosen = game_list[i];
                 break;
             }

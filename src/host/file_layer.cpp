@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "base/log.h"
+#include "base/text.h"
 #include "core/frame_step.h"
 #include "host/platform/replacement_file.h"
 
@@ -37,13 +38,6 @@ struct FileLayer {
 FileLayer& layer() {
     static FileLayer l;
     return l;
-}
-
-bool equal_nocase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 int stat_now(const std::string& path, PathStat* out) {

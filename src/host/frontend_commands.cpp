@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/text.h"
 #include "core/machine.h"
 #include "drivers/game_list.h"
 #include "host/frontend.h"
@@ -108,7 +109,7 @@ int gamename_wildcard_compare(const char* pattern, const char* name) {
             b[i] = a[i];
     }
     // A "?" that took the end of the other text cuts this one there too.
-    return text_equal_nocase(a, b) ? 0 : 1;
+    return equal_nocase(a, b) ? 0 : 1;
 }
 
 bool compare_by_description(const GameEntry* a, const GameEntry* b) {

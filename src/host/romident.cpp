@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/text.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/rom/rom.h"
@@ -26,7 +27,7 @@ bool crc_recorded(const RomModule& file) { return file.checksum == RomChecksum::
 bool has_rom_named(const GameEntry& game, const char* name) {
     bool found = false;
     for_each_rom(game, [&](const RomModule& f) {
-        if (f.name && text_equal_nocase(f.name, name)) found = true;
+        if (f.name && equal_nocase(f.name, name)) found = true;
     });
     return found;
 }
@@ -272,7 +273,7 @@ void romident_path(RomIdentifier& id, const char* path, bool descend) {
         return;
     }
     const size_t n = std::strlen(path);
-    if (n >= 4 && text_equal_nocase(path + n - 4, ".zip"))
+    if (n >= 4 && equal_nocase(path + n - 4, ".zip"))
         romident_zip(id, path);
     else
         romident_plain_file(id, path);

@@ -4,8 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
+#include <string_view>
 
+#include "base/text.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/services.h"
@@ -39,8 +40,8 @@ void set_token(const char* text) {
     std::snprintf(databases.reader.token, sizeof databases.reader.token, "%s", text);
 }
 
-bool starts_with_nocase(const char* word, const char* prefix) {
-    return strncasecmp(word, prefix, std::strlen(prefix)) == 0;
+bool starts_with_nocase(std::string_view word, std::string_view prefix) {
+    return word.size() >= prefix.size() && equal_nocase(word.substr(0, prefix.size()), prefix);
 }
 
 bool word_ends(int c) { return c == ',' || c == '=' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -135,7 +136,7 @@ int textdb_build_index(std::vector<TextIndexEntry>& index, const GameEntry* cons
         while (kind == TEXT_TOKEN_WORD) {
             const GameEntry* match = nullptr;
             for (int g = 0; games && games[g] && !match; ++g)
-                if (games[g]->short_name && strcasecmp(word, games[g]->short_name) == 0) match = games[g];
+                if (games[g]->short_name && equal_nocase(word, games[g]->short_name)) match = games[g];
             if (match) {
                 index.push_back({u32(position), match});
                 break;
