@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/stdio_file.h"
 #include "base/text.h"
 #include "core/machine.h"
 #include "core/osd.h"
@@ -186,10 +187,11 @@ int read_ini_chain(const char* file_name, const GameEntry* game) {
         name = file_name ? file_name : "";
     }
     if (host_verbose()) std::fprintf(stderr, "trying to parse %s\n", name.c_str());
-    std::FILE* f = std::fopen(name.c_str(), "r");
+    FilePtr f(std::fopen(name.c_str(), "r"));
     if (!f) return 0;
-    int result = rc_read_ini_stream(config.registry.get(), f, name.c_str(), RC_PRIORITY_INI, true);
-    std::fclose(f);
+    const int result =
+        rc_read_ini_stream(config.registry.get(), f.get(), name.c_str(), RC_PRIORITY_INI, true);
+    f.reset();
     if (result != 0) {
         if (host_verbose()) std::fprintf(stderr, "problem parsing %s\n", name.c_str());
         return 1;

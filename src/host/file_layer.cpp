@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "core/frame_step.h"
+#include "core/rom/zip.h"
 #include "host/platform/replacement_file.h"
 
 namespace fs = std::filesystem;

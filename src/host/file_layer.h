@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/stdio_file.h"
 #include "base/types.h"
 #include "core/osd.h"
-#include "core/rom/zip.h"
 #include "host/option_registry.h"
 
 enum FakeFileKind : int { FILE_KIND_STREAM = 0, FILE_KIND_LOADED = 1, FILE_KIND_MEMBER = 2 };
