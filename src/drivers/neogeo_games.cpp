@@ -99,8 +99,6 @@ constexpr TileLayout sprite_layout() {
     return l;
 }
 
-constexpr u16 ALL = 0xffff; // the default of an active-low bit: its mask
-
 } // namespace
 
 const MachineSpec neo_machine_plain = neo_machine(neo_frame_irq, 0, neo_screen_update);
