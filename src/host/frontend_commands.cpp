@@ -1,12 +1,13 @@
 // The front-end commands: the options that select them, the help text, the game-name pattern and the sort
 // orders; the lists and checks they select are carried out by frontend_lists.cpp.
+#include "host/frontend.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "base/text.h"
 #include "core/machine.h"
 #include "drivers/game_list.h"
-#include "host/frontend.h"
 #include "host/frontend_lists.h"
 #include "host/game_records.h"
 #include "host/option_registry.h"

@@ -1,5 +1,7 @@
 // Checking a game's ROM set on the ROM path against its ROM list, and identifying loose ROM files, archive
 // members and the files of a directory by their CRC-32.
+#include "host/frontend.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 #include "core/rom/rom.h"
 #include "core/rom/zip.h"
 #include "host/file_layer.h"
-#include "host/frontend.h"
 #include "host/game_records.h"
 
 namespace {
