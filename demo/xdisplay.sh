@@ -1,4 +1,4 @@
-# Helpers for running vorn on an X display: a private Xvfb when there is none, and keys sent to the window.
+# Shell functions for running vorn on an X display: a private Xvfb when there is none, and keys sent to the window.
 # Sourced by ./run and the whole-program test.
 
 vorn_have_display() {

@@ -1,5 +1,7 @@
 // State files: the header, the checks that a file must pass before anything of the machine changes, and the
 // pending save or load request that the emulation loop serves between slices.
+#include "core/state.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -11,7 +13,6 @@
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/services.h"
-#include "core/state.h"
 #include "core/state_image.h"
 
 // The user interface may be absent from a program; its messages are then dropped.

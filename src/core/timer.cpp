@@ -358,8 +358,3 @@ double timer_cycles_per_second(int cpu) {
     const CpuTiming* c = timing(cpu);
     return c ? c->cycles_per_second : 0;
 }
-
-double timer_seconds_per_cycle(int cpu) {
-    const CpuTiming* c = timing(cpu);
-    return c ? c->seconds_per_cycle : 0;
-}

@@ -388,7 +388,6 @@ void vector_set_gamma(float gamma) {
 }
 float vector_get_gamma() { return display.gamma; }
 
-void vector_seed_random(u32 seed) { display.random_state = seed; }
 u32 vector_random() {
     display.random_state = display.random_state * 1103515245u + 12345u;
     return (display.random_state >> 16) & 0x7fff;

@@ -1,5 +1,7 @@
 // What the board keeps across power-offs and sessions: the battery-backed RAM with its write lock and the
 // ".nv" file, the 2 KB memory card with its "MEMCARD.nnn" files, and the calendar chip read bit by bit.
+#include "drivers/neogeo.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -7,7 +9,6 @@
 #include "base/log.h"
 #include "core/cpu_interface.h"
 #include "core/osd.h"
-#include "drivers/neogeo.h"
 
 namespace {
 

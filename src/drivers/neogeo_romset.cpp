@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/text.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/rom/rom.h"
@@ -98,11 +99,6 @@ struct CartFile {
 using RoleMap = std::map<Role, CartFile>;
 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
 
 // The number of a token's digits after its letters, or -1; no sign, no leading zero.
 int number_after(std::string_view token, size_t letters) {

@@ -1,10 +1,11 @@
 // The sound CPU side of the board: the 68000's command register, the Z80's ports (YM2610, command, reply,
 // program banks) and the YM2610 wiring. The 68000 never touches the chip; it hands bytes to the Z80.
+#include "drivers/neogeo.h"
+
 #include "base/log.h"
 #include "core/cpu_interface.h"
 #include "core/interrupts.h"
 #include "core/rom/rom.h"
-#include "drivers/neogeo.h"
 #include "soundchips/mixer.h"
 #include "soundchips/sound_latch.h"
 #include "soundchips/ym2610.h"

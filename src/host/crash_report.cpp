@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "base/stdio_file.h"
+
 namespace {
 
 struct ExceptionName {
@@ -54,20 +56,19 @@ std::string crash_map_name(const char* program_path) {
 }
 
 std::string crash_symbol_lookup(const char* map_path, u64 address) {
-    std::FILE* map = std::fopen(map_path, "r");
+    FilePtr map(std::fopen(map_path, "r"));
     if (!map) return "";
     u64 best_address = 0;
     std::string best_name;
     char line[1024];
     // Symbol lines of the linker's map listing: sixteen blanks, the address, then the name.
-    while (std::fgets(line, sizeof line, map)) {
+    while (std::fgets(line, sizeof line, map.get())) {
         if (std::strncmp(line, "                0x", 18) != 0) continue;
         u64 symbol = 0;
         char name[1024];
         if (std::sscanf(line + 16, "0x%" SCNx64 " %1023s", &symbol, name) != 2) continue;
         if (symbol <= address && symbol > best_address) best_address = symbol, best_name = name;
     }
-    std::fclose(map);
     if (address - best_address > 0x10000) return "";
     char text[1100];
     std::snprintf(text, sizeof text, " (%s+0x%04" PRIx64 ")", best_name.c_str(), address - best_address);

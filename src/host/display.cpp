@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "core/bitmap.h"
 #include "core/common.h"
+#include "core/frame_step.h"
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"

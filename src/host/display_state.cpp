@@ -1,10 +1,11 @@
 // The display layer's state and its options: the video option table and the checks of its text options.
+#include "host/display.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "core/run_options.h"
 #include "devices/avgdvg.h"
-#include "host/display.h"
 #include "host/option_registry.h"
 #include "host/window.h"
 

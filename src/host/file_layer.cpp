@@ -10,7 +10,9 @@
 #include <zlib.h>
 
 #include "base/log.h"
+#include "base/text.h"
 #include "core/frame_step.h"
+#include "core/rom/zip.h"
 #include "host/platform/replacement_file.h"
 
 namespace fs = std::filesystem;
@@ -37,13 +39,6 @@ struct FileLayer {
 FileLayer& layer() {
     static FileLayer l;
     return l;
-}
-
-bool equal_nocase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 int stat_now(const std::string& path, PathStat* out) {
@@ -316,6 +311,11 @@ std::unique_ptr<FakeFileHandle> open_by_type(const char* game, const char* name,
     }
 }
 
+void swap_pairs(void* buffer, int length) {
+    u8* p = static_cast<u8*>(buffer);
+    for (int i = 0; i + 1 < length; i += 2) std::swap(p[i], p[i + 1]);
+}
+
 } // namespace
 
 FileLayerSettings& file_layer_settings() { return layer().settings; }
@@ -352,10 +352,6 @@ void decompose_sample_path() {
 const std::vector<std::string>& rom_path_entries() {
     split_paths();
     return layer().rom_paths;
-}
-const std::vector<std::string>& sample_path_entries() {
-    split_paths();
-    return layer().sample_paths;
 }
 
 int osd_stat_cached(const char* path, PathStat* out) { return resolve_cached(path, out).empty() ? -1 : 0; }
@@ -400,11 +396,6 @@ int osd_file_write(FakeFileHandle* h, const void* data, int length) {
         h->write_error = std::strerror(errno ? errno : EIO);
     }
     return static_cast<int>(n);
-}
-
-static void swap_pairs(void* buffer, int length) {
-    u8* p = static_cast<u8*>(buffer);
-    for (int i = 0; i + 1 < length; i += 2) std::swap(p[i], p[i + 1]);
 }
 
 int osd_file_read_swapped(FakeFileHandle* h, void* buffer, int length) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/stdio_file.h"
 #include "base/types.h"
 #include "core/osd.h"
-#include "core/rom/zip.h"
 #include "host/option_registry.h"
 
 enum FakeFileKind : int { FILE_KIND_STREAM = 0, FILE_KIND_LOADED = 1, FILE_KIND_MEMBER = 2 };
@@ -61,7 +61,6 @@ void file_layer_reset();
 void decompose_rom_path();
 void decompose_sample_path();
 const std::vector<std::string>& rom_path_entries();
-const std::vector<std::string>& sample_path_entries();
 
 // What an existence test found.
 struct PathStat {

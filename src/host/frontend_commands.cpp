@@ -1,11 +1,13 @@
 // The front-end commands: the options that select them, the help text, the game-name pattern and the sort
 // orders; the lists and checks they select are carried out by frontend_lists.cpp.
+#include "host/frontend.h"
+
 #include <algorithm>
 #include <cstring>
 
+#include "base/text.h"
 #include "core/machine.h"
 #include "drivers/game_list.h"
-#include "host/frontend.h"
 #include "host/frontend_lists.h"
 #include "host/game_records.h"
 #include "host/option_registry.h"
@@ -108,7 +110,7 @@ int gamename_wildcard_compare(const char* pattern, const char* name) {
             b[i] = a[i];
     }
     // A "?" that took the end of the other text cuts this one there too.
-    return text_equal_nocase(a, b) ? 0 : 1;
+    return equal_nocase(a, b) ? 0 : 1;
 }
 
 bool compare_by_description(const GameEntry* a, const GameEntry* b) {

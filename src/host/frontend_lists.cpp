@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/text.h"
 #include "core/cpu_interface.h"
 #include "core/machine.h"
 #include "core/rom/rom.h"
@@ -74,7 +75,7 @@ struct Lister {
     bool listed(const GameEntry& g) const { return passes_clone_filter(g, o) && name_matches(g); }
     const GameEntry* exact_game() const {
         for (const GameEntry** g = games; *g; ++g)
-            if (text_equal_nocase((*g)->short_name, pattern)) return *g;
+            if (equal_nocase((*g)->short_name, pattern)) return *g;
         return nullptr;
     }
 

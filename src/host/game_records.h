@@ -2,8 +2,6 @@
 // in list order.
 #pragma once
 
-#include <cctype>
-
 #include "core/machine.h"
 #include "core/rom/rom.h"
 
@@ -13,14 +11,6 @@ inline bool is_placeholder_record(const GameEntry* game) {
 }
 
 inline const char* text_or_empty(const char* text) { return text ? text : ""; }
-
-// Equal texts without regard to letter case; game names and file names compare this way.
-inline bool text_equal_nocase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
 
 // Every ROM file of the game's list, region by region.
 template <typename Visit>

@@ -1,5 +1,7 @@
 // The machine-readable listing: one "game (" block per game of the list and one "resource (" block for the
 // BIOS set that the board's games share, read from the constant records, for ROM managers and front ends.
+#include "host/frontend.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -10,7 +12,6 @@
 #include "core/machine.h"
 #include "core/rom/rom.h"
 #include "core/services.h"
-#include "host/frontend.h"
 #include "host/game_records.h"
 #include "soundchips/sound_interface.h"
 

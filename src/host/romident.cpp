@@ -1,5 +1,7 @@
 // Checking a game's ROM set on the ROM path against its ROM list, and identifying loose ROM files, archive
 // members and the files of a directory by their CRC-32.
+#include "host/frontend.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,12 +13,12 @@
 #include <system_error>
 #include <vector>
 
+#include "base/text.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/rom/rom.h"
 #include "core/rom/zip.h"
 #include "host/file_layer.h"
-#include "host/frontend.h"
 #include "host/game_records.h"
 
 namespace {
@@ -26,7 +28,7 @@ bool crc_recorded(const RomModule& file) { return file.checksum == RomChecksum::
 bool has_rom_named(const GameEntry& game, const char* name) {
     bool found = false;
     for_each_rom(game, [&](const RomModule& f) {
-        if (f.name && text_equal_nocase(f.name, name)) found = true;
+        if (f.name && equal_nocase(f.name, name)) found = true;
     });
     return found;
 }
@@ -105,7 +107,7 @@ int romset_check_files(const GameEntry& game, std::vector<RomCheckResult>& table
     if (!romlist_region_first(&game)) return -1;
     if (!osd_locate_set(game.short_name, OSDF_ROM)) {
         const GameEntry* parent = game.parent;
-        if (!!is_placeholder_record(parent) || (parent->flags & GAMEFLAG_NOT_PLAYABLE) ||
+        if (is_placeholder_record(parent) || (parent->flags & GAMEFLAG_NOT_PLAYABLE) ||
             !osd_locate_set(parent->short_name, OSDF_ROM))
             return 0;
     }
@@ -272,7 +274,7 @@ void romident_path(RomIdentifier& id, const char* path, bool descend) {
         return;
     }
     const size_t n = std::strlen(path);
-    if (n >= 4 && text_equal_nocase(path + n - 4, ".zip"))
+    if (n >= 4 && equal_nocase(path + n - 4, ".zip"))
         romident_zip(id, path);
     else
         romident_plain_file(id, path);

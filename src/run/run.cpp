@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "core/alloc.h"
 #include "core/common.h"
+#include "core/frame_step.h"
 #include "core/input/input_code.h"
 #include "core/input/input_config.h"
 #include "core/input/input_port.h"

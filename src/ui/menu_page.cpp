@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/common.h"
+#include "core/frame_step.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"
 #include "core/run_options.h"

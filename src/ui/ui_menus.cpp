@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/common.h"
+#include "core/frame_step.h"
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"

@@ -1,11 +1,12 @@
 // Overlays built from a list of coloured rectangles and discs, mixed into the film like layers of coloured
 // gel, or painted over it.
+#include "video/artwork.h"
+
 #include <algorithm>
 
 #include "base/log.h"
 #include "core/machine.h"
 #include "core/services.h"
-#include "video/artwork.h"
 #include "video/copybitmap.h"
 #include "video/pixel_hooks.h"
 

@@ -1,3 +1,4 @@
+// Interrupt lines, vectors, reset pulses, spinning and yielding CPUs.
 #include "core/interrupts.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Save states: the registry, the file layout and header, truncated or damaged files and failed saves.
 #include "core/state.h"
 
 #include <gtest/gtest.h>

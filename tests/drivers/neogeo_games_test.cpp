@@ -1,3 +1,4 @@
+// The Neo-Geo game records: list order, parents, machine descriptions, layouts and input ports.
 #include <gtest/gtest.h>
 
 #include <algorithm>

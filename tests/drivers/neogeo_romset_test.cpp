@@ -1,3 +1,4 @@
+// Neo-Geo ROM sets: fitting files to their roles, clones, program halves, splits and missing files.
 #include <gtest/gtest.h>
 
 #include <string>

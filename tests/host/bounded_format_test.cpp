@@ -1,3 +1,4 @@
+// Bounded formatting: the conversions, cutting at the buffer, and two-column console output.
 #include "host/bounded_format.h"
 
 #include <gtest/gtest.h>

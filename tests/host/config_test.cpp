@@ -1,9 +1,7 @@
+// Configuration: option callbacks, the registry's sections, ini sources in order and their failures.
 #include "host/config.h"
 
 #include <gtest/gtest.h>
-
-#include "core/run_options.h"
-#include "host/option_registry.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,7 +9,9 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "core/run_options.h"
 #include "host/file_layer.h"
+#include "host/option_registry.h"
 
 namespace {
 

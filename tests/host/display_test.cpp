@@ -1,3 +1,4 @@
+// The display: frameskip, brightness, dirty blocks, gamma and the video options.
 #include "host/display.h"
 
 #include <gtest/gtest.h>

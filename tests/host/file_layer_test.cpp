@@ -1,3 +1,4 @@
+// The file layer: search order, path options, reads, replacing writes, state and recording files, sets.
 #include "host/file_layer.h"
 
 #include <gtest/gtest.h>

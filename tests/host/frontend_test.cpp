@@ -1,3 +1,4 @@
+// The front-end commands: ROM identification and checks, the game lists and the listing.
 #include "host/frontend.h"
 
 #include <gtest/gtest.h>

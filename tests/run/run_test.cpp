@@ -1,3 +1,4 @@
+// One game from start to teardown: start and stop order, failures, colour depth, orientation, vectors.
 #include "run/run.h"
 
 #include <gtest/gtest.h>

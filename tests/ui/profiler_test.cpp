@@ -1,3 +1,4 @@
+// The profiler: nested marks, the bounded stack and the shares it draws.
 #include <gtest/gtest.h>
 
 #include "../core/log_capture.h"

@@ -1,3 +1,4 @@
+// UI drawing: the font, the UI area and orientation, fills, boxes, bars, wrapped text, message windows.
 #include "ui/ui_draw.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The UI's frame step: menus and sliders, escape, and timed messages.
 #include <gtest/gtest.h>
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The menus: the main menu, dip switches and keys, analog speed, bookkeeping, history, memory card.
 #include <gtest/gtest.h>
 
 #include <chrono>

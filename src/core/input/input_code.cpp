@@ -138,10 +138,14 @@ u32 code_lookup_host(u32 host_code, u32 kind) {
     return CODE_EMPTY;
 }
 
-static u32 code_from_host(u32 host_code, u32 kind) {
+namespace {
+
+u32 code_from_host(u32 host_code, u32 kind) {
     const u32 code = code_lookup_host(host_code, kind);
     return code != CODE_EMPTY ? code : append_code(host_code, kind);
 }
+
+} // namespace
 u32 code_from_host_key(u32 host_code) { return code_from_host(host_code, CODE_KIND_KEY); }
 u32 code_from_host_joy(u32 host_code) { return code_from_host(host_code, CODE_KIND_JOY); }
 

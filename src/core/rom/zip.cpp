@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <zlib.h>
 
 #include "base/byte_reader.h"
 #include "base/log.h"
+#include "base/text.h"
 
 namespace {
 
@@ -36,13 +36,6 @@ ZipCache& cache() {
 
 bool seek_to(std::FILE* f, u64 pos) {
     return pos <= 0x7fffffffffffffff && std::fseek(f, static_cast<long>(pos), SEEK_SET) == 0;
-}
-
-bool equal_nocase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
 }
 
 const char* leaf_of(const std::string& name) {

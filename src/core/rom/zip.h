@@ -8,12 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/stdio_file.h"
 #include "base/types.h"
-
-struct StdioCloser { // closes a stdio stream
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, StdioCloser>;
 
 // One entry of the central directory.
 struct ZipEntry {

@@ -238,7 +238,7 @@ const char* z80_info(const void* context, int number) {
     case CPU_INFO_FAMILY: return "Zilog Z80";
     case CPU_INFO_VERSION: return "1.0";
     case CPU_INFO_FILE: return "src/cpu/z80/z80.cpp";
-    case CPU_INFO_CREDITS: return "The VORN team's Z80 interpreter.";
+    case CPU_INFO_CREDITS: return "Z80 interpreter of the VORN project";
     case CPU_INFO_REG_LAYOUT: return reinterpret_cast<const char*>(z80_reg_layout);
     case CPU_INFO_WIN_LAYOUT: return reinterpret_cast<const char*>(z80_win_layout);
     default: break;

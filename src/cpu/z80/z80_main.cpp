@@ -38,14 +38,6 @@ bool condition() {
     return (Cc & 1) ? set : !set;
 }
 
-template <unsigned R>
-u8 read_operand8() {
-    if constexpr (R == 6)
-        return read8(word(z80.ctx.HL));
-    else
-        return reg8<Idx::hl, R>();
-}
-
 template <unsigned Op>
 [[gnu::always_inline]] inline void relative_jump() {
     const s8 e = static_cast<s8>(fetch_arg());

@@ -1,12 +1,12 @@
 // Catches fatal signals on a stack of their own, hands the fault to the report, and lets the signal end
 // the process.
+#include "host/platform/crash_signals.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <ucontext.h>
-
-#include "host/platform/crash_signals.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "core/common.h"
 #include "core/cpu_interface.h"
+#include "core/frame_step.h"
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"

@@ -148,12 +148,6 @@ void shift_watch_owners(int from, int delta) {
 
 CheatEngine& cheat_engine() { return engine; }
 
-bool cheat_type_valid(int type) {
-    for (int t : valid_types)
-        if (t == type) return true;
-    return false;
-}
-
 int cheat_type_step(int type, int direction) {
     constexpr int count = int(std::size(valid_types));
     int at = 0;

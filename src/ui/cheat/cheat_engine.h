@@ -129,7 +129,6 @@ void cheat_files_load();
 void cheat_file_load(const char* name);
 void cheat_line_write(int cheat_index);
 void cheat_database_reload();
-bool cheat_type_valid(int type);
 int cheat_type_step(int type, int direction);
 int cheat_address_digits(int cpu);
 

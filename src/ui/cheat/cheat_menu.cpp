@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/common.h"
 #include "core/cpu_interface.h"
+#include "core/frame_step.h"
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"

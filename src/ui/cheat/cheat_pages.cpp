@@ -1,19 +1,20 @@
 // What every cheat page shares: the accelerating key repeat, moving and leaving, and taking typed hexadecimal
 // digits and text into a field.
+#include "ui/cheat/cheat_pages.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/common.h"
 #include "core/cpu_interface.h"
+#include "core/frame_step.h"
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "ui/cheat/cheat_engine.h"
-#include "ui/cheat/cheat_pages.h"
 #include "ui/ui_draw.h"
 #include "ui/ui_text.h"
 

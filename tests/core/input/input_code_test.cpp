@@ -1,3 +1,4 @@
+// Input codes and sequences: combining, modifiers, auto-repeat, host codes, names and interactive entry.
 #include "core/input/input_code.h"
 
 #include <gtest/gtest.h>

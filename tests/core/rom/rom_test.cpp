@@ -1,3 +1,4 @@
+// The ROM loader: placing files in regions, finding them, reporting problems and converting byte order.
 #include "core/rom/rom.h"
 
 #include <gtest/gtest.h>

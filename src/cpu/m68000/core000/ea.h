@@ -11,8 +11,6 @@ using namespace m68k::forms;
 
 template <Ea M>
 constexpr bool is_register = M == Ea::dn || M == Ea::an;
-template <Ea M>
-constexpr bool is_memory = !is_register<M> && M != Ea::imm;
 
 // Cycles an operand adds to its instruction; an immediate adds nothing in this core.
 template <Size S, Ea M>

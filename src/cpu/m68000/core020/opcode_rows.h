@@ -78,13 +78,6 @@ inline u32 predecrement_byte(unsigned reg) {
     an -= M == Ea::dec7 ? 2 : 1;
     return an;
 }
-template <Ea M>
-inline u32 postincrement_byte(unsigned reg) {
-    u32& an = M == Ea::inc7 ? sp() : areg(reg);
-    const u32 a = an;
-    an += M == Ea::inc7 ? 2 : 1;
-    return a;
-}
 
 void m68020_illegal();
 
