@@ -2,12 +2,13 @@
 // cache, set location, CRC look-up, the handle operations and the path helpers.
 #include "host/file_layer.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <zlib.h>
 
 #include "base/log.h"
 #include "base/text.h"

@@ -17,7 +17,7 @@
 #include "core/input/input_config.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"
-#include "core/memory/memory.h"
+#include "core/memory/memory_control.h"
 #include "core/osd.h"
 #include "core/rom/rom.h"
 #include "core/run_options.h"

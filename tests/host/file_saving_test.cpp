@@ -3,12 +3,13 @@
 // told which file was not saved and why.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <filesystem>
-#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/log_capture.h"

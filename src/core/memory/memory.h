@@ -322,7 +322,3 @@ extern const ReadmemToBits readmem_to_bits[19];
 
 // Makes a CPU's lookup tables and fetch bases the current ones; the CPU interface calls it on every switch.
 void memory_select_cpu(int cpu);
-
-// Builds every table of the machine's CPUs from their maps; 1 on success, 0 after a step printed why.
-int memory_init();
-void memory_shutdown();

@@ -1,11 +1,12 @@
 // The ZIP reader: end record, central directory, member data, and the cache of open archives.
 #include "core/rom/zip.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <zlib.h>
 
 #include "base/byte_reader.h"
 #include "base/log.h"

@@ -2,11 +2,12 @@
 // the process.
 #include "host/platform/crash_signals.h"
 
+#include <ucontext.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
-#include <ucontext.h>
 
 namespace {
 

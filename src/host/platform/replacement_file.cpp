@@ -2,10 +2,11 @@
 // rename and of the directory after it, so that the new name never points at data still in the page cache.
 #include "host/platform/replacement_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "devices/eeprom.h"
 #include "ui/cheat/cheat_engine.h"
 #include "ui/ui_draw.h"
+#include "ui/ui_features.h"
 #include "ui/ui_text.h"
 
 namespace {

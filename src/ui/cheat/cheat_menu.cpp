@@ -14,6 +14,7 @@
 #include "ui/cheat/cheat_engine.h"
 #include "ui/cheat/cheat_pages.h"
 #include "ui/ui_draw.h"
+#include "ui/ui_features.h"
 #include "ui/ui_text.h"
 
 namespace cheat_pages {

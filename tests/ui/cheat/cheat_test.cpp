@@ -5,6 +5,7 @@
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
 #include "ui/cheat_board.h"
+#include "ui/ui_features.h"
 
 namespace cheat_test {
 namespace {
