@@ -96,10 +96,9 @@ void report_to_standard_error(const CrashInfo& info) {
 } // namespace
 
 void crash_report_install(const char* program_path) {
-#if !defined(VORN_SANITIZED)
+#if defined(VORN_SANITIZED)
+    return; // the sanitizers keep the signals, for their own reports
+#endif
     crash_map_path = crash_map_name(program_path);
     crash_signals_install(report_to_standard_error);
-#else
-    (void)program_path;
-#endif
 }

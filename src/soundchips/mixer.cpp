@@ -316,7 +316,12 @@ int start_mixer() {
 
 void stop_mixer() {
     osd_audio_stop();
-    for (MixerChannel& ch : mixer.channels) ch.filter.reset();
+    // A sample still sounding belongs to a chip or a sample set that is freed with the sound system: a frame
+    // ended after the stop must not read it.
+    for (MixerChannel& ch : mixer.channels) {
+        ch.filter.reset();
+        ch.is_playing = false;
+    }
 }
 
 int reserve_mixer_channels(int count, const MixerConfigWord* config_words) {

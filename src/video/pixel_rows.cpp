@@ -100,12 +100,14 @@ void get_pixel_row(const PixelBitmap* bitmap, int x, int y, int length, Pixel<Bi
     if (!bitmap || !destination) return;
     RunPlace r;
     if (!place_run(Machine->orientation, bitmap->width, bitmap->height, x, y, length, r)) return;
-    destination += r.skip;
+    // The run's end, stated against the caller's length (which it never passes) so that the bound of the
+    // buffer written is plain where the placement is out of sight.
+    const int end = std::min(length, r.skip + r.length);
     with_pixel_width(bitmap->depth, [&]<int D>() {
         using Px = Pixel<D>;
         const Px* s = bitmap->row<Px>(r.row) + r.column;
         const long step = long(r.step_row) * bitmap->rowpixels + r.step_column;
-        for (int i = 0; i < r.length; ++i, s += step) destination[i] = static_cast<Pixel<Bits>>(*s);
+        for (int i = r.skip; i < end; ++i, s += step) destination[i] = static_cast<Pixel<Bits>>(*s);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "core/alloc.h"
 #include "core/cpu_interface.h"
 #include "core/machine.h"
+#include "core/memory/memory.h"
 #include "core/scheduler.h"
 #include "core/scripted_cpu.h"
 #include "core/state.h"
@@ -64,6 +65,8 @@ class ScriptedMachine : public ::testing::Test {
         Machine->machine_spec = &spec;
         Machine->game_entry = &game;
         Machine->visible_rect = spec.visible_area;
+        // No tables of an earlier machine stay behind; a test that wants memory builds it after the start.
+        memory_shutdown();
         ASSERT_EQ(cpu_system_init(), 0);
     }
 

@@ -2,7 +2,6 @@
 // CPU interface and the memory system as a running machine would be.
 #include "cpu/m68000_machine.h"
 
-#include <cstring>
 #include <memory>
 
 #include "core/cpu_interface.h"
@@ -22,33 +21,30 @@ constexpr MemoryReadEntry ram_read[] = {{0x000000, RAM_SIZE - 1, HANDLER_RAM}, M
 constexpr MemoryWriteEntry ram_write[] = {{0x000000, RAM_SIZE - 1, HANDLER_RAM}, MAP_END};
 
 MachineSpec spec;
-bool built = false;
 u8* program = nullptr;
 
 } // namespace
 
+// The machine is built afresh each time: the machine record, its regions, the CPU interface, the memory
+// system and the state registry are shared by every machine of the program, and any other may have been
+// built or torn down since.
 bool build() {
-    if (!built) {
-        state_registry_clear();
-        spec = MachineSpec{};
-        CpuSpec& cpu = spec.cpu[0];
-        cpu.cpu_type = CPU_M68000;
-        cpu.cpu_clock = 12000000;
-        cpu.memory_read = ram_read;
-        cpu.memory_write = ram_write;
-        Machine->machine_spec = &spec;
-        MemoryRegion& region = Machine->regions[0];
-        region.base = std::make_unique<u8[]>(RAM_SIZE);
-        region.length = RAM_SIZE;
-        region.number = program_region;
-        program = region.base.get();
-        cpu_interface_start();
-        if (cpunum_setup(0, CPU_M68000) != 0 || !memory_init()) return false;
-        cpu_context_push(0);
-        built = true;
-    }
-    std::memset(program, 0, RAM_SIZE);
-    // Other fixtures may have pointed the fetch window elsewhere.
+    state_registry_clear();
+    spec = MachineSpec{};
+    CpuSpec& cpu = spec.cpu[0];
+    cpu.cpu_type = CPU_M68000;
+    cpu.cpu_clock = 12000000;
+    cpu.memory_read = ram_read;
+    cpu.memory_write = ram_write;
+    Machine->machine_spec = &spec;
+    MemoryRegion& region = Machine->regions[0];
+    region.base = std::make_unique<u8[]>(RAM_SIZE);
+    region.length = RAM_SIZE;
+    region.number = program_region;
+    program = region.base.get();
+    cpu_interface_start();
+    if (cpunum_setup(0, CPU_M68000) != 0 || !memory_init()) return false;
+    cpu_context_push(0);
     set_opbase<mem16be_a24>(0);
     return true;
 }

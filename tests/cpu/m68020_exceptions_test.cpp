@@ -145,6 +145,17 @@ TEST(M68020Interrupts, MasterStateStacksAThrowawayFrameAndRteUnwindsBoth) {
     m68020_core_entry.set_irq_line(3, 1);
     EXPECT_EQ(reg(SP), 0x7000u - 8);
     EXPECT_EQ(reg(SR) & 0x1000, 0x1000u);
+
+    // A CPU set up afresh keeps no level and no cycles of an interrupt that the one before it took: its
+    // first NOP costs what its second does.
+    load({0x4E71});
+    Ram::poke32(27 * 4, 0x5000);
+    set(SR, 0x2000);
+    m68020_core_entry.set_irq_line(3, 1);
+    ASSERT_EQ(reg(PC), 0x5000u);
+    load({0x4E71, 0x4E71});
+    const int first = step();
+    EXPECT_EQ(first, step());
 }
 
 TEST(M68020Entry, RegisterNumbersOfTheRow) {

@@ -26,7 +26,6 @@ inline void load(std::initializer_list<u16> words, int type = 4) {
     u32 a = CODE;
     for (u16 w : words) Ram::poke16(a, w), a += 2;
     Ram::reset_cpu(type);
-    cpu.int_level = 0; // reset keeps a level that an earlier case left
 }
 
 // Runs n instructions and returns the cycles they took.

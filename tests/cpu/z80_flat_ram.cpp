@@ -44,15 +44,13 @@ constexpr PortReadEntry ports_read[] = {{0x0000, 0xFFFF, port_read}, MAP_END};
 constexpr PortWriteEntry ports_write[] = {{0x0000, 0xFFFF, port_write}, MAP_END};
 
 MachineSpec spec;
-bool built = false;
 
-bool build(bool split) {
+} // namespace
+
+// The machine is built afresh each time: the machine record, the CPU interface, the memory system and the
+// state registry are shared by every machine of the program, and any other may have been built since.
+bool reset(bool split) {
     FlatRam& m = flat();
-    if (built) {
-        cpu_context_pop();
-        cpunum_shutdown(0);
-        memory_shutdown();
-    }
     state_registry_clear();
     spec = MachineSpec{};
     CpuSpec& cpu = spec.cpu[0];
@@ -64,25 +62,15 @@ bool build(bool split) {
     cpu.port_write = ports_write;
     Machine->machine_spec = &spec;
     MemoryRegion& region = Machine->regions[0];
-    if (!region.base) region.base = std::make_unique<u8[]>(SPACE);
+    if (!region.base || region.length != SPACE) region.base = std::make_unique<u8[]>(SPACE);
     region.length = SPACE;
     region.number = program_region;
     m.ram = region.base.get();
     m.split = split;
-    built = false;
     cpu_interface_start();
     if (cpunum_setup(0, CPU_Z80) != 0 || !memory_init()) return false;
     set_bank_base(1, m.bank);
     cpu_context_push(0);
-    built = true;
-    return true;
-}
-
-} // namespace
-
-bool reset(bool split) {
-    FlatRam& m = flat();
-    if ((!built || m.split != split) && !build(split)) return false;
     std::memset(m.ram, 0, SPACE);
     std::memset(m.bank, 0, sizeof m.bank);
     m.port_writes.clear();

@@ -110,6 +110,7 @@ class DemoBoard : public NeoBoardTest {
             Machine->gfx_sets[size_t(i)]->colortable = Machine->remapped_color_lut;
             Machine->gfx_sets[size_t(i)]->total_colors = i == 2 ? 256 : 16;
         }
+        neo_board().neo_setup_failed = 0; // cleared by the driver's setup, which this board goes without
         ASSERT_EQ(neo_video_start(), 0);
     }
 

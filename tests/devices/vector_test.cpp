@@ -45,6 +45,7 @@ class VectorBoard : public ScriptedMachine {
         run_options.vector_flicker = 0;
         vector_ram() = {memory.data(), static_cast<int>(memory.size()), static_cast<int>(memory.size())};
         ASSERT_EQ(avgdvg_start(2), 0);
+        vg_go_count() = 0; // the host clears it each frame; an earlier board may have left strikes counted
         avgdvg_init_colors(4);     // identity colours: entry 7 is white
         avgdvg_colorram_w_a(1, 0); // entry 1 white too, for the digital board's vectors
         vector_set_dirty_grid(grid, VECTOR_DIRTY_ROWS);

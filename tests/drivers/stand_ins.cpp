@@ -1,16 +1,10 @@
 // Weak stand-ins for the board's parts that a test leaves out: the handlers that the game records name, and
 // the video, so that the board's other parts can be tested without it. The board's own definitions replace
-// them wherever they are linked (the board's library is linked whole).
-#include "core/memory/memory_map.h"
+// them wherever they are linked (the board's library is linked whole). Its memory maps have no stand-in here:
+// an array stand-in would meet the real one, of other bounds, in every program that links the board.
 #include "drivers/neogeo.h"
 #include "soundchips/ym2610.h"
 
-[[gnu::weak]] extern const MemoryReadEntry neo_main_read_map[] = {MAP_END};
-[[gnu::weak]] extern const MemoryWriteEntry neo_main_write_map[] = {MAP_END};
-[[gnu::weak]] extern const MemoryReadEntry neo_audio_read_map[] = {MAP_END};
-[[gnu::weak]] extern const MemoryWriteEntry neo_audio_write_map[] = {MAP_END};
-[[gnu::weak]] extern const PortReadEntry neo_audio_port_read_map[] = {MAP_END};
-[[gnu::weak]] extern const PortWriteEntry neo_audio_port_write_map[] = {MAP_END};
 [[gnu::weak]] int neo_frame_irq() { return 0; }
 [[gnu::weak]] int neo_line_irq_std() { return 0; }
 [[gnu::weak]] int neo_line_irq_poll() { return 0; }

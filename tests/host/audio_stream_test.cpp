@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +57,8 @@ TEST(AudioFeedback, RingSizeAndVolumeLimits) {
 
 // SDL's disk driver writes what the device plays into a file: every frame handed over reaches it unchanged.
 TEST(HostAudioDevice, TheDiskDriverReceivesTheSamplesGiven) {
-    const std::string path = testing::TempDir() + "vorn_audio.raw";
+    // Named for this process: the temporary folder is shared with any other test program running.
+    const std::string path = testing::TempDir() + "vorn_audio_" + std::to_string(getpid()) + ".raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,9 +1,20 @@
 // Weak stand-ins for the subsystems that the front end's tests pull in through the game records and the run
 // but never start: the video, UI, cheat and high-score code and the host's display. A real definition, once
 // linked, takes their place.
+#include "core/memory/memory_map.h"
 #include "core/osd.h"
 #include "core/services.h"
+#include "drivers/neogeo.h"
 #include "ui/ui_draw.h"
+
+// The board's memory maps, which come with its handlers; only this program goes without them, and an array
+// stand-in must not meet the real one, whose bounds differ.
+[[gnu::weak]] extern const MemoryReadEntry neo_main_read_map[] = {MAP_END};
+[[gnu::weak]] extern const MemoryWriteEntry neo_main_write_map[] = {MAP_END};
+[[gnu::weak]] extern const MemoryReadEntry neo_audio_read_map[] = {MAP_END};
+[[gnu::weak]] extern const MemoryWriteEntry neo_audio_write_map[] = {MAP_END};
+[[gnu::weak]] extern const PortReadEntry neo_audio_port_read_map[] = {MAP_END};
+[[gnu::weak]] extern const PortWriteEntry neo_audio_port_write_map[] = {MAP_END};
 
 [[gnu::weak]] bool artwork_loaded() { return false; }
 [[gnu::weak]] PixelBitmap* artwork_bitmap() { return nullptr; }

@@ -3,7 +3,6 @@
 
 #include "core/machine.h"
 #include "core/services.h"
-#include "drivers/game_list.h"
 #include "video/graphics_elements.h"
 
 namespace stand_ins {
@@ -70,6 +69,3 @@ using stand_ins::the_switches;
 [[gnu::weak]] void hiscore_reset() { note("hiscore_reset"); }
 [[gnu::weak]] void hiscore_frame_check() {}
 [[gnu::weak]] void hiscore_save() { note("hiscore_save"); }
-
-// The game list of a program without drivers.
-[[gnu::weak]] const GameEntry* game_list[] = {nullptr};

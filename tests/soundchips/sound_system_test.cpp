@@ -407,6 +407,9 @@ TEST(Mixer, SamplesPlayByThemselvesAndEndOrLoop) {
     EXPECT_FALSE(mixer_sample_active(once));
     mixer_start_sample16(once, data.data(), 200, 0, 1);
     EXPECT_FALSE(mixer_sample_active(once));
+    // Stopping the sound system ends the looped sample, whose data may be freed with it.
+    stop_sound_system();
+    EXPECT_FALSE(mixer_sample_active(looped));
 }
 
 TEST(Mixer, AFilteredSampleDrainsItsTailWhenItEnds) {

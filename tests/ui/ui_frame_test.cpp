@@ -11,6 +11,7 @@
 #include "fake_host/fake_host.h"
 #include "ui/ui_features.h"
 #include "ui/ui_fixture.h"
+#include "ui/ui_menus.h"
 #include "ui/ui_screens.h"
 
 namespace {
@@ -25,6 +26,7 @@ class UiFrame : public UiScreen {
         Machine->sample_rate = 44100; // three sliders: volume, brightness and gamma
         osd_volume_set(-10);
         osd_gamma_set(1.0f);
+        menu_state() = MenuState{}; // the main menu opens on the item it was closed on, in any earlier test
         ui_init();
     }
     void TearDown() override {

@@ -211,7 +211,7 @@ TEST_F(InputConfig, GameFilesThatDoNotFitAreRefused) {
     {
         // Entries read whole before the end of the file stay.
         Bytes b = with_live(game_file_head(), live[1], {0x10000000u | KEYCODE_Z}, live[2]);
-        b.data.resize(b.data.size() - 3);
+        b.data.erase(b.data.end() - 3, b.data.end());
         cases.push_back({"cut short", b, true});
     }
     {

@@ -10,6 +10,7 @@
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/run_options.h"
+#include "core/timer.h"
 #include "fake_host/fake_host.h"
 
 namespace {
@@ -26,6 +27,9 @@ class InputPorts : public ::testing::Test {
         common_state() = CommonState{};
         spec.vblank_duration = 500;
         Machine->machine_spec = &spec;
+        // The frame's clock at its start, whatever an earlier machine left running: an analog control read
+        // now lies at its position of the frame before.
+        timer_system_start();
     }
     void TearDown() override {
         Machine->input_ports = nullptr;

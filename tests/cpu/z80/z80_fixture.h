@@ -14,10 +14,15 @@ class Z80Test : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(z80_flat::reset(split_layout()));
+        stock_cycle_tables();
+        z80_core_entry.set_irq_callback(nullptr);
+    }
+    // The core keeps its tables for every later machine: a test's own table must not outlive the test.
+    void TearDown() override { stock_cycle_tables(); }
+    static void stock_cycle_tables() {
         const Z80Table* stock[] = {&z80_cycles_main, &z80_cycles_cb,    &z80_cycles_ed,
                                    &z80_cycles_idx,  &z80_cycles_idxcb, &z80_cycles_extra};
         for (int i = 0; i < Z80_TABLE_COUNT; i++) z80_core_entry.set_cycle_table(i, stock[i]->data());
-        z80_core_entry.set_irq_callback(nullptr);
     }
     virtual bool split_layout() const { return false; }
 

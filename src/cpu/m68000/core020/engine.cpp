@@ -174,6 +174,8 @@ void m68k_core_init() {
         m68k_build_dispatch();
         engine.tables_built = true;
     }
+    // A new CPU: no interrupt level, exception cycles or stop kept from the one the record held before.
+    cpu = M68kContext{};
     cpu.irq_ack_callback = default_irq_callback;
     cpu.spare_hook2 = default_callback2;
     cpu.reset_callback = default_reset_callback;
