@@ -8,6 +8,7 @@
 #include "core/cpu_interface.h"
 #include "core/machine.h"
 #include "core/memory/memory.h"
+#include "core/memory/memory_control.h"
 #include "core/scheduler.h"
 #include "core/scripted_cpu.h"
 #include "core/state.h"
