@@ -208,6 +208,20 @@ std::vector<u8> bytes(const u8* data, size_t size) { return {data, data + size};
 
 } // namespace
 
+std::vector<u8> board_saved_state(int frame) {
+    RunPlan plan;
+    press(plan.keys, 2, KEYCODE_5, 2);
+    press(plan.keys, 8, KEYCODE_1, 2);
+    plan.keys.push_back({frame, fake_host::key_host_code(KEYCODE_LSHIFT), true});
+    press(plan.keys, frame, KEYCODE_F7);
+    press(plan.keys, frame + 3, KEYCODE_1);
+    plan.keys.push_back({frame + 5, fake_host::key_host_code(KEYCODE_LSHIFT), false});
+    plan.frames = frame + 8;
+    run(plan);
+    const std::vector<u8>* state = fake_host::find_file(OSDF_STATE, GAME, "1");
+    return state ? *state : std::vector<u8>{};
+}
+
 void board_prepare() {
     // Naming the cores links them into the table.
     if (&cpu_core_row(CPU_M68000) != &m68000_core_entry || &cpu_core_row(CPU_Z80) != &z80_core_entry)

@@ -21,11 +21,15 @@ const Target* select_target(int argc, char** argv) {
     return nullptr;
 }
 
+namespace {
+const Target* chosen = nullptr;
+}
+
+const Target* chosen_target() { return chosen; }
+
 } // namespace fuzz
 
-namespace {
-const fuzz::Target* chosen = nullptr;
-}
+using fuzz::chosen;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     chosen = fuzz::select_target(*argc, *argv);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "base/types.h"
 
@@ -48,6 +49,12 @@ inline constexpr Target targets[] = {
     {"cheat", board_prepare, cheat_input},
     {"hiscore", board_prepare, hiscore_input},
 };
+
+// The state file the demonstration's game saves at the given frame after its start.
+std::vector<u8> board_saved_state(int frame);
+
+// The target chosen for this program.
+const Target* chosen_target();
 
 // The target named by "-target=NAME" among the arguments, else by VORN_FUZZ_TARGET; null when neither names
 // a known one.
