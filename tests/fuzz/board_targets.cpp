@@ -14,6 +14,8 @@
 
 #include "core/cpu_interface.h"
 #include "core/input/input_code.h"
+#include "core/input/input_config.h"
+#include "core/input/input_port.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/run_options.h"
@@ -144,7 +146,8 @@ void run(RunPlan& plan) {
     press(keys, info_frame, KEYCODE_SPACE);
     const int start = info_frame + GAME_START_AFTER_INFO;
     for (Key k : plan.keys) keys.push_back({k.frame + start, k.code, k.down});
-    press(keys, plan.frames + start, KEYCODE_ESC);
+    // A menu the game's keys opened takes a press of its own to close.
+    for (int i = 0; i < 3; ++i) press(keys, plan.frames + start + 2 * i, KEYCODE_ESC);
     for (const Key& k : keys) fake_host::script_key(k.frame, k.code, k.down);
 
     run_options = RunOptions{};
@@ -260,8 +263,26 @@ void state_input(const u8* data, size_t size) {
     run(plan);
 }
 
+namespace {
+
+// A default file may give the interface's cancel control another sequence, or none, and leave the run no key
+// that ends it. Such a file is read as the run reads it, and the run is left out.
+bool cancel_kept(const std::vector<u8>& file) {
+    fake_host::reset();
+    fake_host::put_file(OSDF_CONFIG, "default", "", file);
+    default_input_file_load();
+    bool kept = false;
+    for (const DefaultInputRecord* r = builtin_input_table(); r->type != IPT_END; ++r)
+        if (r->type == IPT_UI_CANCEL) kept = ui_type_sequence(IPT_UI_CANCEL) == r->seq;
+    default_input_table_reset();
+    return kept;
+}
+
+} // namespace
+
 // The configuration files are read at the start and written back at the end of the run.
 void vorndef_input(const u8* data, size_t size) {
+    if (!cancel_kept(bytes(data, size))) return;
     RunPlan plan;
     plan.files.push_back({OSDF_CONFIG, "default", "", bytes(data, size)});
     plan.frames = 3;
