@@ -12,12 +12,12 @@ using namespace m68k_bench;
 constexpr int slice = 100000;
 
 void start() {
-    using namespace m68020_flat;
-    poke32(0, STACK);
-    poke32(4, CODE);
+    using Ram = M68020FlatRam;
+    Ram::poke32(0, STACK);
+    Ram::poke32(4, CODE);
     u32 address = CODE;
-    for (u16 w : mixed_loop) poke16(address, w), address += 2;
-    reset_cpu(4);
+    for (u16 w : mixed_loop) Ram::poke16(address, w), address += 2;
+    Ram::reset_cpu(4);
 }
 
 void m68020_mixed_loop(benchmark::State& state) {

@@ -38,9 +38,9 @@ struct Board {
     Board() {
         row.cpu_id = CPU_M68000;
         row.databus_width = 16;
-        row.read_byte = mem16be_a24_read_byte;
-        row.write_byte = mem16be_a24_write_byte;
-        row.set_op_base = mem16be_a24_set_opbase;
+        row.read_byte = read_byte<mem16be_a24>;
+        row.write_byte = write_byte<mem16be_a24>;
+        row.set_op_base = set_opbase<mem16be_a24>;
         row.get_context = bench_context;
         row.set_context = bench_set_context;
         row.info = nullptr;
@@ -70,7 +70,7 @@ void bank_words(benchmark::State& state) {
     Board board;
     u32 sum = 0;
     for (auto _ : state)
-        for (u32 a = 0x100000; a < 0x101000; a += 2) sum += mem16be_a24_read_word(a);
+        for (u32 a = 0x100000; a < 0x101000; a += 2) sum += read_word<mem16be_a24>(a);
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * 0x800);
 }
@@ -80,7 +80,7 @@ void handler_words(benchmark::State& state) {
     Board board;
     u32 sum = 0;
     for (auto _ : state)
-        for (u32 a = 0x300000; a < 0x300200; a += 2) sum += mem16be_a24_read_word(a);
+        for (u32 a = 0x300000; a < 0x300200; a += 2) sum += read_word<mem16be_a24>(a);
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * 0x100);
 }
@@ -89,7 +89,7 @@ BENCHMARK(handler_words);
 void handler_byte_writes(benchmark::State& state) {
     Board board;
     for (auto _ : state)
-        for (u32 a = 0x3C0000; a < 0x3C0010; ++a) mem16be_a24_write_byte(a, a);
+        for (u32 a = 0x3C0000; a < 0x3C0010; ++a) write_byte<mem16be_a24>(a, a);
     state.SetItemsProcessed(state.iterations() * 0x10);
 }
 BENCHMARK(handler_byte_writes);
@@ -99,7 +99,7 @@ void opbase_between_ranges(benchmark::State& state) {
     Board board;
     u32 pc = 0x100000;
     for (auto _ : state) {
-        mem16be_a24_set_opbase(pc);
+        set_opbase<mem16be_a24>(pc);
         pc ^= 0x100400;
         benchmark::DoNotOptimize(opcode_window().size);
     }
@@ -115,7 +115,7 @@ namespace {
 void opbase_in_rom(benchmark::State& state) {
     Board board;
     for (auto _ : state) {
-        mem16be_a24_set_opbase(0x000400);
+        set_opbase<mem16be_a24>(0x000400);
         benchmark::DoNotOptimize(opcode_window().size);
     }
     state.SetItemsProcessed(state.iterations());

@@ -1,4 +1,4 @@
-# Helpers for running vorn on an X display: a private Xvfb when there is none, and keys sent to the window.
+# Shell functions for running vorn on an X display: a private Xvfb when there is none, and keys sent to the window.
 # Sourced by ./run and the whole-program test.
 
 vorn_have_display() {
@@ -7,14 +7,24 @@ vorn_have_display() {
 
 vorn_xvfb_pid=""
 
-# Starts Xvfb on the first free display from :90 and exports DISPLAY.
+# Starts Xvfb on a display the server picks itself and exports DISPLAY. The server takes the display and then
+# reports its number, so that runs started at the same moment never share a display.
 vorn_xvfb_start() {
-    local n=90
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    local report n="" i
+    report=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$report" >/dev/null 2>&1 &
     vorn_xvfb_pid=$!
+    for i in $(seq 50); do
+        n=$(head -n 1 "$report")
+        [ -n "$n" ] && break
+        sleep 0.1
+    done
+    rm -f "$report"
+    if [ -z "$n" ]; then
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
     export DISPLAY=":$n"
-    local i
     for i in $(seq 50); do
         xdpyinfo >/dev/null 2>&1 && return 0
         sleep 0.1
@@ -31,11 +41,13 @@ vorn_xvfb_stop() {
     fi
 }
 
-# The id of vorn's window, waiting up to 20 seconds for it.
+# The id of vorn's window, waiting up to 20 seconds for it: the window of the process $vorn_pid when the caller
+# set it, so that keys never reach another run's window on a shared display.
 vorn_window() {
-    local i id
+    local i id by_pid=()
+    [ -n "${vorn_pid:-}" ] && by_pid=(--pid "$vorn_pid")
     for i in $(seq 100); do
-        id=$(xdotool search --name '^VORN' 2>/dev/null | head -n 1 || true)
+        id=$(xdotool search "${by_pid[@]}" --name '^VORN' 2>/dev/null | head -n 1 || true)
         if [ -n "$id" ]; then
             echo "$id"
             return 0

@@ -4,13 +4,9 @@
 
 namespace {
 
-struct Fixture {
-    static constexpr u32 space = m68000_flat::SPACE;
+struct Fixture : M68000FlatRam {
     static constexpr int execute_cycles = 0;
-    static m68000_flat::FlatMemory& flat() { return m68000_flat::flat(); }
-    static u8 peek(u32 a) { return m68000_flat::peek(a); }
-    static void poke(u32 a, u8 v) { m68000_flat::poke(a, v); }
-    static void reset() { m68000_flat::reset_cpu(); }
+    static void reset() { reset_cpu(); }
     static const CpuCoreEntry& row() { return m68000_core_entry; }
 };
 

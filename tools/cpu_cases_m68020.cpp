@@ -4,13 +4,9 @@
 
 namespace {
 
-struct Fixture {
-    static constexpr u32 space = m68020_flat::SPACE;
+struct Fixture : M68020FlatRam {
     static constexpr int execute_cycles = 1;
-    static m68020_flat::FlatMemory& flat() { return m68020_flat::flat(); }
-    static u8 peek(u32 a) { return m68020_flat::peek(a); }
-    static void poke(u32 a, u8 v) { m68020_flat::poke(a, v); }
-    static void reset() { m68020_flat::reset_cpu(1); }
+    static void reset() { reset_cpu(1); }
     static const CpuCoreEntry& row() { return m68020_core_entry; }
 };
 

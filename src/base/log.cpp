@@ -3,7 +3,12 @@
 
 #include <cstdarg>
 
-static bool owns_sink = false;
+namespace {
+
+// Only a file the log opened itself is closed by it; an attached stream stays open.
+bool owns_sink = false;
+
+} // namespace
 
 bool log_open(const char* path) {
     log_close();

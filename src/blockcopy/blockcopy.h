@@ -10,7 +10,6 @@
 
 #include "base/types.h"
 #include "blockcopy/draw_shared.h"
-#include "core/services.h"
 
 enum class Source { byte, nibble };     // one pen per byte, or two (the even position in the low nibble)
 enum class Colour { pens, raw };        // pens[pen], or color_base + pen
@@ -122,7 +121,7 @@ void blockcopy(const BlockCopy<Bits>& a, const Op& op) {
                     code = draw_shared.priority_code;
                 } else {
                     // A shadow write marks the pixel instead of ORing the usual code in.
-                    draw_shared.priority_code = draw_shadow_marking ? 0 : PRIORITY_SHADOWED;
+                    draw_shared.priority_code = draw_shared.shadow_mark_disabled ? 0 : PRIORITY_SHADOWED;
                     if (!held_back) {
                         u32 s = draw_shared.shadow(*d);
                         if (in_shadow) s = draw_shared.shadow(s);
@@ -136,7 +135,7 @@ void blockcopy(const BlockCopy<Bits>& a, const Op& op) {
                 if (v.kind == Verdict::draw) {
                     *d = static_cast<Px>(v.value);
                 } else if (v.kind == Verdict::shadow) {
-                    draw_shared.priority_code = draw_shadow_marking ? 0 : PRIORITY_SHADOWED;
+                    draw_shared.priority_code = draw_shared.shadow_mark_disabled ? 0 : PRIORITY_SHADOWED;
                     *d = static_cast<Px>(draw_shared.shadow(*d));
                     draw_shared.priority_code = PRIORITY_CODE_DEFAULT;
                 }

@@ -23,6 +23,8 @@ struct DrawShared {
     // ORed into every priority byte that a priority draw passes; only a pen-action shadow changes it, for the
     // length of one pixel.
     u32 priority_code = PRIORITY_CODE_DEFAULT;
+    // Set, a pen-action shadow leaves the priority byte unmarked, so a later draw over it is not shadowed.
+    bool shadow_mark_disabled = false;
     std::array<u8, 256> penaction_table{};
     // Entry v is the colour that shows v shadowed; empty on direct-colour screens.
     std::span<const u16> shadow_table;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "core/frame_step.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/services.h"

@@ -50,6 +50,3 @@ void coin_lock_all(int value);
 
 void snapshot_save(PixelBitmap* bitmap);
 void snapshot_save_png(FakeFileHandle* file, PixelBitmap* bitmap);
-
-// Defined by the top-level run: the next frame is drawn whole.
-void request_full_redraw();

@@ -27,6 +27,21 @@ enum CpuInfo : int {
     CPU_INFO_WIN_LAYOUT,
 };
 
+// The texts of a row's info operation: each call takes the next of 32 buffers, emptied, so a caller can hold
+// several texts at once (a debugger line of registers).
+struct CpuInfoTexts {
+    static constexpr int COUNT = 32, SIZE = 48;
+    char buffers[COUNT][SIZE] = {};
+    int next = 0;
+
+    char* take() {
+        char* text = buffers[next];
+        next = (next + 1) % COUNT;
+        text[0] = 0;
+        return text;
+    }
+};
+
 using irq_ack_callback = int (*)(int line);
 
 struct CpuCoreEntry {

@@ -5,12 +5,6 @@
 #include "core/cpu_interface.h"
 #include "core/memory/memory.h"
 
-// The memory system's accessors may be missing from a program that links no memory system; the row then has
-// no byte accessors and no opcode-base setter, which every caller tests.
-#pragma weak mem8_a16_read_byte
-#pragma weak mem8_a16_write_byte
-#pragma weak mem8_a16_set_opbase
-
 namespace {
 
 struct DummyCore {
@@ -70,10 +64,10 @@ const CpuCoreEntry dummy_core_entry = {
     .clock_multiplier = 1.0,
     .default_irq_line = -1,
     .databus_width = 8,
-    .read_byte = mem8_a16_read_byte,
-    .write_byte = mem8_a16_write_byte,
+    .read_byte = read_byte<mem8_a16>,
+    .write_byte = write_byte<mem8_a16>,
     .pc_base = 0,
-    .set_op_base = mem8_a16_set_opbase,
+    .set_op_base = set_opbase<mem8_a16>,
     .address_shift = 0,
     .address_bits = 16,
     .endianess = 0,

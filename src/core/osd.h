@@ -69,6 +69,9 @@ int osd_file_ungetc(int c, FakeFileHandle* file);
 char* osd_file_gets(char* buffer, int size, FakeFileHandle* file);
 // The cheat_file option: the names of the cheat files, separated by ';' (empty when unset).
 const char* osd_cheat_file_list();
+// The history_file and vorninfo_file options: the names of the two text databases (empty when unset).
+const char* osd_history_file();
+const char* osd_vorninfo_file();
 int osd_file_eof(FakeFileHandle* file);
 int osd_file_tell(FakeFileHandle* file);
 int osd_loading_progress(const char* name);
@@ -94,6 +97,12 @@ void osd_input_defaults_adjust(DefaultInputRecord* defaults);
 // Characters typed on the keyboard, oldest first: a printable character, 8 for backspace, 0 when none is
 // waiting. A non-zero flag forgets what was typed so far and returns 0.
 int osd_typed_char(int flag);
+// Joystick calibration for the menu page; joysticks that need none give 0 and no next step.
+int osd_joy_calibration_needed();
+const char* osd_joy_calibration_next();
+void osd_joy_calibration_start();
+void osd_joy_calibration_step();
+void osd_joy_calibration_end();
 
 // Host audio: the mixer hands over one frame of 16-bit samples (interleaved, left first, when stereo) and is
 // told how many samples the next frame must hold.

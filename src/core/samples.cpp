@@ -1,4 +1,6 @@
 // WAV sample sets: mono PCM files of 8 or 16 bits, read whole and checked before a sample is built.
+#include "core/samples.h"
+
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -7,7 +9,6 @@
 #include "base/byte_reader.h"
 #include "core/osd.h"
 #include "core/run_options.h"
-#include "core/samples.h"
 
 namespace {
 

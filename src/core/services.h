@@ -25,7 +25,6 @@ PixelBitmap* artwork_bitmap();
 void artwork_render_frame(PixelBitmap* artwork, PixelBitmap* screen);
 void artwork_release_all();
 void png_save_snapshot(FakeFileHandle* file, PixelBitmap* bitmap);
-extern int draw_shadow_marking;
 
 // Sound core.
 int start_sound_system();

@@ -1,5 +1,7 @@
 // State files: the header, the checks that a file must pass before anything of the machine changes, and the
 // pending save or load request that the emulation loop serves between slices.
+#include "core/state.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -11,7 +13,6 @@
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/services.h"
-#include "core/state.h"
 #include "core/state_image.h"
 
 // The user interface may be absent from a program; its messages are then dropped.
@@ -78,9 +79,10 @@ void save_state(char position) {
         user_message("Error: Could not create the state file for position %c", position);
         return;
     }
-    bool written = state_file_write_out(file);
-    osd_file_close(file);
-    if (!written) user_message("Error: Could not write the state file for position %c", position);
+    // The file only replaces an earlier one of the position when its close completes.
+    const bool written = state_file_write_out(file);
+    const bool closed = osd_file_close(file) == 0;
+    if (!written || !closed) user_message("Error: Could not write the state file for position %c", position);
 }
 
 void load_state(char position) {

@@ -42,11 +42,11 @@ struct TimerSystem {
     int cpu_count = 0;
     double base_time = 0;
     double whole_seconds = 0;
-    CpuTiming* running = nullptr;
+    CpuTiming* running_cpu = nullptr;
     CpuTiming* last_picked = nullptr;
     CpuTiming* last_cpu = nullptr;
-    TimerRecord* firing = nullptr;
-    bool firing_restarted = false;
+    TimerRecord* firing_timer = nullptr;
+    bool firing_timer_restarted = false;
 };
 
 TimerSystem ts;
@@ -60,7 +60,7 @@ bool is_active(const TimerRecord* t) { return t->prev != nullptr || ts.active ==
 CpuTiming* timing(int cpu) { return cpu >= 0 && cpu < ts.cpu_count ? &ts.cpus[cpu] : nullptr; }
 
 double current_time() {
-    if (const CpuTiming* r = ts.running) {
+    if (const CpuTiming* r = ts.running_cpu) {
         int left = *r->icount + r->lost;
         if (left > 0) return ts.base_time - left * r->seconds_per_cycle;
     }
@@ -110,7 +110,7 @@ void give_up_slice(CpuTiming& c) {
 
 // A timer due inside the running slice shortens it, so the CPU stops where the timer fires.
 void cut_running_slice(double expire, double now, double delay) {
-    CpuTiming* r = ts.running;
+    CpuTiming* r = ts.running_cpu;
     if (!r || expire >= ts.base_time) return;
     double left = delay == 0 ? 0 : std::trunc((expire - now) * r->cycles_per_second) + 1;
     double excess = *r->icount - left;
@@ -147,13 +147,13 @@ void renormalise() {
 
 void fire(TimerRecord* t) {
     ts.base_time = t->expire;
-    ts.firing = t;
-    ts.firing_restarted = false;
+    ts.firing_timer = t;
+    ts.firing_timer_restarted = false;
     if (t->callback) t->callback(t->param);
     // A callback may discard its own timer (the record is then already back in the pool) or restart it.
-    bool discarded = ts.firing != t;
-    ts.firing = nullptr;
-    if (discarded || ts.firing_restarted) return;
+    bool discarded = ts.firing_timer != t;
+    ts.firing_timer = nullptr;
+    if (discarded || ts.firing_timer_restarted) return;
     if (t->period > 0) {
         t->start = t->expire;
         t->expire += t->period;
@@ -164,14 +164,14 @@ void fire(TimerRecord* t) {
     }
 }
 
-int pick_next_cpu(int* cpu, int* cycles, double target) {
+int timer_pick_next_cpu(int* cpu, int* cycles, double target) {
     if (ts.cpu_count > 0) {
         CpuTiming* stop = ts.last_picked;
         CpuTiming* c = stop;
         do {
             c = c == ts.last_cpu ? &ts.cpus[0] : c + 1;
             if (c->suspend != 0 || c->time >= target) continue;
-            ts.last_picked = ts.running = c;
+            ts.last_picked = ts.running_cpu = c;
             *cpu = c->index;
             double n = std::min(std::trunc((target - c->time) * c->cycles_per_second), MAX_SLICE_CYCLES);
             *cycles = int(n);
@@ -234,7 +234,7 @@ void timer_restart(TimerRecord* timer, double delay) {
     unlink(timer);
     insert(timer);
     cut_running_slice(timer->expire, now, delay);
-    if (timer == ts.firing) ts.firing_restarted = true;
+    if (timer == ts.firing_timer) ts.firing_timer_restarted = true;
 }
 
 int timer_set_enabled(TimerRecord* timer, int enabled) {
@@ -249,7 +249,7 @@ int timer_set_enabled(TimerRecord* timer, int enabled) {
 void timer_discard(TimerRecord* timer) {
     if (!timer || !is_active(timer)) return;
     release(timer);
-    if (timer == ts.firing) ts.firing = nullptr;
+    if (timer == ts.firing_timer) ts.firing_timer = nullptr;
 }
 
 double timer_elapsed(const TimerRecord* timer) { return timer ? current_time() - timer->start : 0; }
@@ -260,12 +260,12 @@ double timer_now() { return ts.whole_seconds + current_time(); }
 
 int timer_advance_and_pick_cpu(int* cpu, int* cycles, void (*after_firing)()) {
     double target = first_key();
-    if (pick_next_cpu(cpu, cycles, target)) return 1;
+    if (timer_pick_next_cpu(cpu, cycles, target)) return 1;
     // The first timer is read anew each time, so timers started by callbacks at this time fire in this pass.
     while (ts.active && key(ts.active) <= target) fire(ts.active);
     if (after_firing) after_firing();
     ts.last_picked = ts.last_cpu;
-    return pick_next_cpu(cpu, cycles, first_key());
+    return timer_pick_next_cpu(cpu, cycles, first_key());
 }
 
 void timer_account_cpu_slice(int cpu, int cycles_ran) {
@@ -278,7 +278,7 @@ void timer_account_cpu_slice(int cpu, int cycles_ran) {
     }
     if (c->time >= 1.0) renormalise();
     ts.base_time = c->time;
-    ts.running = nullptr;
+    ts.running_cpu = nullptr;
 }
 
 void timer_cpu_suspend(int cpu, int set, u32 reasons) {
@@ -288,7 +288,7 @@ void timer_cpu_suspend(int cpu, int set, u32 reasons) {
     int kept_time = c->keep_time;
     c->suspend = set ? old | reasons : old & ~reasons;
     c->keep_time = 0;
-    if (c == ts.running && old == 0 && c->suspend != 0) {
+    if (c == ts.running_cpu && old == 0 && c->suspend != 0) {
         double now = current_time();
         ts.base_time = now;
         c->time = now;
@@ -328,7 +328,7 @@ void timer_cpu_wait_trigger_keep_time(int cpu, int trigger) {
 }
 
 void timer_fire_trigger(int trigger) {
-    if (CpuTiming* r = ts.running; r && *r->icount > 0) {
+    if (CpuTiming* r = ts.running_cpu; r && *r->icount > 0) {
         r->lost += *r->icount;
         give_up_slice(*r);
     }
@@ -357,9 +357,4 @@ void timer_set_clock_scale(int cpu, double scale) {
 double timer_cycles_per_second(int cpu) {
     const CpuTiming* c = timing(cpu);
     return c ? c->cycles_per_second : 0;
-}
-
-double timer_seconds_per_cycle(int cpu) {
-    const CpuTiming* c = timing(cpu);
-    return c ? c->seconds_per_cycle : 0;
 }

@@ -68,4 +68,3 @@ void timer_fire_trigger(int trigger);
 double timer_get_clock_scale(int cpu);
 void timer_set_clock_scale(int cpu, double scale);
 double timer_cycles_per_second(int cpu);
-double timer_seconds_per_cycle(int cpu);

@@ -8,14 +8,18 @@
 
 namespace {
 
-std::array<PpiChip, PPI_COUNT> chips;
-int chip_count = 0;
+// The chips of the board; those at or above count are not mapped.
+struct PpiTable {
+    std::array<PpiChip, PPI_COUNT> chips;
+    int count = 0;
+};
+
+PpiTable ppi;
 
 u32 pc() { return activecpu_get_reg(-2); }
 
 PpiChip* chip_checked(int chip, int offset) {
-    // A chip number at or above the count is unmapped.
-    if (chip < 0 || chip >= chip_count) {
+    if (chip < 0 || chip >= ppi.count) {
         LOG("Attempting to access an unmapped 8255 chip.  PC: %04X\n", pc());
         return nullptr;
     }
@@ -23,7 +27,7 @@ PpiChip* chip_checked(int chip, int offset) {
         LOG("Attempting to access an invalid 8255 register.  PC: %04X\n", pc());
         return nullptr;
     }
-    return &chips[chip];
+    return &ppi.chips[chip];
 }
 
 void send(PpiChip& p, int chip, int port) {
@@ -35,22 +39,22 @@ void send(PpiChip& p, int chip, int port) {
             'A' + port, pc(), value & 0xff);
 }
 
-PpiChip* chip_any(int chip) { return chip >= 0 && chip < PPI_COUNT ? &chips[chip] : nullptr; }
+PpiChip* chip_any(int chip) { return chip >= 0 && chip < PPI_COUNT ? &ppi.chips[chip] : nullptr; }
 
 } // namespace
 
 void ppi8255_init(const PpiConfig* config) {
-    for (PpiChip& p : chips) p = PpiChip{};
-    chip_count = 0;
+    for (PpiChip& p : ppi.chips) p = PpiChip{};
+    ppi.count = 0;
     if (!config) return;
-    chip_count = config->count < 0 ? 0 : config->count > PPI_COUNT ? PPI_COUNT : config->count;
-    for (int i = 0; i < chip_count; i++) {
-        chips[i].read[0] = config->port_a_read[i];
-        chips[i].read[1] = config->port_b_read[i];
-        chips[i].read[2] = config->port_c_read[i];
-        chips[i].write[0] = config->port_a_write[i];
-        chips[i].write[1] = config->port_b_write[i];
-        chips[i].write[2] = config->port_c_write[i];
+    ppi.count = config->count < 0 ? 0 : config->count > PPI_COUNT ? PPI_COUNT : config->count;
+    for (int i = 0; i < ppi.count; i++) {
+        ppi.chips[i].read[0] = config->port_a_read[i];
+        ppi.chips[i].read[1] = config->port_b_read[i];
+        ppi.chips[i].read[2] = config->port_c_read[i];
+        ppi.chips[i].write[0] = config->port_a_write[i];
+        ppi.chips[i].write[1] = config->port_b_write[i];
+        ppi.chips[i].write[2] = config->port_c_write[i];
         ppi8255_set_mode(i, 0x1b, 0);
     }
 }

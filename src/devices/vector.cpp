@@ -84,7 +84,7 @@ bool inside(int x, int y) {
     return x >= display.clip.xmin && x < display.clip.xmax && y >= display.clip.ymin && y < display.clip.ymax;
 }
 
-void plot_rgb15(int x, int y, u32 col, int dirty) {
+void vector_plot_rgb15(int x, int y, u32 col, int dirty) {
     if (!inside(x, y)) return;
     u16& p = display.bitmap->row<u16>(y)[x];
     const int r = std::min(31, ((p >> 10) & 31) + static_cast<int>((col >> 19) & 31));
@@ -94,7 +94,7 @@ void plot_rgb15(int x, int y, u32 col, int dirty) {
     record(x, y, dirty);
 }
 
-void plot_rgb32(int x, int y, u32 col, int dirty) {
+void vector_plot_rgb32(int x, int y, u32 col, int dirty) {
     if (!inside(x, y)) return;
     u32& p = display.bitmap->row<u32>(y)[x];
     u32 out = 0;
@@ -129,7 +129,7 @@ void mark_pixels(const VectorPoint& o) {
         mark_block(static_cast<int>(display.pixels[i] >> 16), static_cast<int>(display.pixels[i] & 0xffff));
 }
 
-void mark_dirty() {
+void vector_mark_dirty() {
     const int n = std::min(display.new_count, display.old_count);
     VectorPoint old_clip{}, new_clip{};
     bool clips_match = true, last_match = false;
@@ -163,7 +163,7 @@ void mark_dirty() {
         if (olds[i].status != VECTOR_CLIP) mark_pixels(olds[i]);
 }
 
-void set_clip(s64 x1, s64 y1, s64 x2, s64 y2) {
+void vector_set_clip(s64 x1, s64 y1, s64 x2, s64 y2) {
     const s64 w = display.width, h = display.height;
     Clip c;
     if (!(x1 < x2 && y1 < y2)) {
@@ -234,7 +234,8 @@ void plain_line(s64 x, s64 y, u32 col, int dirty) {
     }
 }
 
-// One antialiased line along its major axis; `along` and `across` are the two coordinates' roles.
+// One antialiased line along its major axis: the major coordinate moves a pixel a row, the minor one by the
+// slope, and each row is a span of the beam's width with graded ends.
 template <bool YMajor>
 void smooth_line(s64 x, s64 y, u32 col, int dirty) {
     s64 major1 = YMajor ? display.y1 : display.x1, minor1 = YMajor ? display.x1 : display.y1;
@@ -265,7 +266,7 @@ void smooth_line(s64 x, s64 y, u32 col, int dirty) {
     }
 }
 
-void draw_line(s64 x, s64 y, int col, int intensity, int dirty) {
+void vector_draw_line(s64 x, s64 y, int col, int intensity, int dirty) {
     const s64 w = display.width, h = display.height;
     x = scale_of(x, display.x_scale);
     y = scale_of(y, display.y_scale);
@@ -308,9 +309,9 @@ int vector_video_start() {
     display.new_count = display.old_count = 0;
     display.clear_count = 0;
     if (Machine->depth == 15)
-        display.plot = plot_rgb15;
+        display.plot = vector_plot_rgb15;
     else if (Machine->depth == 32)
-        display.plot = plot_rgb32;
+        display.plot = vector_plot_rgb32;
     else {
         LOG("Vector games have to use direct RGB modes!\n");
         return 1;
@@ -387,7 +388,6 @@ void vector_set_gamma(float gamma) {
 }
 float vector_get_gamma() { return display.gamma; }
 
-void vector_seed_random(u32 seed) { display.random_state = seed; }
 u32 vector_random() {
     display.random_state = display.random_state * 1103515245u + 12345u;
     return (display.random_state >> 16) & 0x7fff;
@@ -417,7 +417,7 @@ void vector_update_screen(PixelBitmap* bitmap, int full_refresh) {
     display.y_scale = (s / ey) * by;
     display.clip = {0, 0, display.width, display.height};
     display.clear_count = 0;
-    mark_dirty();
+    vector_mark_dirty();
     const bool wide = bitmap->depth == 32;
     for (int i = display.pixel_count - 1; i >= 0; i--) {
         const int x = static_cast<int>(display.pixels[i] >> 16),
@@ -433,10 +433,10 @@ void vector_update_screen(PixelBitmap* bitmap, int full_refresh) {
     for (int i = 0; i < display.new_count; i++) {
         VectorPoint& p = list[i];
         if (p.status == VECTOR_CLIP) {
-            set_clip(p.x, p.y, p.span_start, p.span_end);
+            vector_set_clip(p.x, p.y, p.span_start, p.span_end);
         } else {
             p.span_start = display.pixel_count;
-            draw_line(p.x, p.y, p.col, display.gamma_table[std::clamp(p.intensity, 0, 255)], p.status);
+            vector_draw_line(p.x, p.y, p.col, display.gamma_table[std::clamp(p.intensity, 0, 255)], p.status);
             p.span_end = display.pixel_count;
         }
     }

@@ -45,8 +45,6 @@ void vector_set_flicker(float percent);
 float vector_get_flicker();
 void vector_set_gamma(float gamma);
 float vector_get_gamma();
-// Flicker draws from this generator; tests seed it to repeat a frame.
-void vector_seed_random(u32 seed);
 u32 vector_random();
 
 // The host's grid of 16 x 16 blocks to copy to the screen (VECTOR_DIRTY_COLUMNS a row); null marks nothing.

@@ -13,6 +13,8 @@
 #include "core/memory/memory_control.h"
 #include "core/rom/rom.h"
 #include "core/scheduler.h"
+#include "drivers/neogeo_sprite_lines.h"
+#include "drivers/neogeo_tiles.h"
 #include "soundchips/ym2610.h"
 
 namespace {
@@ -42,29 +44,12 @@ bool regions_present() {
     return ok;
 }
 
-// Rewrites each 128-byte tile as 16 rows of 8 bytes, two 4-bit pixels a byte, pixel 2k in the low nibble.
+const bool vector_lines = neo_sprite_lines_vectorised();
+
 void neo_sprite_tile_convert() {
     u8* base = region_base(NEO_REGION_SPRITES);
     const u32 tiles = region_length(NEO_REGION_SPRITES) / 128;
-    u8 source[128];
-    for (u32 t = 0; t < tiles; ++t) {
-        u8* tile = base + 128 * t;
-        std::memcpy(source, tile, sizeof source);
-        for (int row = 0; row < 16; ++row) {
-            for (int half = 0; half < 2; ++half) {
-                const u8* s = source + (half == 0 ? 64 : 0) + 4 * row;
-                u8* out = tile + 8 * row + 4 * half;
-                for (int x = 0; x < 8; ++x) {
-                    const u8 pixel = u8(((s[0] >> x) & 1) | (((s[2] >> x) & 1) << 1) |
-                                        (((s[1] >> x) & 1) << 2) | (((s[3] >> x) & 1) << 3));
-                    if (x & 1)
-                        out[x / 2] = u8(out[x / 2] | pixel << 4);
-                    else
-                        out[x / 2] = pixel;
-                }
-            }
-        }
-    }
+    vector_lines ? neo_sprite_tiles_vector(base, tiles) : neo_sprite_tiles_by_table(base, tiles);
 }
 
 void bios_word_write(u32 offset, u16 value) {

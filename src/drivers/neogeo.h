@@ -8,6 +8,7 @@
 
 #include "base/types.h"
 #include "core/bitmap.h"
+#include "ui/memory_card.h"
 
 struct FakeFileHandle;
 struct MemoryReadEntry;
@@ -201,14 +202,8 @@ u32 neo_cardram_16_r(u32 offset, u32 mask);
 void neo_cardram_16_w(u32 offset, u32 data, u32 mask);
 void neo_rtc_16_w(u32 offset, u32 data, u32 mask);
 void neo_nvram_io(FakeFileHandle* file, int write);
-// 1 when the card file was read into the buffer.
-int neo_card_load(int number);
 // 1 when the buffer went whole into the current card's file, or no card is current.
 int neo_card_save();
-// 1 when the card was saved and taken out; on a failed save the card stays in with its data.
-int neo_card_eject();
-// 1 when a new card file of 2048 zero bytes was written.
-int neo_card_create(int number);
 // The end of a run: the card is saved here when the run had no NVRAM file to write, and so no NVRAM write.
 void neo_board_stop();
 void neo_rtc_set_from_host();
@@ -233,6 +228,3 @@ extern const TileLayout neo_sprite_layout;
 extern const InputPortDef* const neo_input_ports;
 extern const InputPortDef* const neo_trackball_input_ports;
 extern const RomModule neo_bios_roms[];
-
-// Any of the board's records by short name, also those kept out of the game list; null when none.
-const GameEntry* neo_game_record(const char* short_name);

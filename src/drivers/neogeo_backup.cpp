@@ -1,5 +1,7 @@
 // What the board keeps across power-offs and sessions: the battery-backed RAM with its write lock and the
 // ".nv" file, the 2 KB memory card with its "MEMCARD.nnn" files, and the calendar chip read bit by bit.
+#include "drivers/neogeo.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -7,7 +9,6 @@
 #include "base/log.h"
 #include "core/cpu_interface.h"
 #include "core/osd.h"
-#include "drivers/neogeo.h"
 
 namespace {
 
@@ -137,6 +138,14 @@ int neo_card_eject() {
     b.memcard_number = -1;
     return 1;
 }
+
+void neo_card_insert(int number) {
+    NeoBoard& b = neo_board();
+    b.memcard_status = 1;
+    b.memcard_number = number;
+}
+
+void neo_card_manager_request() { neo_board().memcard_manager = 1; }
 
 int neo_card_create(int number) {
     if (FakeFileHandle* existing = card_open(number, 0)) {

@@ -1,5 +1,7 @@
 // The constant records of the Neo-Geo board: its three machine descriptions, the graphics decode list, the
 // input ports, the BIOS record and one record per game, and the list of the games that can be run.
+#include "drivers/neogeo.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "core/memory/memory_map.h"
 #include "core/rom/rom.h"
 #include "drivers/game_list.h"
-#include "drivers/neogeo.h"
 #include "drivers/neogeo_romset.h"
 #include "soundchips/sound_interface.h"
 #include "soundchips/ym2610.h"
@@ -98,8 +99,6 @@ constexpr TileLayout sprite_layout() {
     l.increment = 1024;
     return l;
 }
-
-constexpr u16 ALL = 0xffff; // the default of an active-low bit: its mask
 
 } // namespace
 

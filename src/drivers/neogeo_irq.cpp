@@ -1,5 +1,7 @@
 // The video chip's two interrupts of the 68000, VBLANK at level 1 and the raster interrupt at level 2, run
 // once per raster line (262 a frame), with the control, position and acknowledge registers.
+#include "drivers/neogeo.h"
+
 #include "base/log.h"
 #include "core/cpu_interface.h"
 #include "core/input/input_code.h"
@@ -8,7 +10,6 @@
 #include "core/osd.h"
 #include "core/scheduler.h"
 #include "core/services.h"
-#include "drivers/neogeo.h"
 
 namespace {
 

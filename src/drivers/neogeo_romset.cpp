@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/text.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/rom/rom.h"
@@ -99,11 +100,6 @@ using RoleMap = std::map<Role, CartFile>;
 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-bool equal_nocase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
-
 // The number of a token's digits after its letters, or -1; no sign, no leading zero.
 int number_after(std::string_view token, size_t letters) {
     if (token.size() <= letters || token.size() > letters + 2 || token[letters] == '0') return -1;
@@ -153,7 +149,8 @@ std::optional<Role> role_of(std::string_view name) {
 // too when that repeats the role.
 std::string partner_name(const CartFile& sibling, int index) {
     const NameParts parts = parts_of(sibling.name);
-    const std::string role = std::string(1, parts.token[0]) + std::to_string(index);
+    std::string role(1, parts.token[0]);
+    role += std::to_string(index);
     const size_t token_at = static_cast<size_t>(parts.token.data() - sibling.name.data());
     const size_t base_end = static_cast<size_t>(parts.base.data() - sibling.name.data()) + parts.base.size();
     std::string name = sibling.name.substr(0, token_at) + role;
@@ -371,16 +368,20 @@ void program_region(ListWriter& out, const GameEntry& game, RoleMap& roles) {
     emit(out, program_limits, placed, end);
 }
 
+// A file loaded whole at the start of its region, refused when it is empty or longer than `limit`.
+void whole_file_at_start(ListWriter& out, const CartFile& f, u32 limit) {
+    if (f.length == 0)
+        out.refuse(EMPTY_FILE, f.name);
+    else if (f.length > limit)
+        out.refuse(TOO_LARGE, f.name, f.length, limit);
+    else
+        out.file(f.name, 0, f.length, 0);
+}
+
 void fix_region(ListWriter& out, const RoleMap& roles) {
     out.region(FIX, FIX_SIZE);
     if (auto s1 = roles.find({Kind::fix, 1}); s1 != roles.end()) {
-        const CartFile& f = s1->second;
-        if (f.length == 0)
-            out.refuse(EMPTY_FILE, f.name);
-        else if (f.length > FIX_GAME_SIZE)
-            out.refuse(TOO_LARGE, f.name, f.length, FIX_GAME_SIZE);
-        else
-            out.file(f.name, 0, f.length, 0);
+        whole_file_at_start(out, s1->second, FIX_GAME_SIZE);
     } else {
         // Cartridges without fix tiles of their own start with an empty game half.
         out.entry(rom_fill(0, rom_length(FIX_GAME_SIZE), 0));
@@ -393,13 +394,7 @@ void sound_program_region(ListWriter& out, const GameEntry& game, const RoleMap&
     out.region(SOUND_PROGRAM, size);
     out.file("ng-sm1.rom", 0, SOUND_BIOS_SIZE, 0);
     auto m1 = roles.find({Kind::sound, 1});
-    const CartFile f = m1 != roles.end() ? m1->second : named(game, "m1", SOUND_BIOS_SIZE);
-    if (f.length == 0)
-        out.refuse(EMPTY_FILE, f.name);
-    else if (f.length > size)
-        out.refuse(TOO_LARGE, f.name, f.length, size);
-    else
-        out.file(f.name, 0, f.length, 0);
+    whole_file_at_start(out, m1 != roles.end() ? m1->second : named(game, "m1", SOUND_BIOS_SIZE), size);
 }
 
 void sample_region(ListWriter& out, const RegionLimits& limits, Kind kind, const RoleMap& roles,

@@ -1,10 +1,11 @@
 // The sound CPU side of the board: the 68000's command register, the Z80's ports (YM2610, command, reply,
 // program banks) and the YM2610 wiring. The 68000 never touches the chip; it hands bytes to the Z80.
+#include "drivers/neogeo.h"
+
 #include "base/log.h"
 #include "core/cpu_interface.h"
 #include "core/interrupts.h"
 #include "core/rom/rom.h"
-#include "drivers/neogeo.h"
 #include "soundchips/mixer.h"
 #include "soundchips/sound_latch.h"
 #include "soundchips/ym2610.h"
@@ -45,10 +46,10 @@ void neo_soundcmd_16_w(u32, u32 data, u32 mask) {
 u32 neo_audio_port_r(u32 port) {
     const u32 high = (port >> 8) & 0xff;
     switch (port & 0xff) {
-    case 0x00: neo_board().neo_sound_pending = 0; return sound_latch_read8<1>();
-    case 0x04: return ym2610_status_a_read<0>(0);
-    case 0x05: return ym2610_register_read<0>(0);
-    case 0x06: return ym2610_status_b_read<0>(0);
+    case 0x00: neo_board().neo_sound_pending = 0; return sound_latch_read<1, 8>();
+    case 0x04: return ym2610_status_a_read<0, 8>(0);
+    case 0x05: return ym2610_register_read<0, 8>(0);
+    case 0x06: return ym2610_status_b_read<0, 8>(0);
     case 0x08: neo_set_z80_bank(8, (high & 0x7f) * 0x800); return 0;
     case 0x09: neo_set_z80_bank(7, (high & 0x3f) * 0x1000); return 0;
     case 0x0a: neo_set_z80_bank(6, (high & 0x1f) * 0x2000); return 0;
@@ -61,10 +62,10 @@ u32 neo_audio_port_r(u32 port) {
 
 void neo_audio_port_w(u32 port, u32 data) {
     switch (port & 0xff) {
-    case 0x04: ym2610_address_a_write<0>(0, data); break;
-    case 0x05: ym2610_data_a_write<0>(0, data); break;
-    case 0x06: ym2610_address_b_write<0>(0, data); break;
-    case 0x07: ym2610_data_b_write<0>(0, data); break;
+    case 0x04: ym2610_address_a_write<0, 8>(0, data); break;
+    case 0x05: ym2610_data_a_write<0, 8>(0, data); break;
+    case 0x06: ym2610_address_b_write<0, 8>(0, data); break;
+    case 0x07: ym2610_data_b_write<0, 8>(0, data); break;
     case 0x08:
     case 0x18: break;
     case 0x0c: neo_board().neo_sound_reply = int(data & 0xff); break;

@@ -1,12 +1,13 @@
 // The board's part of a saved state: memory, bank offsets, video and interrupt registers, I/O and calendar,
 // and the sound latches, with the repair that brings a loaded state back into range. User settings, values
 // fixed for the run, and the memory card (which an old state would overwrite in the card file) stay out.
+#include "drivers/neogeo.h"
+
 #include <algorithm>
 
 #include "core/memory/memory_control.h"
 #include "core/rom/rom.h"
 #include "core/state.h"
-#include "drivers/neogeo.h"
 #include "soundchips/sound_latch.h"
 
 namespace {

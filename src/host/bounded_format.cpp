@@ -37,7 +37,7 @@ class Sink {
     size_t stored_ = 0;
 };
 
-void format_digits(Sink& out, u64 magnitude, unsigned base, bool upper, char sign, const Spec& spec) {
+void bounded_format_int(Sink& out, u64 magnitude, unsigned base, bool upper, char sign, const Spec& spec) {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char text[24];
     int count = 0;
@@ -63,7 +63,7 @@ char sign_for(bool negative, const Spec& spec) {
     return spec.blank ? ' ' : 0;
 }
 
-void format_float(Sink& out, double value, const Spec& spec) {
+void bounded_format_float(Sink& out, double value, const Spec& spec) {
     int precision = spec.precision < 0 ? 6 : spec.precision;
     if (precision > 9) precision = 9;
     const bool negative = std::signbit(value) && value != 0;
@@ -99,7 +99,7 @@ void format_float(Sink& out, double value, const Spec& spec) {
     if (spec.left) out.repeat(' ', padding);
 }
 
-void format_string(Sink& out, const char* text, const Spec& spec) {
+void bounded_format_string(Sink& out, const char* text, const Spec& spec) {
     if (!text) text = "<NULL>";
     size_t length = std::strlen(text);
     if (spec.precision >= 0 && length > static_cast<size_t>(spec.precision)) length = spec.precision;
@@ -158,7 +158,7 @@ int bounded_vsnprintf(char* buffer, size_t size, const char* format, va_list arg
             s64 v = va_arg(args, int);
             if (spec.is_short) v = static_cast<short>(v);
             const u64 magnitude = v < 0 ? u64{0} - static_cast<u64>(v) : static_cast<u64>(v);
-            format_digits(out, magnitude, 10, false, sign_for(v < 0, spec), spec);
+            bounded_format_int(out, magnitude, 10, false, sign_for(v < 0, spec), spec);
             break;
         }
         case 'u':
@@ -168,15 +168,15 @@ int bounded_vsnprintf(char* buffer, size_t size, const char* format, va_list arg
             u64 v = va_arg(args, unsigned);
             if (spec.is_short) v = static_cast<unsigned short>(v);
             const unsigned base = *p == 'u' ? 10 : *p == 'o' ? 8 : 16;
-            format_digits(out, v, base, *p == 'X', 0, spec);
+            bounded_format_int(out, v, base, *p == 'X', 0, spec);
             break;
         }
         case 'p':
-            format_digits(out, reinterpret_cast<uintptr_t>(va_arg(args, void*)), 16, false, 0, spec);
+            bounded_format_int(out, reinterpret_cast<uintptr_t>(va_arg(args, void*)), 16, false, 0, spec);
             break;
         case 'c': out.put(static_cast<char>(va_arg(args, int))); break;
-        case 's': format_string(out, va_arg(args, const char*), spec); break;
-        case 'f': format_float(out, va_arg(args, double), spec); break;
+        case 's': bounded_format_string(out, va_arg(args, const char*), spec); break;
+        case 'f': bounded_format_float(out, va_arg(args, double), spec); break;
         case 'e':
         case 'E':
         case 'g':

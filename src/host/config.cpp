@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/stdio_file.h"
+#include "base/text.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/run_options.h"
@@ -53,12 +55,11 @@ int index_of(const GameEntry* game) {
     return -1;
 }
 
-// The driver source's ini: the source text less its first 12 and last 2 characters, so
-// "src/drivers/neogeo.c" gives "neogeo.ini".
+// The driver source's ini is named after the stem of the source file: "src/drivers/neogeo" gives
+// "neogeo.ini".
 std::string source_ini_name(const GameEntry& game) {
-    std::string source = game.source ? game.source : "";
-    if (source.size() <= 14) return {};
-    return source.substr(12, source.size() - 14) + ".ini";
+    const std::string stem = osd_newname(osd_leafname(game.source));
+    return stem.empty() ? std::string() : stem + ".ini";
 }
 
 } // namespace
@@ -115,8 +116,6 @@ rc_entry core_option_table[] = {
      "display additional diagnostic information"},
     {nullptr, nullptr, RC_END},
 };
-
-rc_struct* config_registry() { return config.registry.get(); }
 
 void config_reset() {
     // Every option takes its next value from any source again.
@@ -188,10 +187,11 @@ int read_ini_chain(const char* file_name, const GameEntry* game) {
         name = file_name ? file_name : "";
     }
     if (host_verbose()) std::fprintf(stderr, "trying to parse %s\n", name.c_str());
-    std::FILE* f = std::fopen(name.c_str(), "r");
+    FilePtr f(std::fopen(name.c_str(), "r"));
     if (!f) return 0;
-    int result = rc_read_ini_stream(config.registry.get(), f, name.c_str(), RC_PRIORITY_INI, true);
-    std::fclose(f);
+    const int result =
+        rc_read_ini_stream(config.registry.get(), f.get(), name.c_str(), RC_PRIORITY_INI, true);
+    f.reset();
     if (result != 0) {
         if (host_verbose()) std::fprintf(stderr, "problem parsing %s\n", name.c_str());
         return 1;
@@ -263,7 +263,9 @@ void list_close_game_names(const char* name) {
                          slots[i].game->full_name ? slots[i].game->full_name : "");
 }
 
-static int configure(int argc, char** argv) {
+namespace {
+
+int configure(int argc, char** argv) {
     config_reset();
     run_options = RunOptions{};
     run_options.reserved = 1;
@@ -333,8 +335,7 @@ static int configure(int argc, char** argv) {
     config.game_name = osd_newname(osd_leafname(config.game_name.c_str()));
     if (!config.chosen) {
         for (int i = 0; game_list[i]; ++i)
-            if (game_list[i]->short_name &&
-                strcasecmp(game_list[i]->short_name, config.game_name.c_str()) == 0) {
+            if (game_list[i]->short_name && equal_nocase(game_list[i]->short_name, config.game_name)) {
                 config.chosen = game_list[i];
                 break;
             }
@@ -366,6 +367,8 @@ static int configure(int argc, char** argv) {
     if (!config.sound) run_options.samplerate = 0;
     return index_of(config.chosen);
 }
+
+} // namespace
 
 int frontend_configure(int argc, char** argv, int* status) {
     *status = 0;

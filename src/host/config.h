@@ -24,7 +24,5 @@ int debug_resolution_option_changed(rc_entry* entry, const char* text, int prior
 int beam_option_changed(rc_entry* entry, const char* text, int priority);
 int flicker_option_changed(rc_entry* entry, const char* text, int priority);
 
-// The registry of the run, for the front-end commands and the tests; null before configuration.
-rc_struct* config_registry();
 // Back to the state before configuration: no registry, no game.
 void config_reset();

@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "base/stdio_file.h"
+
 namespace {
 
 struct ExceptionName {
@@ -54,20 +56,19 @@ std::string crash_map_name(const char* program_path) {
 }
 
 std::string crash_symbol_lookup(const char* map_path, u64 address) {
-    std::FILE* map = std::fopen(map_path, "r");
+    FilePtr map(std::fopen(map_path, "r"));
     if (!map) return "";
     u64 best_address = 0;
     std::string best_name;
     char line[1024];
     // Symbol lines of the linker's map listing: sixteen blanks, the address, then the name.
-    while (std::fgets(line, sizeof line, map)) {
+    while (std::fgets(line, sizeof line, map.get())) {
         if (std::strncmp(line, "                0x", 18) != 0) continue;
         u64 symbol = 0;
         char name[1024];
         if (std::sscanf(line + 16, "0x%" SCNx64 " %1023s", &symbol, name) != 2) continue;
         if (symbol <= address && symbol > best_address) best_address = symbol, best_name = name;
     }
-    std::fclose(map);
     if (address - best_address > 0x10000) return "";
     char text[1100];
     std::snprintf(text, sizeof text, " (%s+0x%04" PRIx64 ")", best_name.c_str(), address - best_address);
@@ -82,4 +83,23 @@ void crash_print_report(std::FILE* stream, const char* map_path, const CrashInfo
         std::fprintf(stream, "While attempting to %s memory at %08" PRIX64 "\n",
                      info.access_write ? "write" : "read", info.access_address);
     std::fflush(stream);
+}
+
+namespace {
+
+std::string crash_map_path; // beside the program, named once at the start
+
+void report_to_standard_error(const CrashInfo& info) {
+    crash_print_report(stderr, crash_map_path.c_str(), info);
+}
+
+} // namespace
+
+void crash_report_install(const char* program_path) {
+#if !defined(VORN_SANITIZED)
+    crash_map_path = crash_map_name(program_path);
+    crash_signals_install(report_to_standard_error);
+#else
+    (void)program_path;
+#endif
 }

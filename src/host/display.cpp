@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "core/bitmap.h"
 #include "core/common.h"
+#include "core/frame_step.h"
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"
@@ -43,7 +44,7 @@ u8 gamma_corrected(double component) {
 }
 
 void draw_fps_overlay(PixelBitmap* bitmap) {
-    const int level = options.frameskip;
+    const int level = options.frameskip_level;
     const int shown =
         static_cast<int>((state.frame_rate * (12 - level) * state.speed_percent + 600.0) / 1200.0);
     char text[64];
@@ -64,7 +65,7 @@ void draw_fps_overlay(PixelBitmap* bitmap) {
 }
 
 void shown_frame(PixelBitmap* bitmap) {
-    const int level = options.frameskip, counter = state.frameskip_counter;
+    const int level = options.frameskip_level, counter = state.frameskip_counter;
     if (options.throttle && !options.syncrefresh) {
         s64 target = state.cycle_base +
                      trunc_ticks(counter * static_cast<double>(ticks_per_second()) / state.frame_rate);
@@ -80,8 +81,7 @@ void shown_frame(PixelBitmap* bitmap) {
     }
     if (counter == 0) {
         s64 g = trunc_ticks((now - state.last_measure) * state.frame_rate / 1200.0);
-        // A coarse counter can measure no time at all; the speed then stays as it
-        // was.
+        // A coarse counter can measure no time at all; the speed then stays as it was.
         if (g != 0) state.speed_percent = static_cast<int>((ticks_per_second() + g / 2) / g);
         state.last_measure = now;
     }
@@ -115,23 +115,23 @@ void video_hot_keys() {
     if (ui_control_pressed(IPT_UI_FRAMESKIP_INC)) {
         if (options.autoframeskip) {
             options.autoframeskip = 0;
-            options.frameskip = 0;
-        } else if (options.frameskip == FRAMESKIP_LEVELS - 1) {
-            options.frameskip = 0;
+            options.frameskip_level = 0;
+        } else if (options.frameskip_level == FRAMESKIP_LEVELS - 1) {
+            options.frameskip_level = 0;
             options.autoframeskip = 1;
         } else {
-            ++options.frameskip;
+            ++options.frameskip_level;
         }
         after_frameskip_key();
     }
     if (ui_control_pressed(IPT_UI_FRAMESKIP_DEC)) {
         if (options.autoframeskip) {
             options.autoframeskip = 0;
-            options.frameskip = FRAMESKIP_LEVELS - 1;
-        } else if (options.frameskip == 0) {
+            options.frameskip_level = FRAMESKIP_LEVELS - 1;
+        } else if (options.frameskip_level == 0) {
             options.autoframeskip = 1;
         } else {
-            --options.frameskip;
+            --options.frameskip_level;
         }
         after_frameskip_key();
     }
@@ -166,8 +166,8 @@ int osd_display_open(int width, int height, int depth, int /*fps_int*/, int attr
     if (!(state.frame_rate > 0)) state.frame_rate = 60.0;
     state.brightness = 1.0f;
     state.dim = 1.0f;
-    if (options.frameskip < 0) options.frameskip = 0;
-    if (options.frameskip > FRAMESKIP_LEVELS - 1) options.frameskip = FRAMESKIP_LEVELS - 1;
+    if (options.frameskip_level < 0) options.frameskip_level = 0;
+    if (options.frameskip_level > FRAMESKIP_LEVELS - 1) options.frameskip_level = FRAMESKIP_LEVELS - 1;
     state.vector = attributes & 1;
     // The vector display marks the blocks its lines touch.
     if (state.vector) vector_set_dirty_grid(state.dirty_grid.data(), DIRTY_GRID_ROWS);
@@ -335,7 +335,7 @@ void osd_dirty_rect(int x1, int y1, int x2, int y2) {
     }
 }
 
-int osd_frame_skipped() { return frameskip_table[options.frameskip][state.frameskip_counter]; }
+int osd_frame_skipped() { return frameskip_table[options.frameskip_level][state.frameskip_counter]; }
 
 void osd_frame_done(PixelBitmap* bitmap, PixelBitmap* /*debug_bitmap*/, int led_state) {
     if (led_state != state.last_leds) {
@@ -348,7 +348,7 @@ void osd_frame_done(PixelBitmap* bitmap, PixelBitmap* /*debug_bitmap*/, int led_
         state.last_measure = ticker_read() - twelve_frames;
     }
     if (state.frameskip_counter == 0) state.cycle_base = state.last_measure + twelve_frames;
-    if (frameskip_table[options.frameskip][state.frameskip_counter] == 0) shown_frame(bitmap);
+    if (frameskip_table[options.frameskip_level][state.frameskip_counter] == 0) shown_frame(bitmap);
     video_hot_keys();
     state.frameskip_counter = (state.frameskip_counter + 1) % FRAMESKIP_LEVELS;
     process_window_messages();
@@ -356,7 +356,7 @@ void osd_frame_done(PixelBitmap* bitmap, PixelBitmap* /*debug_bitmap*/, int led_
 }
 
 void autoframeskip_step() {
-    int& level = options.frameskip;
+    int& level = options.frameskip_level;
     int& accumulator = state.autoframeskip_accumulator;
     const int speed = state.speed_percent;
     if (speed >= 100) {

@@ -50,7 +50,7 @@ struct PixelFormatShifts {
 
 // The video options of the host.
 struct VideoOptions {
-    int autoframeskip = 1, frameskip = 0, waitvsync = 0, triplebuffer = 0, window = 0, ddraw = 1,
+    int autoframeskip = 1, frameskip_level = 0, waitvsync = 0, triplebuffer = 0, window = 0, ddraw = 1,
         hwstretch = 1;
     int refresh = 0, scanlines = 0, switchres = 1, switchbpp = 1, maximize = 1, keepaspect = 1,
         matchrefresh = 0;

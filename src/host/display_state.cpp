@@ -1,10 +1,11 @@
 // The display layer's state and its options: the video option table and the checks of its text options.
+#include "host/display.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "core/run_options.h"
 #include "devices/avgdvg.h"
-#include "host/display.h"
 #include "host/option_registry.h"
 #include "host/window.h"
 
@@ -15,8 +16,8 @@ VideoOptions options;
 OptionText resolution_text, effect_text, screen_aspect_text;
 
 int resolution_option_changed(rc_entry* entry, const char* text, int priority) {
-    static int depth = 0;
-    int w = 0, h = 0, d = depth;
+    // A size without a depth keeps the depth given before.
+    int w = 0, h = 0, d = options.resolution_depth;
     bool ok;
     if (std::strcmp(text, "auto") == 0) {
         w = h = d = 0;
@@ -26,14 +27,14 @@ int resolution_option_changed(rc_entry* entry, const char* text, int priority) {
         ok = n >= 2 && (d == 0 || d == 16 || d == 24 || d == 32);
     }
     if (!ok) {
-        options.resolution_width = options.resolution_height = options.resolution_depth = depth = 0;
+        options.resolution_width = options.resolution_height = options.resolution_depth = 0;
         run_options.vector_width = run_options.vector_height = 0;
         std::fprintf(stderr, "error: invalid value for resolution: %s\n", text);
         return -1;
     }
     options.resolution_width = w;
     options.resolution_height = h;
-    options.resolution_depth = depth = d;
+    options.resolution_depth = d;
     run_options.vector_width = w;
     run_options.vector_height = h;
     entry->priority = priority;
@@ -73,7 +74,7 @@ rc_entry video_option_table[] = {
     {"Windows video options", nullptr, RC_SECTION},
     {"autoframeskip", "afs", RC_BOOL, &options.autoframeskip, "1", 0, 0, nullptr,
      "skip frames to speed up emulation"},
-    {"frameskip", "fs", RC_INT, &options.frameskip, "0", 0, 12, nullptr,
+    {"frameskip", "fs", RC_INT, &options.frameskip_level, "0", 0, 12, nullptr,
      "set frameskip explicitly (autoframeskip needs to be off)"},
     {"waitvsync", nullptr, RC_BOOL, &options.waitvsync, "0", 0, 0, nullptr,
      "wait for vertical sync (reduces tearing)"},

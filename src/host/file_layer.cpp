@@ -2,15 +2,19 @@
 // cache, set location, CRC look-up, the handle operations and the path helpers.
 #include "host/file_layer.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <filesystem>
 #include <zlib.h>
 
-#include "base/log.h"
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
-int hiscore_file_allowed(); // the machine core's answer: no recording, playback or cheat in this run
+#include "base/log.h"
+#include "base/text.h"
+#include "core/frame_step.h"
+#include "core/rom/zip.h"
+#include "host/platform/replacement_file.h"
 
 namespace fs = std::filesystem;
 
@@ -36,13 +40,6 @@ struct FileLayer {
 FileLayer& layer() {
     static FileLayer l;
     return l;
-}
-
-bool equal_nocase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 int stat_now(const std::string& path, PathStat* out) {
@@ -109,10 +106,9 @@ std::vector<std::string> split_list(const std::string& text) {
 
 std::string join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
 
-std::unique_ptr<FakeFileHandle> loaded_handle(std::vector<u8> data, FakeFileKind kind, bool with_crc) {
+std::unique_ptr<FakeFileHandle> loaded_handle(std::vector<u8> data, FakeFileKind kind) {
     auto h = std::make_unique<FakeFileHandle>();
     h->kind = kind;
-    h->crc = with_crc ? static_cast<u32>(crc32(0, data.data(), static_cast<uInt>(data.size()))) : 0;
     h->data = std::move(data);
     return h;
 }
@@ -135,17 +131,36 @@ std::unique_ptr<FakeFileHandle> stream_handle_or_null(const std::string& path, c
     return f ? stream_handle(f, path) : nullptr;
 }
 
-// Writing goes to a temporary file beside the target, renamed over it when the handle closes after every
-// write succeeded: a failed write never destroys the file it would have replaced.
-std::unique_ptr<FakeFileHandle> open_for_write(const std::string& path, const char* mode) {
-    const bool replace = std::strcmp(mode, "wb") == 0 || std::strcmp(mode, "w") == 0;
+// A file that could not be saved is named with the reason in the log and on the console: the run goes on,
+// and the earlier file stays as it was.
+void report_unsaved(const std::string& path, const char* what, const std::string& reason) {
+    LOG("%s %s: %s\n", path.c_str(), what, reason.c_str());
+    std::fprintf(stderr, "error: %s %s: %s\n", path.c_str(), what, reason.c_str());
+}
+
+// Writing goes to a temporary file beside the target, which takes the target's name when the handle closes
+// after every write succeeded: a failed write never destroys the file it would have replaced. Appending
+// starts the temporary file with a copy of the present one.
+std::unique_ptr<FakeFileHandle> open_for_write(const std::string& path, bool append, std::string& error) {
     PathStat st;
-    if (stat_now(path, &st) == 0 && !st.regular) return nullptr;
-    const std::string target = replace ? path + ".tmp" : path;
-    FILE* f = std::fopen(target.c_str(), mode);
+    if (stat_now(path, &st) == 0 && !st.regular) {
+        error = "not a regular file";
+        return nullptr;
+    }
+    FILE* f = replacement_open(path, append, error);
     if (!f) return nullptr;
     auto h = stream_handle(f, path);
-    if (replace) h->temporary = target;
+    h->replacing = true;
+    return h;
+}
+
+// The last try of a write: the directory is made first, and a file that still cannot be made is reported.
+std::unique_ptr<FakeFileHandle> create_in(const std::string& dir, const std::string& path, bool append) {
+    std::error_code ec;
+    if (!dir.empty()) fs::create_directories(dir, ec);
+    std::string error;
+    auto h = open_for_write(path, append, error);
+    if (!h) report_unsaved(path, "could not be created", ec ? ec.message() : error);
     return h;
 }
 
@@ -156,7 +171,7 @@ std::unique_ptr<FakeFileHandle> load_whole(const std::string& dir, const char* n
     std::vector<u8> data;
     u32 length, crc;
     if (load_file_crc(path.c_str(), &data, length, crc) != 0) return nullptr;
-    auto h = loaded_handle(std::move(data), FILE_KIND_LOADED, false);
+    auto h = loaded_handle(std::move(data), FILE_KIND_LOADED);
     h->crc = crc;
     h->path = path;
     return h;
@@ -166,36 +181,46 @@ std::unique_ptr<FakeFileHandle> load_member(const std::string& zip, const char* 
     PathStat st;
     if (stat_now(zip, &st) != 0 || !st.regular) return nullptr;
     std::vector<u8> data;
-    if (load_zipped_file(zip.c_str(), name, data) != 0) return nullptr;
-    auto h = loaded_handle(std::move(data), FILE_KIND_MEMBER, with_crc);
+    u32 crc = 0; // the reader has checked the data against it
+    if (load_zipped_file(zip.c_str(), name, data, &crc) != 0) return nullptr;
+    auto h = loaded_handle(std::move(data), FILE_KIND_MEMBER);
+    if (with_crc) h->crc = crc;
     h->path = zip + "/" + name;
     return h;
 }
 
-// A file of a ROM or sample set: per path entry, the set as a directory, as an archive, as a directory named
-// like an archive, as a ".zif" directory.
-std::unique_ptr<FakeFileHandle> open_set_file(const std::vector<std::string>& paths, const char* game,
-                                              const char* name, bool stream) {
+// Visits the forms of a game's set that exist, per path entry in order: the set as a directory, as an
+// archive, as a directory named like an archive, as a ".zif" directory. The visit returns true to stop the
+// search.
+template <typename Visit>
+void for_each_set_form(const std::vector<std::string>& paths, const char* game, Visit visit) {
     for (const std::string& entry : paths) {
         for (const char* suffix : {"", ".zip", ".zif"}) {
             PathStat st;
             const std::string set = resolve_cached(join(entry, std::string(game) + suffix), &st);
             if (set.empty()) continue;
-            if (st.regular && std::strcmp(suffix, ".zip") == 0) {
-                if (auto h = load_member(set, name, true)) return h;
-                continue;
-            }
-            if (!st.directory) continue;
-            if (stream) {
-                const std::string path = resolve_now(join(set, name), nullptr);
-                if (FILE* f = path.empty() ? nullptr : open_regular(path, "rb"))
-                    return stream_handle(f, path);
-            } else if (auto h = load_whole(set, name)) {
-                return h;
-            }
+            const bool archive = st.regular && std::strcmp(suffix, ".zip") == 0;
+            if ((archive || st.directory) && visit(set, archive)) return;
         }
     }
-    return nullptr;
+}
+
+// A file of a ROM or sample set, in the first form of the set that holds it.
+std::unique_ptr<FakeFileHandle> open_set_file(const std::vector<std::string>& paths, const char* game,
+                                              const char* name, bool stream) {
+    std::unique_ptr<FakeFileHandle> h;
+    for_each_set_form(paths, game, [&](const std::string& set, bool archive) {
+        if (archive) {
+            h = load_member(set, name, true);
+        } else if (stream) {
+            const std::string path = resolve_now(join(set, name), nullptr);
+            if (FILE* f = path.empty() ? nullptr : open_regular(path, "rb")) h = stream_handle(f, path);
+        } else {
+            h = load_whole(set, name);
+        }
+        return h != nullptr;
+    });
+    return h;
 }
 
 // A file of a directory option: "dir/file", then "dir.zip/file" and "dir.zif/file". When nothing opens for
@@ -204,18 +229,14 @@ std::unique_ptr<FakeFileHandle> open_in_directory(const std::string& dir, const 
                                                   const char* read_mode = "rb") {
     const std::string forms[] = {join(dir, file), join(dir + ".zip", file), join(dir + ".zif", file)};
     for (const std::string& path : forms) {
+        std::string error;
         if (write) {
-            if (auto h = open_for_write(path, "wb")) return h;
+            if (auto h = open_for_write(path, false, error)) return h;
         } else if (FILE* f = open_regular(path, read_mode)) {
             return stream_handle(f, path);
         }
     }
-    if (!write) return nullptr;
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    auto h = open_for_write(forms[0], "wb");
-    if (!h) LOG("osd_fopen: cannot create %s\n", forms[0].c_str());
-    return h;
+    return write ? create_in(dir, forms[0], false) : nullptr;
 }
 
 std::unique_ptr<FakeFileHandle> open_artwork(const char* game, const char* name) {
@@ -272,22 +293,14 @@ std::unique_ptr<FakeFileHandle> open_by_type(const char* game, const char* name,
             FILE* f = open_regular(join(s.memcard_directory, n), "rb");
             return f ? stream_handle(f, join(s.memcard_directory, n)) : nullptr;
         }
-        if (auto h = open_for_write(join(s.memcard_directory, n), "wb")) return h;
-        std::error_code ec;
-        fs::create_directories(s.memcard_directory, ec);
-        return open_for_write(join(s.memcard_directory, n), "wb");
+        return create_in(s.memcard_directory, join(s.memcard_directory, n), false);
     }
-    case OSDF_SNAPSHOT: {
-        const std::string path = join(s.snapshot_directory, std::string(n) + ".png");
-        if (auto h = open_for_write(path, "wb")) return h;
-        std::error_code ec;
-        fs::create_directories(s.snapshot_directory, ec);
-        return open_for_write(path, "wb");
-    }
+    case OSDF_SNAPSHOT:
+        return create_in(s.snapshot_directory, join(s.snapshot_directory, std::string(n) + ".png"), false);
     case OSDF_INFO_DB: return stream_handle_or_null(n, "rb");
     case OSDF_CHEAT:
         // Cheat files are opened by the name given: read, or appended to when cheats are saved.
-        if (write) return open_for_write(n, "a");
+        if (write) return create_in({}, n, true);
         return stream_handle_or_null(n, "r");
     case OSDF_LANGUAGE: {
         const std::string path = std::string(n) + ".lng";
@@ -299,76 +312,15 @@ std::unique_ptr<FakeFileHandle> open_by_type(const char* game, const char* name,
     }
 }
 
+void swap_pairs(void* buffer, int length) {
+    u8* p = static_cast<u8*>(buffer);
+    for (int i = 0; i + 1 < length; i += 2) std::swap(p[i], p[i + 1]);
+}
+
 } // namespace
 
 FileLayerSettings& file_layer_settings() { return layer().settings; }
 
-namespace {
-
-// The registry's copies of the path options, and the settings field each one feeds.
-struct PathOption {
-    OptionText value;
-    std::string FileLayerSettings::*field;
-};
-
-PathOption path_values[] = {
-    {{}, &FileLayerSettings::rompath},           {{}, &FileLayerSettings::samplepath},
-    {{}, &FileLayerSettings::cfg_directory},     {{}, &FileLayerSettings::nvram_directory},
-    {{}, &FileLayerSettings::memcard_directory}, {{}, &FileLayerSettings::input_directory},
-    {{}, &FileLayerSettings::hiscore_directory}, {{}, &FileLayerSettings::state_directory},
-    {{}, &FileLayerSettings::artwork_directory}, {{}, &FileLayerSettings::snapshot_directory},
-    {{}, &FileLayerSettings::cheat_file},        {{}, &FileLayerSettings::history_file},
-    {{}, &FileLayerSettings::vorninfo_file},
-};
-
-int path_option_changed(rc_entry* entry, const char*, int priority) {
-    for (PathOption& option : path_values) {
-        if (std::get<OptionText*>(entry->destination) != &option.value) continue;
-        layer().settings.*option.field = option.value.value_or("");
-        break;
-    }
-    entry->priority = priority;
-    return 0;
-}
-
-rc_entry path_option_entry(const char* name, const char* short_name, int index, const char* default_value,
-                           const char* help, rc_callback callback = path_option_changed) {
-    return {name, short_name, RC_STRING, &path_values[index].value, default_value, 0, 0, callback, help, 0};
-}
-
-rc_entry path_options[] = {
-    {"Windows path and directory options", nullptr, RC_SECTION},
-    path_option_entry("rompath", "rp", 0, "roms", "path to romsets", rompath_option_changed),
-    path_option_entry("samplepath", "sp", 1, "samples", "path to samplesets", samplepath_option_changed),
-    path_option_entry("cfg_directory", nullptr, 2, "cfg", "directory to save configurations"),
-    path_option_entry("nvram_directory", nullptr, 3, "nvram", "directory to save nvram contents"),
-    path_option_entry("memcard_directory", nullptr, 4, "memcard", "directory to save memory card contents"),
-    path_option_entry("input_directory", nullptr, 5, "inp", "directory to save input device logs"),
-    path_option_entry("hiscore_directory", nullptr, 6, "hi", "directory to save hiscores"),
-    path_option_entry("state_directory", nullptr, 7, "sta", "directory to save states"),
-    path_option_entry("artwork_directory", nullptr, 8, "artwork", "directory for Artwork (Overlays etc.)"),
-    path_option_entry("snapshot_directory", nullptr, 9, "snap", "directory for screenshots (.png format)"),
-    path_option_entry("cheat_file", nullptr, 10, "cheat.dat", "cheat filename"),
-    path_option_entry("history_file", nullptr, 11, "history.dat", nullptr),
-    path_option_entry("vorninfo_file", nullptr, 12, "vorninfo.dat", nullptr),
-    {},
-};
-
-} // namespace
-
-rc_entry* path_option_table() { return path_options; }
-
-int rompath_option_changed(rc_entry* entry, const char* text, int priority) {
-    path_option_changed(entry, text, priority);
-    rompath_option_changed();
-    return 0;
-}
-
-int samplepath_option_changed(rc_entry* entry, const char* text, int priority) {
-    path_option_changed(entry, text, priority);
-    samplepath_option_changed();
-    return 0;
-}
 void rompath_option_changed() { layer().rom_split_due = true; }
 void samplepath_option_changed() { layer().sample_split_due = true; }
 
@@ -402,14 +354,12 @@ const std::vector<std::string>& rom_path_entries() {
     split_paths();
     return layer().rom_paths;
 }
-const std::vector<std::string>& sample_path_entries() {
-    split_paths();
-    return layer().sample_paths;
-}
 
 int osd_stat_cached(const char* path, PathStat* out) { return resolve_cached(path, out).empty() ? -1 : 0; }
 
 const char* osd_cheat_file_list() { return file_layer_settings().cheat_file.c_str(); }
+const char* osd_history_file() { return file_layer_settings().history_file.c_str(); }
+const char* osd_vorninfo_file() { return file_layer_settings().vorninfo_file.c_str(); }
 
 FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int write) {
     split_paths();
@@ -440,17 +390,13 @@ int osd_file_read(FakeFileHandle* h, void* buffer, int length) {
 
 int osd_file_write(FakeFileHandle* h, const void* data, int length) {
     if (!h || !h->file || length <= 0) return 0;
+    errno = 0;
     const size_t n = std::fwrite(data, 1, static_cast<size_t>(length), h->file.get());
-    if (n != static_cast<size_t>(length)) {
+    if (n != static_cast<size_t>(length) && !h->write_failed) {
         h->write_failed = true;
-        LOG("osd_file_write: writing %s failed\n", h->path.c_str());
+        h->write_error = std::strerror(errno ? errno : EIO);
     }
     return static_cast<int>(n);
-}
-
-static void swap_pairs(void* buffer, int length) {
-    u8* p = static_cast<u8*>(buffer);
-    for (int i = 0; i + 1 < length; i += 2) std::swap(p[i], p[i + 1]);
 }
 
 int osd_file_read_swapped(FakeFileHandle* h, void* buffer, int length) {
@@ -489,25 +435,21 @@ int osd_file_seek(FakeFileHandle* h, int offset, int origin) {
 }
 
 int osd_file_close(FakeFileHandle* h) {
-    if (!h) return 0;
-    std::unique_ptr<FakeFileHandle> owned(h);
-    int result = 0;
-    if (h->file) {
-        if (std::fclose(h->file.release()) != 0) h->write_failed = true;
-        if (!h->temporary.empty()) {
-            std::error_code ec;
-            if (!h->write_failed) fs::rename(h->temporary, h->path, ec);
-            if (h->write_failed || ec) {
-                fs::remove(h->temporary, ec);
-                result = -1;
-            }
-        }
-        if (h->write_failed) {
-            LOG("osd_file_close: %s could not be written\n", h->path.c_str());
-            result = -1;
-        }
+    if (!h || !h->file) {
+        delete h;
+        return 0;
     }
-    return result;
+    std::unique_ptr<FakeFileHandle> owned(h);
+    if (!h->replacing) return std::fclose(h->file.release()) == 0 ? 0 : -1;
+    if (h->write_failed) {
+        replacement_abandon(h->file.release(), h->path);
+        report_unsaved(h->path, "could not be written", h->write_error);
+        return -1;
+    }
+    std::string error;
+    if (replacement_commit(h->file.release(), h->path, error)) return 0;
+    report_unsaved(h->path, "could not be written", error);
+    return -1;
 }
 
 int osd_file_size(FakeFileHandle* h) {
@@ -576,33 +518,28 @@ int osd_rom_set_files(const char* game, OsdSetFileFn each, void* context) {
         if (each) each(name.c_str(), static_cast<u32>(std::min<u64>(length, 0xffffffff)), context);
         ++count;
     };
-    for (const std::string& entry : layer().rom_paths) {
-        for (const char* suffix : {"", ".zip", ".zif"}) {
-            PathStat st;
-            const std::string set = resolve_cached(join(entry, std::string(game) + suffix), &st);
-            if (set.empty()) continue;
-            if (st.regular && std::strcmp(suffix, ".zip") == 0) {
-                ZipArchive* z = zip_cache_open(set.c_str());
-                if (!z) continue;
-                found = true;
-                while (const ZipEntry* e = zip_next_entry(*z)) {
-                    if (e->name.empty() || e->name.back() == '/') continue;
-                    report(osd_leafname(e->name.c_str()), e->uncompressed_size);
-                }
-                zip_cache_release(z);
-                continue;
-            }
-            if (!st.directory) continue;
+    for_each_set_form(layer().rom_paths, game, [&](const std::string& set, bool archive) {
+        if (archive) {
+            ZipArchive* z = zip_cache_open(set.c_str());
+            if (!z) return false;
             found = true;
-            std::error_code ec;
-            for (fs::directory_iterator it(set, ec), end; !ec && it != end; it.increment(ec)) {
-                std::error_code size_ec;
-                if (!it->is_regular_file(size_ec)) continue;
-                const u64 size = it->file_size(size_ec);
-                if (!size_ec) report(it->path().filename().string(), size);
+            while (const ZipEntry* e = zip_next_entry(*z)) {
+                if (e->name.empty() || e->name.back() == '/') continue;
+                report(osd_leafname(e->name.c_str()), e->uncompressed_size);
             }
+            zip_cache_release(z);
+            return false;
         }
-    }
+        found = true;
+        std::error_code ec;
+        for (fs::directory_iterator it(set, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code size_ec;
+            if (!it->is_regular_file(size_ec)) continue;
+            const u64 size = it->file_size(size_ec);
+            if (!size_ec) report(it->path().filename().string(), size);
+        }
+        return false;
+    });
     return found ? count : -1;
 }
 
@@ -623,22 +560,18 @@ int load_file_crc(const char* path, std::vector<u8>* data, u32& length, u32& crc
 
 int osd_rom_crc_lookup(const char* game, const char* name, u32& length, u32& crc) {
     split_paths();
-    for (const std::string& entry : layer().rom_paths) {
-        for (const char* suffix : {"", ".zip", ".zif"}) {
-            PathStat st;
-            const std::string set = resolve_cached(join(entry, std::string(game) + suffix), &st);
-            if (set.empty()) continue;
-            if (st.regular && std::strcmp(suffix, ".zip") == 0) {
-                u32 l = 0, c = crc;
-                if (zip_member_info(set.c_str(), name, l, c) == 0) return length = l, crc = c, 0;
-                continue;
-            }
-            if (!st.directory) continue;
-            const std::string path = resolve_now(join(set, name), nullptr);
-            if (!path.empty() && load_file_crc(path.c_str(), nullptr, length, crc) == 0) return 0;
+    bool found = false;
+    for_each_set_form(layer().rom_paths, game, [&](const std::string& set, bool archive) {
+        if (archive) {
+            u32 l = 0, c = crc;
+            if (zip_member_info(set.c_str(), name, l, c) != 0) return false;
+            length = l, crc = c;
+            return found = true;
         }
-    }
-    return -1;
+        const std::string path = resolve_now(join(set, name), nullptr);
+        return found = !path.empty() && load_file_crc(path.c_str(), nullptr, length, crc) == 0;
+    });
+    return found ? 0 : -1;
 }
 
 const char* osd_leafname(const char* path) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/stdio_file.h"
 #include "base/types.h"
 #include "core/osd.h"
-#include "core/rom/zip.h"
 #include "host/option_registry.h"
 
 enum FakeFileKind : int { FILE_KIND_STREAM = 0, FILE_KIND_LOADED = 1, FILE_KIND_MEMBER = 2 };
@@ -22,8 +22,9 @@ struct FakeFileHandle {
     FakeFileKind kind = FILE_KIND_STREAM;
     u32 crc = 0; // CRC-32 of data, for loaded ROM and sample files
     bool write_failed = false;
-    std::string path;      // for the log
-    std::string temporary; // a file being written: renamed over path when it closes after good writes
+    bool replacing = false; // written through a temporary file that takes path's name when it closes
+    std::string path;
+    std::string write_error; // why the first failed write failed
 };
 
 // Where files are looked for; filled from the path options, defaults as the options give them.
@@ -60,7 +61,6 @@ void file_layer_reset();
 void decompose_rom_path();
 void decompose_sample_path();
 const std::vector<std::string>& rom_path_entries();
-const std::vector<std::string>& sample_path_entries();
 
 // What an existence test found.
 struct PathStat {

@@ -14,6 +14,7 @@
 #include "base/types.h"
 #include "core/input/input_code.h"
 #include "core/osd.h"
+#include "host/platform/input_device.h"
 
 // A key: its scan code (the low byte of its host code), the core's standard code, and the virtual-key and
 // character codes that fill bits 8-15 and 16-23.
@@ -133,7 +134,6 @@ constexpr HostKey host_key_table[] = {
     {0xDD, KEYCODE_MENU, 0x5D, 0},
 };
 
-constexpr int KEY_SCAN_CODES = 256;
 constexpr u8 SCAN_ESCAPE = 0x01;
 
 // The table row of a scan code, or null.
@@ -161,12 +161,6 @@ enum class ControlKind : u32 {
     mouse_button = 7,
 };
 
-constexpr int MAX_JOYSTICKS = 4;
-constexpr int MAX_MICE = 4;
-constexpr int JOYSTICK_AXES = 8; // X, Y, Z, X rotation, Y rotation, Z rotation, two sliders
-constexpr int JOYSTICK_HATS = 4;
-constexpr int JOYSTICK_BUTTONS = 32;
-constexpr int MOUSE_BUTTONS = 4;
 // Capacity of each host code list, the end row included.
 constexpr int HOST_LIST_ROWS = 256;
 
@@ -185,34 +179,6 @@ constexpr u32 joystick_standard_code(u32 host_code) {
         return joycode_button(device, item + 1);
     return CODE_UNASSIGNED;
 }
-
-struct AxisRange {
-    s32 min = 0;
-    s32 max = 0;
-};
-
-// The hat position that means "centred": the low 16 bits all set.
-constexpr u32 HAT_CENTRED = 0xFFFFFFFF;
-
-struct JoystickReading {
-    std::array<s32, JOYSTICK_AXES> axes{};
-    std::array<u32, JOYSTICK_HATS> hats{HAT_CENTRED, HAT_CENTRED, HAT_CENTRED, HAT_CENTRED}; // 1/100 degree
-    std::array<u8, JOYSTICK_BUTTONS> buttons{};                                              // bit 7: pressed
-};
-
-struct MouseReading {
-    s32 dx = 0;
-    s32 dy = 0;
-    std::array<u8, MOUSE_BUTTONS> buttons{}; // bit 7: pressed
-};
-
-// A joystick's controls as its device reports them.
-struct JoystickLayout {
-    u8 axes = 0; // bit a set when axis a exists
-    int buttons = 0;
-    int hats = 0;
-    std::array<AxisRange, JOYSTICK_AXES> ranges{};
-};
 
 // An axis leans towards its end when it is more than a quarter of the way from the centre to that end.
 bool axis_down(s32 value, AxisRange range, bool towards_max);

@@ -13,13 +13,6 @@ void dinput_acquire_set(int paused);
 // Whether the mice are captured by the game, so that the window hides the cursor.
 int mouse_captured();
 
-// Joysticks need no calibration here: the menu page has nothing to do.
-int osd_joy_calibration_needed();
-const char* osd_joy_calibration_next();
-void osd_joy_calibration_start();
-void osd_joy_calibration_step();
-void osd_joy_calibration_end();
-
 // The hotrod control panels: rewrites the default sequences for them, the Neo-Geo layout of the SE panel
 // only for a Neo-Geo game. The Config Menu key is changed in every case.
 void input_presets_apply(DefaultInputRecord* table, bool hotrod, bool hotrodse, bool neogeo_game);

@@ -1,10 +1,11 @@
 // The default sequences rewritten for the hotrod control panels: the arrows move to the keypad and the
 // players' buttons to the keys the panels send.
+#include "host/input.h"
+
 #include <array>
 #include <cstring>
 
 #include "core/input/input_port.h"
-#include "host/input.h"
 
 namespace {
 

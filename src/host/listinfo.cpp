@@ -1,5 +1,7 @@
 // The machine-readable listing: one "game (" block per game of the list and one "resource (" block for the
 // BIOS set that the board's games share, read from the constant records, for ROM managers and front ends.
+#include "host/frontend.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -10,14 +12,12 @@
 #include "core/machine.h"
 #include "core/rom/rom.h"
 #include "core/services.h"
-#include "host/frontend.h"
+#include "host/game_records.h"
 #include "soundchips/sound_interface.h"
 
 namespace {
 
 constexpr int HISTORY_BUFFER_SIZE = 16384;
-
-bool is_placeholder(const GameEntry* game) { return !game || !game->short_name || !*game->short_name; }
 
 bool year_is_digits(const char* year) {
     if (!year) return false;
@@ -53,7 +53,8 @@ const char* region_text(u32 number, char (&buffer)[32]) {
 
 // The name under which the parent holds a ROM of this CRC, preferring one of the same name.
 const char* merge_name(const RomModule& file, const GameEntry* parent) {
-    if (file.value == 0 || file.checksum != RomChecksum::recorded || is_placeholder(parent)) return nullptr;
+    if (file.value == 0 || file.checksum != RomChecksum::recorded || is_placeholder_record(parent))
+        return nullptr;
     const char* first = nullptr;
     for (const RomModule* region = romlist_region_first(parent); region; region = romlist_region_next(region))
         for (const RomModule* f = romlist_file_first(region); f; f = romlist_file_next(f)) {
@@ -113,7 +114,7 @@ void listinfo_quoted_string(std::FILE* out, const char* text) {
 }
 
 void listinfo_roms(std::FILE* out, const GameEntry& game) {
-    if (!is_placeholder(game.parent)) std::fprintf(out, "\tromof %s\n", game.parent->short_name);
+    if (!is_placeholder_record(game.parent)) std::fprintf(out, "\tromof %s\n", game.parent->short_name);
     for (const RomModule* region = romlist_region_first(&game); region;
          region = romlist_region_next(region)) {
         char region_buffer[32];
@@ -275,7 +276,7 @@ void listinfo_all(std::FILE* out, const GameEntry* const* games) {
     for (const GameEntry* const* g = games; g && *g; ++g) {
         listinfo_game(out, **g);
         const GameEntry* parent = (*g)->parent;
-        if (!bios && !is_placeholder(parent) && (parent->flags & GAMEFLAG_NOT_PLAYABLE)) bios = parent;
+        if (!bios && !is_placeholder_record(parent) && (parent->flags & GAMEFLAG_NOT_PLAYABLE)) bios = parent;
     }
     if (bios) listinfo_resource(out, *bios);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/bounded_format.h"
+#include "host/platform/replacement_file.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ void rc_free_values(rc_entry* table) {
         if (e->type == RC_STRING)
             std::get<OptionText*>(e->destination)->reset();
         else if (e->type == RC_FILE)
-            std::get<OptionFile*>(e->destination)->reset();
+            std::get<FilePtr*>(e->destination)->reset();
         return true;
     });
 }
@@ -186,7 +187,7 @@ int rc_assign_value(rc_entry* entry, const char* text, int priority) {
             std::fprintf(stderr, "error: couldn't open file: %s\n", text ? text : "");
             return -1;
         }
-        std::get<OptionFile*>(entry->destination)->reset(f);
+        std::get<FilePtr*>(entry->destination)->reset(f);
         break;
     }
     case RC_CALL:
@@ -362,11 +363,9 @@ int rc_read_ini_stream(rc_struct* registry, std::FILE* stream, const char* file_
 
 int rc_read_ini_file(rc_struct* registry, const char* path, int priority, bool continue_on_error) {
     std::fprintf(stderr, "info: trying to parse: %s\n", path);
-    std::FILE* f = std::fopen(path, "r");
+    FilePtr f(std::fopen(path, "r"));
     if (!f) return 0;
-    const int result = rc_read_ini_stream(registry, f, path, priority, continue_on_error);
-    std::fclose(f);
-    return result;
+    return rc_read_ini_stream(registry, f.get(), path, priority, continue_on_error);
 }
 
 int rc_dump_table(rc_entry* table, std::FILE* stream, const char* title) {
@@ -398,11 +397,20 @@ int rc_dump_to_stream(rc_struct* registry, std::FILE* stream, const char* title)
 }
 
 int rc_write_ini_file(rc_struct* registry, const char* path, bool append) {
-    std::FILE* f = std::fopen(path, append ? "a" : "w");
-    if (!f) return -1;
-    int result = rc_dump_to_stream(registry, f, path);
-    if (std::fclose(f) != 0) result = -1;
-    return result;
+    std::string error;
+    std::FILE* f = replacement_open(path, append, error);
+    if (!f) {
+        std::fprintf(stderr, "error: %s could not be created: %s\n", path, error.c_str());
+        return -1;
+    }
+    if (rc_dump_to_stream(registry, f, path) != 0) {
+        replacement_abandon(f, path);
+        std::fprintf(stderr, "error: %s could not be written\n", path);
+        return -1;
+    }
+    if (replacement_commit(f, path, error)) return 0;
+    std::fprintf(stderr, "error: %s could not be written: %s\n", path, error.c_str());
+    return -1;
 }
 
 void rc_usage_table(rc_entry* table, std::FILE* stream) {

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/stdio_file.h"
+
 enum rc_type : int {
     RC_REMOVED = -1,
     RC_END = 0,
@@ -29,17 +31,13 @@ constexpr int RC_PRIORITY_DEFAULT = 0;
 constexpr int RC_PRIORITY_INI = 1;
 constexpr int RC_PRIORITY_COMMAND_LINE = 2;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using OptionFile = std::unique_ptr<std::FILE, FileCloser>;
 using OptionText = std::optional<std::string>;
 
 struct rc_entry;
 using rc_callback = int (*)(rc_entry* entry, const char* text, int priority);
 
 // Where an option's value goes; the alternative matches the option's type.
-using rc_destination = std::variant<std::monostate, int*, float*, OptionText*, OptionFile*, rc_entry*>;
+using rc_destination = std::variant<std::monostate, int*, float*, OptionText*, FilePtr*, rc_entry*>;
 
 struct rc_entry {
     const char* name = nullptr;

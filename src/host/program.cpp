@@ -4,10 +4,15 @@
 #include <initializer_list>
 
 #include "base/log.h"
+#include "core/host_memory.h"
 #include "core/osd.h"
 #include "core/run_options.h"
 #include "host/input.h"
 #include "host/window.h"
+
+// The ROM loader reaches the large-page hint only through a weak reference, which alone does not link it into
+// a program; this one does.
+[[gnu::used]] void (*const large_block_hint)(void*, size_t) = host_large_block_hint;
 
 int osd_host_init() {
     if (int failed = window_init()) return failed;

@@ -1,5 +1,7 @@
 // Checking a game's ROM set on the ROM path against its ROM list, and identifying loose ROM files, archive
 // members and the files of a directory by their CRC-32.
+#include "host/frontend.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,38 +13,22 @@
 #include <system_error>
 #include <vector>
 
+#include "base/text.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/rom/rom.h"
 #include "core/rom/zip.h"
 #include "host/file_layer.h"
-#include "host/frontend.h"
+#include "host/game_records.h"
 
 namespace {
 
-// The placeholder record at the end of every clone chain has no name.
-bool is_real_set(const GameEntry* game) { return game && game->short_name && *game->short_name; }
-
-bool same_nocase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
 bool crc_recorded(const RomModule& file) { return file.checksum == RomChecksum::recorded; }
-
-template <typename Visit>
-void for_each_rom(const GameEntry& game, Visit visit) {
-    for (const RomModule* region = romlist_region_first(&game); region; region = romlist_region_next(region))
-        for (const RomModule* file = romlist_file_first(region); file; file = romlist_file_next(file))
-            visit(*region, *file);
-}
 
 bool has_rom_named(const GameEntry& game, const char* name) {
     bool found = false;
-    for_each_rom(game, [&](const RomModule&, const RomModule& f) {
-        if (f.name && same_nocase(f.name, name)) found = true;
+    for_each_rom(game, [&](const RomModule& f) {
+        if (f.name && equal_nocase(f.name, name)) found = true;
     });
     return found;
 }
@@ -105,7 +91,7 @@ int print_discard(std::FILE*, const char*, ...) { return 0; }
 
 int romlist_has_crc(u32 crc, const GameEntry& game) {
     bool found = false;
-    for_each_rom(game, [&](const RomModule&, const RomModule& f) {
+    for_each_rom(game, [&](const RomModule& f) {
         if (crc_recorded(f) && f.value == crc) found = true;
     });
     return found ? 1 : 0;
@@ -121,18 +107,18 @@ int romset_check_files(const GameEntry& game, std::vector<RomCheckResult>& table
     if (!romlist_region_first(&game)) return -1;
     if (!osd_locate_set(game.short_name, OSDF_ROM)) {
         const GameEntry* parent = game.parent;
-        if (!is_real_set(parent) || (parent->flags & GAMEFLAG_NOT_PLAYABLE) ||
+        if (is_placeholder_record(parent) || (parent->flags & GAMEFLAG_NOT_PLAYABLE) ||
             !osd_locate_set(parent->short_name, OSDF_ROM))
             return 0;
     }
-    for_each_rom(game, [&](const RomModule&, const RomModule& file) {
+    for_each_rom(game, [&](const RomModule& file) {
         RomCheckResult row;
-        row.name = file.name ? file.name : "";
+        row.name = text_or_empty(file.name);
         row.expected_crc = file.value;
         row.found_crc = file.value;
         row.expected_length = rom_file_size(&file);
         bool found = false;
-        for (const GameEntry* set = &game; is_real_set(set) && !found; set = set->parent) {
+        for (const GameEntry* set = &game; !is_placeholder_record(set) && !found; set = set->parent) {
             u32 length = 0, crc = crc_recorded(file) ? file.value : 0;
             if (osd_rom_crc_lookup(set->short_name, row.name.c_str(), length, crc) == 0) {
                 found = true;
@@ -153,7 +139,7 @@ int romset_verify_report(const GameEntry& game, report_printer print, std::FILE*
     if (rows < 0) return ROMSET_GOOD;
     if (game.parent) {
         int own = 0, own_present = 0, i = 0;
-        for_each_rom(game, [&](const RomModule&, const RomModule& file) {
+        for_each_rom(game, [&](const RomModule& file) {
             if (rom_is_own(file, *game.parent)) {
                 ++own;
                 if (table[static_cast<size_t>(i)].status != ROM_STATUS_NOT_FOUND) ++own_present;
@@ -179,7 +165,7 @@ int romset_is_missing(const GameEntry& game) {
     if (romset_check_files(game, table) == 0) return 1;
     int i = 0;
     bool own_present = false;
-    for_each_rom(game, [&](const RomModule&, const RomModule& file) {
+    for_each_rom(game, [&](const RomModule& file) {
         if (rom_is_own(file, *game.parent) && table[static_cast<size_t>(i)].status != ROM_STATUS_NOT_FOUND)
             own_present = true;
         ++i;
@@ -204,7 +190,7 @@ int romident_report(RomIdentifier& id, const char* path, u32 crc, u32 length) {
     }
     int matches = 0;
     for (const GameEntry* const* g = id.games; g && *g; ++g) {
-        for_each_rom(**g, [&](const RomModule&, const RomModule& file) {
+        for_each_rom(**g, [&](const RomModule& file) {
             // An unknown CRC identifies nothing.
             if (!crc_recorded(file) || file.value == 0) return;
             const bool good = file.value == crc, bad = file.value == ~crc;
@@ -212,7 +198,7 @@ int romident_report(RomIdentifier& id, const char* path, u32 crc, u32 length) {
             if (!id.silent) {
                 if (matches) std::fprintf(id.out, "%13s", "");
                 std::fprintf(id.out, good ? "= %-12s  %s\n" : "= (BAD) %-12s  %s\n", file.name,
-                             (*g)->full_name ? (*g)->full_name : "");
+                             text_or_empty((*g)->full_name));
             }
             ++matches;
         });
@@ -288,7 +274,7 @@ void romident_path(RomIdentifier& id, const char* path, bool descend) {
         return;
     }
     const size_t n = std::strlen(path);
-    if (n >= 4 && same_nocase(path + n - 4, ".zip"))
+    if (n >= 4 && equal_nocase(path + n - 4, ".zip"))
         romident_zip(id, path);
     else
         romident_plain_file(id, path);

@@ -28,6 +28,7 @@ struct WindowState {
     Rect restore;
     bool shown = false;
     s64 last_pump = 0;
+    int attributes = 0; // of the display open, for the aspect of later visible areas
 };
 
 WindowState window;
@@ -61,8 +62,6 @@ void take_aspect(int attributes, int width, int height) {
     WindowLayout& l = window_layout();
     l.aspect = window_aspect_for(l, monitor_shaped(), attributes, width, height);
 }
-
-int stored_attributes = 0;
 
 // The plain path: blit into the picture buffer, then copy it centred into the window's surface.
 void surface_draw(PixelBitmap* bitmap, int update) {
@@ -148,7 +147,7 @@ int window_prepare_display(int width, int height, int depth, int attributes, int
     l.pixel_aspect = attributes & 0x60;
     l.attribute_bit7 = attributes & 0x80;
     l.vector = attributes & 1;
-    stored_attributes = attributes;
+    window.attributes = attributes;
     if (!video_window_exists()) return 1;
     try {
         window.picture.assign(PICTURE_BUFFER_BYTES + 16, 0);
@@ -180,7 +179,7 @@ void window_visible_area_changed(int min_x, int max_x, int min_y, int max_y) {
     l.visible_y = min_y;
     l.visible_width = max_x + 1 - min_x;
     l.visible_height = max_y + 1 - min_y;
-    if (!monitor_shaped()) take_aspect(stored_attributes, l.visible_width, l.visible_height);
+    if (!monitor_shaped()) take_aspect(window.attributes, l.visible_width, l.visible_height);
     window_maximize();
     if (window.shown) return;
     const VideoOptions& o = video_options();

@@ -4,16 +4,9 @@
 #pragma once
 
 #include "base/types.h"
+#include "host/platform/rect.h"
 
 struct BlitParams;
-
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool empty() const { return right <= left || bottom <= top; }
-    bool operator==(const Rect&) const = default;
-};
 
 Rect rect_union(const Rect& a, const Rect& b);
 Rect rect_intersection(const Rect& a, const Rect& b);

@@ -12,11 +12,12 @@
 #include "base/log.h"
 #include "core/alloc.h"
 #include "core/common.h"
+#include "core/frame_step.h"
 #include "core/input/input_code.h"
 #include "core/input/input_config.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"
-#include "core/memory/memory.h"
+#include "core/memory/memory_control.h"
 #include "core/osd.h"
 #include "core/rom/rom.h"
 #include "core/run_options.h"
@@ -25,6 +26,7 @@
 #include "core/state.h"
 #include "drivers/game_list.h"
 #include "run/graphics_decode.h"
+#include "video/drawgfx.h"
 
 namespace {
 
@@ -44,7 +46,6 @@ struct RunState {
     PixelBitmap* ui_target_bitmap = nullptr;
     int full_refresh_pending = 0;
     u32 led_bits = 0;
-    int alpha_enabled = 0;
     bool display_open = false;
     bool palette_allocated = false;
     std::vector<InputPort> input_ports;
@@ -199,7 +200,7 @@ int open_video() {
     Machine->ui_font = ui_font_build();
     if (!Machine->ui_font) return 1;
     if (palette_prepare() != 0) return 1;
-    draw_shadow_marking = 0;
+    draw_shared.shadow_mark_disabled = false;
     run.led_bits = 0;
     return 0;
 }
@@ -257,8 +258,9 @@ int run_game(const GameEntry& game) {
     Machine->machine_spec = game.spec;
 
     Machine->depth = colour_depth(spec().video_flags, run_options.color_depth);
-    run.alpha_enabled = Machine->depth == 15 || Machine->depth == 32;
-    if (run.alpha_enabled) build_alpha_table();
+    // Only the direct-colour depths blend; a run at another depth must not inherit an earlier run's flag.
+    draw_state.alpha_enabled = Machine->depth == 15 || Machine->depth == 32;
+    if (draw_state.alpha_enabled) build_alpha_table();
     if (run_options.vector_width == 0) run_options.vector_width = DEFAULT_VECTOR_WIDTH;
     if (run_options.vector_height == 0) run_options.vector_height = DEFAULT_VECTOR_HEIGHT;
     Machine->sample_rate = run_options.samplerate;
@@ -395,6 +397,7 @@ int execute_machine() {
     artwork_release_all();
     tile_layer_system_close();
     video_teardown();
+    run.ui_target_bitmap = nullptr; // the bitmap it named is gone
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/run_options.h"
+#include "soundchips/fir_filter.h"
 #include "soundchips/sound_interface.h"
 
 namespace {
@@ -22,15 +23,8 @@ constexpr int RING_SIZE = 8192;
 constexpr int RING_MASK = RING_SIZE - 1;
 constexpr int RING_LIMIT = RING_SIZE - 1; // ring space one mix call may fill
 constexpr int OUTPUT_SAMPLES = 16384;
-constexpr int FIR_ORDER = 31;
-constexpr int FIR_HISTORY = 51;
 constexpr int UNRESERVED_LEVEL = 255;
 constexpr int FULL_VOLUME = 100;
-
-struct FirHistory {
-    int newest = 0;
-    int samples[FIR_HISTORY] = {};
-};
 
 struct MixerChannel {
     char name[40] = {};
@@ -96,28 +90,6 @@ unsigned channel_volume(const MixerChannel& ch, int volume) {
         (static_cast<u64>(static_cast<unsigned>(ch.mixing_level)) * static_cast<unsigned>(volume) * 256)
         << ch.gain;
     return static_cast<unsigned>(v / 10000);
-}
-
-// ---- FIR history and output ----
-
-void fir_push(FirHistory& h, int length, int sample) {
-    if (++h.newest >= length) h.newest = 0;
-    h.samples[h.newest] = sample;
-}
-
-int fir_output_sample(const FirDesign& d, const FirHistory& h) {
-    const int length = d.length;
-    const int m = (length - 1) / 2;
-    int oldest = h.newest + 1 == length ? 0 : h.newest + 1;
-    int newest = h.newest;
-    s64 sum = 0;
-    for (int k = m; k > 0; --k) {
-        sum += static_cast<s64>(h.samples[oldest] + h.samples[newest]) * d.coef[k];
-        oldest = oldest + 1 == length ? 0 : oldest + 1;
-        newest = newest == 0 ? length - 1 : newest - 1;
-    }
-    sum += static_cast<s64>(d.coef[0]) * h.samples[oldest];
-    return static_cast<int>(static_cast<u32>(static_cast<u64>(sum >> 15)));
 }
 
 // ---- Resampling one buffer into one ring ----
@@ -325,27 +297,6 @@ void start_sample(int channel, const Sample* data, int length_bytes, int source_
 
 } // namespace
 
-FirDesign design_fir_lowpass(double f) {
-    constexpr double pi = 3.1415927;
-    constexpr double two_pi = 6.2831854;
-    FirDesign d{};
-    int m = (FIR_ORDER - 1) / 2;
-    double h[16];
-    h[0] = 2 * f;
-    double sum = 2 * f;
-    d.coef[0] = static_cast<int>(2 * f * 32768);
-    for (int j = 1; j <= m; ++j) {
-        h[j] = std::sin(two_pi * f * j) / (pi * j) *
-               (0.54 - 0.46 * std::cos(two_pi * (m + j) / (FIR_ORDER - 1)));
-        d.coef[j] = static_cast<int>(h[j] * 32768);
-        sum += 2 * h[j];
-    }
-    for (int j = 0; j <= m; ++j) d.coef[j] = static_cast<int>(d.coef[j] / sum);
-    while (m > 0 && d.coef[m] == 0) --m;
-    d.length = 2 * m + 1;
-    return d;
-}
-
 int start_mixer() {
     for (int c = 0; c < MIXER_CHANNELS; ++c) {
         MixerChannel& ch = mixer.channels[c];
@@ -368,7 +319,7 @@ void stop_mixer() {
     for (MixerChannel& ch : mixer.channels) ch.filter.reset();
 }
 
-int reserve_mixer_channels(int count, const u32* config_words) {
+int reserve_mixer_channels(int count, const MixerConfigWord* config_words) {
     if (mixer.channel_count + count > MIXER_CHANNELS) {
         LOG("Too many mixer channels (requested %d, available %d)\n", mixer.channel_count + count,
             MIXER_CHANNELS);
@@ -402,7 +353,7 @@ int reserve_mixer_channels(int count, const u32* config_words) {
     return first;
 }
 
-int reserve_mixer_channel(u32 config_word) { return reserve_mixer_channels(1, &config_word); }
+int reserve_mixer_channel(MixerConfigWord config_word) { return reserve_mixer_channels(1, &config_word); }
 
 void mixer_label_channel(int channel, const char* name) {
     if (!valid_channel(channel)) return;

@@ -12,16 +12,17 @@ constexpr int MIXER_CHANNELS = 16;
 // A channel is reserved from one 32-bit word: bits 0-7 default level (above 100 scaled by 25/255), bits 8-9
 // pan, bits 10-11 gain.
 enum MixerPan : int { MIXER_PAN_CENTER = 0, MIXER_PAN_LEFT = 1, MIXER_PAN_RIGHT = 2 };
+using MixerConfigWord = u32;
 
-constexpr u32 mixer_config_word(int level, MixerPan pan, int gain = 0) {
+constexpr MixerConfigWord mixer_config_word(int level, MixerPan pan, int gain = 0) {
     return static_cast<u32>(level & 0xff) | (static_cast<u32>(pan) << 8) | (static_cast<u32>(gain & 3) << 10);
 }
 
 int start_mixer();
 void stop_mixer();
 
-int reserve_mixer_channels(int count, const u32* config_words);
-int reserve_mixer_channel(u32 config_word);
+int reserve_mixer_channels(int count, const MixerConfigWord* config_words);
+int reserve_mixer_channel(MixerConfigWord config_word);
 void mixer_label_channel(int channel, const char* name);
 const char* mixer_channel_label(int channel);
 
@@ -47,10 +48,3 @@ void mixer_halt_sample(int channel);
 int mixer_sample_active(int channel);
 void mixer_change_sample_rate(int channel, int rate);
 void mixer_catch_up_channel(int channel, int position);
-
-// The 31-tap windowed-sinc low-pass of the filtered resampler, in Q15; coef[0] is the centre tap.
-struct FirDesign {
-    int coef[26];
-    int length;
-};
-FirDesign design_fir_lowpass(double normalised_frequency);

@@ -20,20 +20,13 @@ void set_sound_latch_clear_value(int value);
 int& sound_latch_clear_value();
 void sound_latch_queue(int number, int value);
 
-template <int N>
-u32 sound_latch_read8() {
+// A read marks the latch read; an 8-bit bus sees the low byte, a 16-bit one the low 16 bits.
+template <int N, int Bits>
+requires(Bits == 8 || Bits == 16) u32 sound_latch_read() {
     static_assert(N >= 1 && N <= SOUND_LATCHES);
     SoundLatch& latch = sound_latch(N);
     latch.read = 1;
-    return static_cast<u32>(latch.value) & 0xff;
-}
-
-template <int N>
-u32 sound_latch_read16() {
-    static_assert(N >= 1 && N <= SOUND_LATCHES);
-    SoundLatch& latch = sound_latch(N);
-    latch.read = 1;
-    return static_cast<u32>(latch.value) & 0xffff;
+    return static_cast<u32>(latch.value) & (Bits == 8 ? 0xffu : 0xffffu);
 }
 
 template <int N>

@@ -24,11 +24,12 @@ struct StreamSlot {
     int rc_last = 0;
 };
 
-struct StreamState {
+// Each stream lies in the slot of its first mixer channel.
+struct SoundStream {
     StreamSlot slots[MIXER_CHANNELS];
 };
 
-StreamState streams;
+SoundStream streams;
 
 bool valid_slot(int channel) { return channel >= 0 && channel < MIXER_CHANNELS; }
 
@@ -76,7 +77,7 @@ void stop_streams() {
     for (StreamSlot& s : streams.slots) s.buffer.reset();
 }
 
-int create_mono_stream(const char* name, u32 mixer_word, int sample_rate, int param,
+int create_mono_stream(const char* name, MixerConfigWord mixer_word, int sample_rate, int param,
                        StreamGenerator callback) {
     const int channel = reserve_mixer_channel(mixer_word);
     if (!prepare_slot(channel, name, sample_rate)) return -1;
@@ -89,7 +90,7 @@ int create_mono_stream(const char* name, u32 mixer_word, int sample_rate, int pa
     return channel;
 }
 
-int create_multichannel_stream(int channels, const char* const* names, const u32* mixer_words,
+int create_multichannel_stream(int channels, const char* const* names, const MixerConfigWord* mixer_words,
                                int sample_rate, int param, MultiStreamGenerator callback) {
     const int first = reserve_mixer_channels(channels, mixer_words);
     for (int i = 0; i < channels; ++i)

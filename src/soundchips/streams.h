@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "soundchips/mixer.h"
 
 using StreamGenerator = void (*)(int param, s16* buffer, int count);
 using MultiStreamGenerator = void (*)(int param, s16* const* buffers, int count);
@@ -14,9 +15,9 @@ int start_streams();
 void stop_streams();
 
 // Both return the stream's first mixer channel, or -1 when a buffer cannot be allocated.
-int create_mono_stream(const char* name, u32 mixer_word, int sample_rate, int param,
+int create_mono_stream(const char* name, MixerConfigWord mixer_word, int sample_rate, int param,
                        StreamGenerator callback);
-int create_multichannel_stream(int channels, const char* const* names, const u32* mixer_words,
+int create_multichannel_stream(int channels, const char* const* names, const MixerConfigWord* mixer_words,
                                int sample_rate, int param, MultiStreamGenerator callback);
 
 // Generates the stream's samples up to the current moment of the frame, unless they span no more than the

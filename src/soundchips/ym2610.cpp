@@ -153,8 +153,6 @@ int ym2610_read_port(int chip_index, int port) {
     }
 }
 
-int ym2610_stream_channel(int chip) { return chip >= 0 && chip < YM2610_MAX_CHIPS ? ym.stream[chip] : -1; }
-
 void ym2610_stream_sync(int chip) {
     if (chip >= 0 && chip < YM2610_MAX_CHIPS && ym.stream[chip] >= 0) stream_catch_up(ym.stream[chip], 100);
 }

@@ -41,73 +41,83 @@ void ym2610_irq_relay(int chip, int state);
 void ym2610_timer_request(int chip, int timer, int count, double step);
 void ym2610_timer_expired(int param);
 void ym2610_timer_overflow(int chip, int timer);
-// The first mixer channel of the chip's FM stream.
-int ym2610_stream_channel(int chip);
 
 // The ports by name.
 enum Ym2610Port : int { YM_ADDRESS_A = 0, YM_DATA_A = 1, YM_ADDRESS_B = 2, YM_DATA_B = 3 };
 
-// Bus handlers of a fixed chip (0 or 1). The 16-bit-lane writes act only when the low byte of the mask is
-// clear.
-template <int Chip>
-u32 ym2610_status_a_read(u32) {
-    return static_cast<u32>(ym2610_read_port(Chip, 0)) & 0xff;
+// Bus handlers of a fixed chip (0 or 1), by bus width: 8 bits, or the low lane of a 16-bit bus, whose writes
+// act only when the low byte of the keep mask is clear. Reads give the port's byte on either.
+template <int Chip, int Port, int Bits>
+requires(Bits == 8) u32 ym2610_port_read(u32) {
+    return static_cast<u32>(ym2610_read_port(Chip, Port)) & 0xff;
 }
-template <int Chip>
-u32 ym2610_register_read(u32) {
-    return static_cast<u32>(ym2610_read_port(Chip, 1)) & 0xff;
+template <int Chip, int Port, int Bits>
+requires(Bits == 16) u32 ym2610_port_read(u32, u32) {
+    return static_cast<u32>(ym2610_read_port(Chip, Port)) & 0xff;
 }
-template <int Chip>
-u32 ym2610_status_b_read(u32) {
-    return static_cast<u32>(ym2610_read_port(Chip, 2)) & 0xff;
+template <int Chip, int Port, int Bits>
+requires(Bits == 8) void ym2610_port_write(u32, u32 data) {
+    ym2610_write_port(Chip, Port, static_cast<int>(data));
 }
-template <int Chip>
-u32 ym2610_status_a_read16(u32 offset, u32) {
-    return ym2610_status_a_read<Chip>(offset);
-}
-template <int Chip>
-u32 ym2610_register_read16(u32 offset, u32) {
-    return ym2610_register_read<Chip>(offset);
-}
-template <int Chip>
-u32 ym2610_status_b_read16(u32 offset, u32) {
-    return ym2610_status_b_read<Chip>(offset);
-}
-
-template <int Chip>
-void ym2610_address_a_write(u32, u32 data) {
-    ym2610_write_port(Chip, YM_ADDRESS_A, static_cast<int>(data));
-}
-template <int Chip>
-void ym2610_data_a_write(u32, u32 data) {
-    ym2610_write_port(Chip, YM_DATA_A, static_cast<int>(data));
-}
-template <int Chip>
-void ym2610_address_b_write(u32, u32 data) {
-    ym2610_write_port(Chip, YM_ADDRESS_B, static_cast<int>(data));
-}
-template <int Chip>
-void ym2610_data_b_write(u32, u32 data) {
-    ym2610_write_port(Chip, YM_DATA_B, static_cast<int>(data));
-}
-
-template <int Chip, int Port>
-void ym2610_lane_write(u32 data, u32 mem_mask) {
+template <int Chip, int Port, int Bits>
+requires(Bits == 16) void ym2610_port_write(u32, u32 data, u32 mem_mask) {
     if ((mem_mask & 0xff) == 0) ym2610_write_port(Chip, Port, static_cast<int>(data & 0xff));
 }
-template <int Chip>
-void ym2610_address_a_write16(u32, u32 data, u32 mem_mask) {
-    ym2610_lane_write<Chip, YM_ADDRESS_A>(data, mem_mask);
+
+// The handlers by port, as the memory maps name them.
+template <int Chip, int Bits>
+requires(Bits == 8) u32 ym2610_status_a_read(u32 offset) {
+    return ym2610_port_read<Chip, YM_ADDRESS_A, 8>(offset);
 }
-template <int Chip>
-void ym2610_data_a_write16(u32, u32 data, u32 mem_mask) {
-    ym2610_lane_write<Chip, YM_DATA_A>(data, mem_mask);
+template <int Chip, int Bits>
+requires(Bits == 16) u32 ym2610_status_a_read(u32 offset, u32 mem_mask) {
+    return ym2610_port_read<Chip, YM_ADDRESS_A, 16>(offset, mem_mask);
 }
-template <int Chip>
-void ym2610_address_b_write16(u32, u32 data, u32 mem_mask) {
-    ym2610_lane_write<Chip, YM_ADDRESS_B>(data, mem_mask);
+template <int Chip, int Bits>
+requires(Bits == 8) u32 ym2610_register_read(u32 offset) {
+    return ym2610_port_read<Chip, YM_DATA_A, 8>(offset);
 }
-template <int Chip>
-void ym2610_data_b_write16(u32, u32 data, u32 mem_mask) {
-    ym2610_lane_write<Chip, YM_DATA_B>(data, mem_mask);
+template <int Chip, int Bits>
+requires(Bits == 16) u32 ym2610_register_read(u32 offset, u32 mem_mask) {
+    return ym2610_port_read<Chip, YM_DATA_A, 16>(offset, mem_mask);
+}
+template <int Chip, int Bits>
+requires(Bits == 8) u32 ym2610_status_b_read(u32 offset) {
+    return ym2610_port_read<Chip, YM_ADDRESS_B, 8>(offset);
+}
+template <int Chip, int Bits>
+requires(Bits == 16) u32 ym2610_status_b_read(u32 offset, u32 mem_mask) {
+    return ym2610_port_read<Chip, YM_ADDRESS_B, 16>(offset, mem_mask);
+}
+template <int Chip, int Bits>
+requires(Bits == 8) void ym2610_address_a_write(u32 offset, u32 data) {
+    ym2610_port_write<Chip, YM_ADDRESS_A, 8>(offset, data);
+}
+template <int Chip, int Bits>
+requires(Bits == 16) void ym2610_address_a_write(u32 offset, u32 data, u32 mem_mask) {
+    ym2610_port_write<Chip, YM_ADDRESS_A, 16>(offset, data, mem_mask);
+}
+template <int Chip, int Bits>
+requires(Bits == 8) void ym2610_data_a_write(u32 offset, u32 data) {
+    ym2610_port_write<Chip, YM_DATA_A, 8>(offset, data);
+}
+template <int Chip, int Bits>
+requires(Bits == 16) void ym2610_data_a_write(u32 offset, u32 data, u32 mem_mask) {
+    ym2610_port_write<Chip, YM_DATA_A, 16>(offset, data, mem_mask);
+}
+template <int Chip, int Bits>
+requires(Bits == 8) void ym2610_address_b_write(u32 offset, u32 data) {
+    ym2610_port_write<Chip, YM_ADDRESS_B, 8>(offset, data);
+}
+template <int Chip, int Bits>
+requires(Bits == 16) void ym2610_address_b_write(u32 offset, u32 data, u32 mem_mask) {
+    ym2610_port_write<Chip, YM_ADDRESS_B, 16>(offset, data, mem_mask);
+}
+template <int Chip, int Bits>
+requires(Bits == 8) void ym2610_data_b_write(u32 offset, u32 data) {
+    ym2610_port_write<Chip, YM_DATA_B, 8>(offset, data);
+}
+template <int Chip, int Bits>
+requires(Bits == 16) void ym2610_data_b_write(u32 offset, u32 data, u32 mem_mask) {
+    ym2610_port_write<Chip, YM_DATA_B, 16>(offset, data, mem_mask);
 }

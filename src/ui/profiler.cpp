@@ -10,7 +10,7 @@
 #include "base/log.h"
 #include "core/machine.h"
 #include "ui/ui_draw.h"
-#include "ui/ui_later.h"
+#include "ui/ui_features.h"
 
 const char* const profiler_names[PROFILER_COUNTERS] = {
     "CPU 1  ", "CPU 2  ", "CPU 3  ", "CPU 4  ", "CPU 5  ", "CPU 6  ", "CPU 7  ", "CPU 8  ",

@@ -4,15 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
+#include <string_view>
 
+#include "base/text.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/services.h"
-#include "host/file_layer.h"
-
-// The file names are the host's options; a program without the host's file layer uses the usual names.
-#pragma weak file_layer_settings
 
 namespace {
 
@@ -24,20 +21,27 @@ struct Tokenizer {
     int position = 0;
     char token[TOKEN_BYTES] = {};
 };
-Tokenizer reader;
+// A database's index is built at its first use in a run and kept until the texts are freed.
+struct DatabaseIndex {
+    std::vector<TextIndexEntry> entries;
+    bool built = false;
+};
 
-std::vector<TextIndexEntry> index_history;
-std::vector<TextIndexEntry> index_info;
-bool history_built = false;
-bool info_built = false;
+struct TextDatabases {
+    Tokenizer reader;
+    DatabaseIndex history, info;
+};
+TextDatabases databases;
 
-int next_byte() { return osd_file_getc(reader.file); }
-void push_back(int c) { osd_file_ungetc(c, reader.file); }
+int next_byte() { return osd_file_getc(databases.reader.file); }
+void push_back(int c) { osd_file_ungetc(c, databases.reader.file); }
 
-void set_token(const char* text) { std::snprintf(reader.token, sizeof reader.token, "%s", text); }
+void set_token(const char* text) {
+    std::snprintf(databases.reader.token, sizeof databases.reader.token, "%s", text);
+}
 
-bool starts_with_nocase(const char* word, const char* prefix) {
-    return strncasecmp(word, prefix, std::strlen(prefix)) == 0;
+bool starts_with_nocase(std::string_view word, std::string_view prefix) {
+    return word.size() >= prefix.size() && equal_nocase(word.substr(0, prefix.size()), prefix);
 }
 
 bool word_ends(int c) { return c == ',' || c == '=' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -45,19 +49,19 @@ bool word_ends(int c) { return c == ',' || c == '=' || c == ' ' || c == '\t' || 
 } // namespace
 
 void textdb_open(FakeFileHandle* file) {
-    reader.file = file;
-    reader.position = 0;
-    reader.token[0] = 0;
+    databases.reader.file = file;
+    databases.reader.position = 0;
+    databases.reader.token[0] = 0;
 }
 
 int textdb_token(const char*& word, int& position) {
-    word = reader.token;
-    reader.token[0] = 0;
-    if (!reader.file) return TEXT_TOKEN_END;
+    word = databases.reader.token;
+    databases.reader.token[0] = 0;
+    if (!databases.reader.file) return TEXT_TOKEN_END;
     for (;;) {
         const int c = next_byte();
         if (c == EOF) return TEXT_TOKEN_END;
-        const int start = reader.position++;
+        const int start = databases.reader.position++;
         if (c == ' ' || c == '\t') continue;
         position = start;
         if (c == ',' || c == '=') {
@@ -67,16 +71,16 @@ int textdb_token(const char*& word, int& position) {
         if (c > 0x20) {
             // A longer word keeps its first characters; the rest is read and dropped.
             int length = 0;
-            reader.token[length++] = char(c);
+            databases.reader.token[length++] = char(c);
             for (int d = next_byte(); d != EOF; d = next_byte()) {
                 if (word_ends(d)) {
                     push_back(d);
                     break;
                 }
-                ++reader.position;
-                if (length < WORD_LIMIT) reader.token[length++] = char(d);
+                ++databases.reader.position;
+                if (length < WORD_LIMIT) databases.reader.token[length++] = char(d);
             }
-            reader.token[length] = 0;
+            databases.reader.token[length] = 0;
             return TEXT_TOKEN_WORD;
         }
         if (c == '\n') {
@@ -101,12 +105,12 @@ int textdb_token(const char*& word, int& position) {
                 push_back(d);
                 continue;
             }
-            ++reader.position; // past the line feed
+            ++databases.reader.position; // past the line feed
             const int e = next_byte();
             const int f = e == '\r' ? next_byte() : EOF;
-            osd_file_seek(reader.file, reader.position, SEEK_SET);
+            osd_file_seek(databases.reader.file, databases.reader.position, SEEK_SET);
             if (e == '\r' && f == '\n') {
-                position = reader.position;
+                position = databases.reader.position;
                 set_token("\r\n");
                 return TEXT_TOKEN_BLANK_LINE;
             }
@@ -118,8 +122,8 @@ int textdb_token(const char*& word, int& position) {
 
 int textdb_build_index(std::vector<TextIndexEntry>& index, const GameEntry* const* games) {
     index.clear();
-    if (!reader.file || osd_file_seek(reader.file, 0, SEEK_SET) != 0) return 0;
-    reader.position = 0;
+    if (!databases.reader.file || osd_file_seek(databases.reader.file, 0, SEEK_SET) != 0) return 0;
+    databases.reader.position = 0;
     index.reserve(TEXT_INDEX_SIZE);
     const char* word = nullptr;
     int position = 0;
@@ -132,7 +136,7 @@ int textdb_build_index(std::vector<TextIndexEntry>& index, const GameEntry* cons
         while (kind == TEXT_TOKEN_WORD) {
             const GameEntry* match = nullptr;
             for (int g = 0; games && games[g] && !match; ++g)
-                if (games[g]->short_name && strcasecmp(word, games[g]->short_name) == 0) match = games[g];
+                if (games[g]->short_name && equal_nocase(word, games[g]->short_name)) match = games[g];
             if (match) {
                 index.push_back({u32(position), match});
                 break;
@@ -158,8 +162,10 @@ int textdb_find_text(const GameEntry* game, char* buffer, int size, const std::v
             break;
         }
     }
-    if (!entry || !reader.file || osd_file_seek(reader.file, int(entry->offset), SEEK_SET) != 0) return 1;
-    reader.position = int(entry->offset);
+    if (!entry || !databases.reader.file ||
+        osd_file_seek(databases.reader.file, int(entry->offset), SEEK_SET) != 0)
+        return 1;
+    databases.reader.position = int(entry->offset);
     bool found = false;
     bool after_blank = false;
     int length = 0;
@@ -194,26 +200,25 @@ int textdb_find_text(const GameEntry* game, char* buffer, int size, const std::v
 }
 
 void text_database_free() {
-    index_history.clear();
-    index_info.clear();
-    history_built = info_built = false;
+    databases.history = {};
+    databases.info = {};
 }
 
 namespace {
 
 // Appends the first text of the tag along the game's parent chain; true when one was found.
-bool read_database(const char* name, std::vector<TextIndexEntry>& index, bool& built, const GameEntry* game,
-                   char* buffer, int size, const char* tag) {
+bool read_database(const char* name, DatabaseIndex& index, const GameEntry* game, char* buffer, int size,
+                   const char* tag) {
     FakeFileHandle* file = osd_fopen(nullptr, name, OSDF_INFO_DB, 0);
     if (!file) return false;
     textdb_open(file);
-    if (!built) {
-        textdb_build_index(index, game_list);
-        built = true;
+    if (!index.built) {
+        textdb_build_index(index.entries, game_list);
+        index.built = true;
     }
     bool found = false;
     for (const GameEntry* g = game; g && !found; g = g->parent)
-        found = textdb_find_text(g, buffer, size, index, tag) == 0;
+        found = textdb_find_text(g, buffer, size, index.entries, tag) == 0;
     osd_file_close(file);
     textdb_open(nullptr);
     return found;
@@ -224,15 +229,12 @@ bool read_database(const char* name, std::vector<TextIndexEntry>& index, bool& b
 int collect_game_texts(const GameEntry* game, char* buffer, int size) {
     if (!buffer || size <= 0) return 1;
     buffer[0] = 0;
-    const FileLayerSettings* settings = file_layer_settings ? &file_layer_settings() : nullptr;
-    const std::string history =
-        settings && !settings->history_file.empty() ? settings->history_file : std::string("history.dat");
-    const std::string info =
-        settings && !settings->vorninfo_file.empty() ? settings->vorninfo_file : std::string("vorninfo.dat");
-    const bool found_history =
-        read_database(history.c_str(), index_history, history_built, game, buffer, size, "$bio");
+    // The names are the host's options; an unset option means the usual name.
+    const std::string history = *osd_history_file() ? osd_history_file() : "history.dat";
+    const std::string info = *osd_vorninfo_file() ? osd_vorninfo_file() : "vorninfo.dat";
+    const bool found_history = read_database(history.c_str(), databases.history, game, buffer, size, "$bio");
     const int used = int(std::strlen(buffer));
     const bool found_info =
-        read_database(info.c_str(), index_info, info_built, game, buffer + used, size - used, "$vorn");
+        read_database(info.c_str(), databases.info, game, buffer + used, size - used, "$vorn");
     return found_history || found_info ? 0 : 1;
 }

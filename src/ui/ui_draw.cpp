@@ -231,3 +231,9 @@ void ui_wrap_draw(PixelBitmap* bitmap, std::string_view text, int columns, int x
     }
     ui_draw_text_list(bitmap, items);
 }
+
+void MenuRows::draw(PixelBitmap* bitmap, int selected, int arrows) const {
+    std::vector<std::string_view> item_views(items.begin(), items.end());
+    std::vector<std::string_view> sub_views(subitems.begin(), subitems.end());
+    ui_menu_draw(bitmap, item_views, sub_views, highlight, selected, arrows);
+}

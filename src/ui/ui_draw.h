@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/types.h"
 
@@ -59,6 +60,20 @@ void ui_message_window(PixelBitmap* bitmap, std::string_view text);
 void ui_menu_draw(PixelBitmap* bitmap, std::span<const std::string_view> items,
                   std::span<const std::string_view> subitems, std::span<const u8> highlight, int selected,
                   int arrows);
+// The rows of one menu box, built a frame at a time and drawn through ui_menu_draw.
+struct MenuRows {
+    std::vector<std::string> items;
+    std::vector<std::string> subitems;
+    std::vector<u8> highlight;
+
+    void add(std::string item, std::string sub = {}, bool lit = false) {
+        items.push_back(std::move(item));
+        subitems.push_back(std::move(sub));
+        highlight.push_back(lit ? 1 : 0);
+    }
+    int count() const { return int(items.size()); }
+    void draw(PixelBitmap* bitmap, int selected, int arrows = 0) const;
+};
 // A window of `rows` lines of the text from line `scroll` on; scroll is kept within the text.
 void ui_scroll_text(PixelBitmap* bitmap, int& scroll, int columns, int rows, std::string_view text);
 // One line in a box at the bottom of the area.

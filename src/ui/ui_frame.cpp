@@ -12,7 +12,7 @@
 #include "core/scheduler.h"
 #include "core/state.h"
 #include "ui/ui_draw.h"
-#include "ui/ui_later.h"
+#include "ui/ui_features.h"
 #include "ui/ui_screens.h"
 #include "ui/ui_state.h"
 

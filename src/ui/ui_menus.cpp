@@ -1,5 +1,4 @@
-// The setup menu: the main menu and its pages. One routine moves the selection, wraps it and leaves a page;
-// each page adds what its rows change.
+// The setup menu: the main menu with its items, and its pages of DIP switches and bookkeeping.
 #include "ui/ui_menus.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "core/common.h"
+#include "core/frame_step.h"
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"
@@ -16,60 +16,31 @@
 #include "core/run_options.h"
 #include "core/scheduler.h"
 #include "core/services.h"
-#include "drivers/neogeo.h"
-#include "host/input.h"
+#include "ui/memory_card.h"
+#include "ui/menu_page.h"
 #include "ui/ui_draw.h"
-#include "ui/ui_later.h"
+#include "ui/ui_features.h"
 #include "ui/ui_screens.h"
 #include "ui/ui_text.h"
 
 // The host's joystick calibration; a program without the host's input layer has none.
 #pragma weak osd_joy_calibration_needed
-#pragma weak osd_joy_calibration_next
-#pragma weak osd_joy_calibration_start
-#pragma weak osd_joy_calibration_step
-#pragma weak osd_joy_calibration_end
-// The Neo-Geo board's memory card, present in a program that holds the board.
+// The Neo-Geo board, present in a program that holds it.
 #pragma weak neo_game_record
-#pragma weak neo_card_load
-#pragma weak neo_card_eject
-#pragma weak neo_card_create
+
+using namespace menu_page;
 
 namespace {
 
-constexpr int MENU_REPEAT = 8;
-constexpr int HISTORY_REPEAT = 4;
-constexpr int HISTORY_BYTES = 8192;
 constexpr int PAGE_STATE_SHIFT = 12;
 constexpr int ITEM_MASK = 0xfff;
-constexpr int RECORDING = 1 << 12;
-constexpr int SEQUENCE_TEXT = 96;
-constexpr int CARD_NUMBERS = 1000;
-constexpr int MIN_HISTORY_ROWS = 3;
 
 enum MenuText : int {
-    TEXT_YES = 7,
-    TEXT_NO = 8,
     TEXT_NONE = 9,
     TEXT_INVALID = 11,
-    TEXT_NO_HISTORY = 31,
-    TEXT_ANALOG_SPEED = 61,
-    TEXT_ANALOG_REVERSE = 62,
-    TEXT_ANALOG_SENSITIVITY = 63,
     TEXT_TICKETS = 64,
     TEXT_COIN = 65,
     TEXT_LOCKED = 66,
-    TEXT_CARD_LOAD = 67,
-    TEXT_CARD_EJECT = 68,
-    TEXT_CARD_CREATE = 69,
-    TEXT_CARD_MANAGER = 70,
-    TEXT_CARD_LOAD_FAILED = 71,
-    TEXT_CARD_LOADED = 72,
-    TEXT_CARD_EJECTED = 73,
-    TEXT_CARD_CREATED = 74,
-    TEXT_CARD_CREATE_FAILED = 75,
-    TEXT_CARD_EXISTS = 76,
-    TEXT_CARD_UNKNOWN = 77,
 };
 
 MenuState menu;
@@ -79,82 +50,6 @@ struct MainItem {
     int page = 0;
 };
 std::vector<MainItem> main_items;
-
-const char* text(int n) { return ui_text_get(n); }
-bool cheat_on() { return run_options.cheat != 0; }
-bool shown(u32 type) { return !(type & IPF_UNUSED) && (!(type & IPF_CHEAT) || cheat_on()); }
-u32 port_type(const InputPort& entry) { return entry.type & IPT_TYPE_MASK; }
-bool is_analog(const InputPort& entry) {
-    return port_type(entry) >= IPT_ANALOG_START && port_type(entry) <= IPT_ANALOG_END;
-}
-
-std::string return_footer() {
-    return std::string("\n\t") + text(UI_TEXT_RIGHT_ARROW) + " " + text(UI_TEXT_RETURN_TO_MAIN) + " " +
-           text(UI_TEXT_LEFT_ARROW);
-}
-
-int leave(int result) {
-    request_full_redraw();
-    return result;
-}
-
-// The rows of one page as the menu box shows them.
-struct MenuRows {
-    std::vector<std::string> items;
-    std::vector<std::string> subitems;
-    std::vector<u8> highlight;
-
-    void add(std::string item, std::string sub = {}, bool lit = false) {
-        items.push_back(std::move(item));
-        subitems.push_back(std::move(sub));
-        highlight.push_back(lit ? 1 : 0);
-    }
-    int total() const { return int(items.size()); }
-};
-
-void draw_rows(PixelBitmap* bitmap, const MenuRows& rows, int selected, int arrows) {
-    std::vector<std::string_view> items(rows.items.begin(), rows.items.end());
-    std::vector<std::string_view> subs(rows.subitems.begin(), rows.subitems.end());
-    ui_menu_draw(bitmap, items, subs, rows.highlight, selected, arrows);
-}
-
-// What a page's keys asked for beyond moving the selection.
-enum class MenuAction { stay, select, back, close };
-
-// The one menu routine: moves the selection with wrap over all rows; UI Select on the last row or UI Cancel
-// goes back, Config Menu closes; UI Select on another row is left to the page.
-MenuAction menu_navigate(int& selected, int total) {
-    if (total <= 0) return MenuAction::back;
-    selected = std::clamp(selected, 0, total - 1);
-    if (ui_control_pressed_repeat(IPT_UI_DOWN, MENU_REPEAT)) selected = (selected + 1) % total;
-    if (ui_control_pressed_repeat(IPT_UI_UP, MENU_REPEAT)) selected = (selected + total - 1) % total;
-    if (ui_control_pressed(IPT_UI_SELECT))
-        return selected == total - 1 ? MenuAction::back : MenuAction::select;
-    if (ui_control_pressed(IPT_UI_CANCEL)) return MenuAction::back;
-    if (ui_control_pressed(IPT_UI_CONFIGURE)) return MenuAction::close;
-    return MenuAction::stay;
-}
-
-int menu_result(MenuAction action, int selected) {
-    if (action == MenuAction::back) return leave(0);
-    if (action == MenuAction::close) return leave(-1);
-    return selected + 1;
-}
-
-// A page that only shows a text: UI Select or UI Cancel back, Config Menu close.
-int text_page_keys(int state) {
-    if (ui_control_pressed(IPT_UI_SELECT) || ui_control_pressed(IPT_UI_CANCEL)) return leave(0);
-    if (ui_control_pressed(IPT_UI_CONFIGURE)) return leave(-1);
-    return state;
-}
-
-int left_right(int speed = MENU_REPEAT) {
-    if (ui_control_pressed_repeat(IPT_UI_RIGHT, speed)) return 1;
-    if (ui_control_pressed_repeat(IPT_UI_LEFT, speed)) return -1;
-    return 0;
-}
-
-InputPort* ports() { return Machine->input_ports; }
 
 bool game_has_shown_analog() {
     for (InputPort* p = ports(); p && port_type(*p) != IPT_END; ++p)
@@ -318,153 +213,8 @@ int ui_page_dips(PixelBitmap* bitmap, int state) {
                                    : text(TEXT_INVALID));
     rows.add(text(UI_TEXT_RETURN_TO_MAIN));
     const MenuAction action = menu_navigate(selected, total);
-    draw_rows(bitmap, rows, selected, arrows);
+    rows.draw(bitmap, selected, arrows);
     return menu_result(action == MenuAction::select ? MenuAction::stay : action, selected);
-}
-
-namespace {
-
-// One row of an input page: its name, its own sequence and the sequence it shows.
-struct InputRow {
-    std::string name;
-    CodeSequence* sequence;
-    const CodeSequence* shown;
-    bool highlight;
-};
-
-std::string sequence_text(const CodeSequence& sequence) {
-    char buffer[SEQUENCE_TEXT + 1] = {};
-    sequence_display_name(sequence, buffer, sizeof buffer);
-    return buffer;
-}
-
-// The input pages: UI Select starts recording; while recording each frame takes one step of it.
-int input_page(PixelBitmap* bitmap, int state, const std::vector<InputRow>& inputs, u32 reset_code) {
-    const bool recording = state & RECORDING;
-    int selected = (state & ~RECORDING) - 1;
-    const int total = int(inputs.size()) + 1;
-    selected = std::clamp(selected, 0, total - 1);
-    MenuRows rows;
-    for (const InputRow& row : inputs) rows.add(row.name, sequence_text(*row.shown), row.highlight);
-    rows.add(text(UI_TEXT_RETURN_TO_MAIN));
-    if (recording && selected < int(inputs.size())) {
-        rows.subitems[size_t(selected)] = "    ";
-        draw_rows(bitmap, rows, selected, 3);
-        CodeSequence& sequence = *inputs[size_t(selected)].sequence;
-        const int result = sequence_record_step(sequence, menu.record_first);
-        if (result == -1) return state;
-        bool reset = false;
-        if (result == 1 || sequence_length(sequence) == 0) {
-            sequence_set1(sequence, reset_code);
-            reset = true;
-        }
-        menu.record_first = result != 0 || reset ? 1 : 0;
-        request_full_redraw();
-        return selected + 1;
-    }
-    const int before = selected;
-    const MenuAction action = menu_navigate(selected, total);
-    if (selected != before) menu.record_first = 1;
-    draw_rows(bitmap, rows, selected, 0);
-    if (action == MenuAction::select) {
-        sequence_record_begin();
-        return (selected + 1) | RECORDING;
-    }
-    if (action == MenuAction::back || action == MenuAction::close) menu.record_first = 1;
-    return menu_result(action, selected);
-}
-
-} // namespace
-
-int ui_page_keys_general(PixelBitmap* bitmap, int state) {
-    std::vector<InputRow> inputs;
-    for (DefaultInputRecord* r = default_input_table(); r && r->type != IPT_END; ++r) {
-        if (!r->name || !*r->name || (r->type & IPT_TYPE_MASK) == IPT_UNKNOWN || !shown(r->type)) continue;
-        inputs.push_back({r->name, &r->seq, &r->seq, false});
-    }
-    return input_page(bitmap, state, inputs, CODE_EMPTY);
-}
-
-int ui_page_keys_game(PixelBitmap* bitmap, int state) {
-    std::vector<InputRow> inputs;
-    for (InputPort* p = ports(); p && port_type(*p) != IPT_END; ++p) {
-        const char* name = port_display_name(p);
-        if (!name || !*name || p->seq.codes[0] == CODE_EMPTY || port_type(*p) == IPT_UNKNOWN) continue;
-        const bool own = !(p->seq.codes[0] == CODE_USE_DEFAULT && p->seq.codes[1] == CODE_EMPTY);
-        inputs.push_back({name, &p->seq, &port_sequence_resolve(p), own});
-    }
-    return input_page(bitmap, state, inputs, CODE_USE_DEFAULT);
-}
-
-// Analog controls: speed, reverse and sensitivity rows for each shown analog entry; the speed and the
-// sensitivity live in the extension entry that follows it.
-int ui_page_analog(PixelBitmap* bitmap, int state) {
-    std::vector<InputPort*> analog;
-    for (InputPort* p = ports(); p && port_type(*p) != IPT_END; ++p)
-        if (is_analog(*p) && (!(p->type & IPF_CHEAT) || cheat_on())) analog.push_back(p);
-    const int total = int(analog.size()) * 3 + 1;
-    int selected = std::clamp(state - 1, 0, total - 1);
-    auto field = [](const InputPort* entry, int shift) { return int((entry[1].type >> shift) & 0xff); };
-    auto set_field = [](InputPort* entry, int shift, int value) {
-        entry[1].type = (entry[1].type & ~(0xffu << shift)) | u32(value & 0xff) << shift;
-    };
-    constexpr int SENSITIVITY_SHIFT = 8;
-    constexpr int SPEED_SHIFT = 16;
-    if (selected < total - 1) {
-        InputPort* entry = analog[size_t(selected / 3)];
-        const int step = left_right();
-        if (step != 0) {
-            switch (selected % 3) {
-            case 0:
-                set_field(entry, SPEED_SHIFT, std::clamp(field(entry, SPEED_SHIFT) + step, 1, 255));
-                break;
-            case 1: entry->type ^= IPF_REVERSE; break;
-            default:
-                set_field(entry, SENSITIVITY_SHIFT,
-                          std::clamp(field(entry, SENSITIVITY_SHIFT) + step, 1, 255));
-            }
-        }
-    }
-    MenuRows rows;
-    char value[16];
-    for (InputPort* entry : analog) {
-        const std::string name = std::string(port_display_name(entry)) + " ";
-        std::snprintf(value, sizeof value, "%d", field(entry, SPEED_SHIFT));
-        rows.add(name + text(TEXT_ANALOG_SPEED), value);
-        rows.add(name + text(TEXT_ANALOG_REVERSE), text(entry->type & IPF_REVERSE ? TEXT_YES : TEXT_NO));
-        std::snprintf(value, sizeof value, "%3d%%", field(entry, SENSITIVITY_SHIFT));
-        rows.add(name + text(TEXT_ANALOG_SENSITIVITY), value);
-    }
-    rows.add(text(UI_TEXT_RETURN_TO_MAIN));
-    MenuAction action = menu_navigate(selected, total);
-    draw_rows(bitmap, rows, selected, selected < total - 1 ? 3 : 0);
-    return menu_result(action == MenuAction::select ? MenuAction::stay : action, selected);
-}
-
-int ui_page_calibration(PixelBitmap* bitmap, int state) {
-    if (!osd_joy_calibration_start || !osd_joy_calibration_next || !osd_joy_calibration_step ||
-        !osd_joy_calibration_end)
-        return leave(0);
-    if (!menu.calibrating) {
-        osd_joy_calibration_start();
-        menu.calibrating = true;
-        menu.calibration_text = osd_joy_calibration_next();
-    }
-    if (!menu.calibration_text) {
-        osd_joy_calibration_end();
-        menu.calibrating = false;
-        return leave(0);
-    }
-    ui_message_window(bitmap, menu.calibration_text);
-    if (ui_control_pressed(IPT_UI_SELECT)) {
-        osd_joy_calibration_step();
-        menu.calibration_text = osd_joy_calibration_next();
-    } else if (ui_control_pressed(IPT_UI_CANCEL)) {
-        osd_joy_calibration_end();
-        menu.calibrating = false;
-        return leave(0);
-    }
-    return state;
 }
 
 int ui_page_bookkeeping(PixelBitmap* bitmap, int state) {
@@ -490,125 +240,4 @@ int ui_page_bookkeeping(PixelBitmap* bitmap, int state) {
     page += return_footer();
     ui_message_window(bitmap, page);
     return text_page_keys(state);
-}
-
-std::string history_break_lines(std::string text, int columns) {
-    const size_t limit = size_t(std::max(columns, 1));
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            start = i + 1;
-            continue;
-        }
-        if (i - start < limit) continue;
-        // The line now holds limit + 1 characters: it breaks at its last blank, or else before this one.
-        const size_t blank = text.rfind(' ', i);
-        if (blank != std::string::npos && blank >= start) {
-            text[blank] = '\n';
-            start = blank + 1;
-        } else {
-            text.insert(i, 1, '\n');
-            start = i + 1;
-        }
-    }
-    return text;
-}
-
-int ui_page_history(PixelBitmap* bitmap, int state) {
-    const int cw = Machine->ui_char_width;
-    const int ch = Machine->ui_char_height;
-    if (cw <= 0 || ch <= 0) return leave(0);
-    const int columns = Machine->ui_width / cw - 3;
-    const int rows = std::max((2 * Machine->ui_height - ch) / (3 * ch) - 8, MIN_HISTORY_ROWS);
-    if (!menu.history_open) {
-        menu.history_open = true;
-        std::vector<char> buffer(HISTORY_BYTES, 0);
-        menu.history_found = collect_game_texts(Machine->game_entry, buffer.data(), HISTORY_BYTES) == 0;
-        menu.history_text.clear();
-        if (menu.history_found) {
-            menu.history_scroll = 0;
-            menu.history_text = history_break_lines(buffer.data(), columns) + return_footer() + "\n";
-        }
-    }
-    if (menu.history_found) {
-        ui_scroll_text(bitmap, menu.history_scroll, columns, rows, menu.history_text);
-    } else {
-        ui_message_window(bitmap, std::string("\t") + text(TEXT_NO_HISTORY) + "\n\n\t" +
-                                      text(UI_TEXT_RIGHT_ARROW) + " " + text(UI_TEXT_RETURN_TO_MAIN) + " " +
-                                      text(UI_TEXT_LEFT_ARROW));
-    }
-    int& scroll = menu.history_scroll;
-    if (ui_control_pressed_repeat(IPT_UI_UP, HISTORY_REPEAT) && scroll > 0)
-        scroll = scroll == 2 ? 0 : scroll - 1;
-    if (ui_control_pressed_repeat(IPT_UI_DOWN, HISTORY_REPEAT)) scroll = scroll == 0 ? 2 : scroll + 1;
-    const int result = text_page_keys(state);
-    if (result <= 0) {
-        menu.history_open = false;
-        menu.history_found = false;
-        menu.history_text.clear();
-        menu.history_text.shrink_to_fit();
-    }
-    return result;
-}
-
-int ui_page_memcard(PixelBitmap* bitmap, int state) {
-    if (menu.card_result != 0) {
-        std::string page = "\n";
-        switch (menu.card_result) {
-        case 1: page += text(TEXT_CARD_LOAD_FAILED); break;
-        case 2: page += text(TEXT_CARD_LOADED); break;
-        case 3: page += text(TEXT_CARD_EJECTED); break;
-        case 4: page += text(TEXT_CARD_CREATED); break;
-        case 5: page += std::string(text(TEXT_CARD_CREATE_FAILED)) + "\n" + text(TEXT_CARD_EXISTS); break;
-        default: page += text(TEXT_CARD_UNKNOWN);
-        }
-        page += "\n\n";
-        ui_message_window(bitmap, page);
-        // UI Cancel clears the result too, so that closing the window is never kept waiting here.
-        if (ui_control_pressed(IPT_UI_SELECT) || ui_control_pressed(IPT_UI_CANCEL)) {
-            menu.card_result = 0;
-            request_full_redraw();
-        }
-        return state;
-    }
-    constexpr int ROWS = 5;
-    int selected = std::clamp(state - 1, 0, ROWS - 1);
-    const int step = left_right();
-    if (step != 0) menu.card_number = (menu.card_number + (step > 0 ? 1 : CARD_NUMBERS - 1)) % CARD_NUMBERS;
-    MenuRows rows;
-    char line[96];
-    std::snprintf(line, sizeof line, "%s %03d", text(TEXT_CARD_LOAD), menu.card_number);
-    rows.add(line);
-    rows.add(text(TEXT_CARD_EJECT));
-    rows.add(text(TEXT_CARD_CREATE));
-    rows.add(text(TEXT_CARD_MANAGER));
-    rows.add(text(UI_TEXT_RETURN_TO_MAIN));
-    const MenuAction action = menu_navigate(selected, ROWS);
-    draw_rows(bitmap, rows, selected, 0);
-    if (action != MenuAction::select) return menu_result(action, selected);
-    if (!neo_card_load || !neo_card_eject || !neo_card_create) return leave(0);
-    NeoBoard& board = neo_board();
-    switch (selected) {
-    case 0:
-        neo_card_eject();
-        if (neo_card_load(menu.card_number)) {
-            board.memcard_status = 1;
-            board.memcard_number = menu.card_number;
-            menu.card_result = 2;
-        } else {
-            menu.card_result = 1;
-        }
-        break;
-    case 1:
-        neo_card_eject();
-        menu.card_result = 3;
-        break;
-    case 2: menu.card_result = neo_card_create(menu.card_number) ? 4 : 5; break;
-    default:
-        board.memcard_manager = 1;
-        request_machine_reset();
-        return leave(-1);
-    }
-    request_full_redraw();
-    return selected + 1;
 }

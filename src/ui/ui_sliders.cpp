@@ -13,7 +13,7 @@
 #include "devices/vector.h"
 #include "soundchips/mixer.h"
 #include "ui/ui_draw.h"
-#include "ui/ui_later.h"
+#include "ui/ui_features.h"
 #include "ui/ui_screens.h"
 #include "ui/ui_text.h"
 
@@ -41,15 +41,18 @@ struct Slider {
     int argument = 0;
 };
 
-std::array<Slider, MAX_SLIDERS> sliders{};
-int slider_count = 0;
-
 // The levels of the channels at the start of a relative change, and the board they were taken for.
 struct LevelSnapshot {
     std::array<int, MIXER_CHANNELS> level{};
     const MachineSpec* spec = nullptr;
 };
-LevelSnapshot snapshot;
+
+struct SliderState {
+    std::array<Slider, MAX_SLIDERS> rows{};
+    int count = 0;
+    LevelSnapshot snapshot;
+};
+SliderState sliders;
 
 bool shift_held() { return code_down(KEYCODE_LSHIFT) || code_down(KEYCODE_RSHIFT); }
 bool control_held() { return code_down(KEYCODE_LCONTROL) || code_down(KEYCODE_RCONTROL); }
@@ -80,22 +83,23 @@ void slider_channel_level(PixelBitmap* bitmap, int delta, int channel) {
     const bool shift = shift_held();
     const int step = coarse_step(delta);
     if (step != 0 && alt) {
-        if (snapshot.spec != Machine->machine_spec || !snapshot.spec) {
-            for (int c = 0; c < MIXER_CHANNELS; ++c) snapshot.level[size_t(c)] = mixer_channel_level(c);
-            snapshot.spec = Machine->machine_spec;
+        if (sliders.snapshot.spec != Machine->machine_spec || !sliders.snapshot.spec) {
+            for (int c = 0; c < MIXER_CHANNELS; ++c)
+                sliders.snapshot.level[size_t(c)] = mixer_channel_level(c);
+            sliders.snapshot.spec = Machine->machine_spec;
         }
-        const int base = snapshot.level[size_t(channel)];
+        const int base = sliders.snapshot.level[size_t(channel)];
         const float factor = base == 0 ? 1.0f : float(mixer_channel_level(channel) + step) / float(base);
         bool fits = true;
         for (int c = 0; c < MIXER_CHANNELS; ++c) {
-            const int level = int(float(snapshot.level[size_t(c)]) * factor);
+            const int level = int(float(sliders.snapshot.level[size_t(c)]) * factor);
             if (channel_named(c) && (level < 0 || level > 100)) fits = false;
         }
         if (fits)
             for (int c = 0; c < MIXER_CHANNELS; ++c)
-                mixer_set_channel_level(c, int(float(snapshot.level[size_t(c)]) * factor));
+                mixer_set_channel_level(c, int(float(sliders.snapshot.level[size_t(c)]) * factor));
     } else if (step != 0) {
-        snapshot.spec = nullptr;
+        sliders.snapshot.spec = nullptr;
         const int level = limit(mixer_channel_level(channel) + step, 0, 100);
         if (shift)
             for (int c = 0; c < MIXER_CHANNELS; ++c) mixer_set_channel_level(c, level);
@@ -166,7 +170,7 @@ void slider_vector_intensity(PixelBitmap* bitmap, int delta, int) {
 }
 
 void add(SliderOperation operation, int argument = 0) {
-    if (slider_count < MAX_SLIDERS) sliders[size_t(slider_count++)] = {operation, argument};
+    if (sliders.count < MAX_SLIDERS) sliders.rows[size_t(sliders.count++)] = {operation, argument};
 }
 
 } // namespace
@@ -187,7 +191,7 @@ void ui_slider_show(PixelBitmap* bitmap, const char* line, int value, int defaul
 }
 
 void ui_slider_list_build() {
-    slider_count = 0;
+    sliders.count = 0;
     if (Machine->sample_rate != 0) {
         add(slider_volume);
         for (int c = 0; c < MIXER_CHANNELS; ++c)
@@ -204,9 +208,9 @@ void ui_slider_list_build() {
     }
 }
 
-int ui_slider_total() { return slider_count; }
+int ui_slider_total() { return sliders.count; }
 
 void ui_slider_apply(PixelBitmap* bitmap, int index, int delta) {
-    if (index < 0 || index >= slider_count) return;
-    sliders[size_t(index)].operation(bitmap, delta, sliders[size_t(index)].argument);
+    if (index < 0 || index >= sliders.count) return;
+    sliders.rows[size_t(index)].operation(bitmap, delta, sliders.rows[size_t(index)].argument);
 }

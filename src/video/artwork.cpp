@@ -1,10 +1,12 @@
-// Artwork loading and the per-frame composition of game, backdrop and overlay.
+// Artwork pictures: loading and scaling them, preparing an overlay's mix, and the per-frame composition of
+// game, backdrop and overlay.
 #include "video/artwork.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "base/log.h"
@@ -36,6 +38,16 @@ bool ends_in_png(const std::string& name) {
     std::string tail = name.substr(name.size() - 4);
     for (char& c : tail) c = char(std::tolower(static_cast<unsigned char>(c)));
     return tail == ".png";
+}
+
+// The game's artwork file of that name, ".png" added when the name lacks it.
+FakeFileHandle* open_artwork_png(const char* name) {
+    std::string file_name = name ? name : "";
+    if (!ends_in_png(file_name)) file_name += ".png";
+    const char* game = Machine->game_entry ? Machine->game_entry->short_name : nullptr;
+    FakeFileHandle* file = osd_fopen(game, file_name.c_str(), OSDF_ARTWORK, 0);
+    if (!file) LOG("Unable to open PNG %s\n", name ? name : "");
+    return file;
 }
 
 // Stored pixel access for the artwork's own bitmaps, which share the screen's shape.
@@ -79,23 +91,6 @@ void fill_display(ArtworkImage& image) {
         for (int x = 0; x < d.width; ++x) put(&d, x, y, image.start_pen + get(image.source.get(), x, y));
 }
 
-bool make_artwork_bitmap() {
-    const PixelBitmap* screen = Machine->screen_bitmap.get();
-    if (!the_artwork_bitmap && screen)
-        the_artwork_bitmap = osd_alloc_bitmap(screen->width, screen->height, -screen->depth);
-    if (the_artwork_bitmap) return true;
-    LOG("Not enough memory for artwork!\n");
-    artwork_release_all();
-    return false;
-}
-
-// 5-bit guns.
-struct Rgb5 {
-    int r, g, b;
-};
-Rgb5 split(u32 c) { return {int((c >> 10) & 31), int((c >> 5) & 31), int(c & 31)}; }
-u32 join(Rgb5 c) { return u32(c.r) << 10 | u32(c.g) << 5 | u32(c.b); }
-
 u32 hsv_colour(double h, double s, double v) {
     double r = v, g = v, b = v;
     if (s > 0) {
@@ -112,12 +107,28 @@ u32 hsv_colour(double h, double s, double v) {
         default: r = v, g = p, b = q;
         }
     }
-    return join({int(r * 31), int(g * 31), int(b * 31)});
+    return rgb5_join({int(r * 31), int(g * 31), int(b * 31)});
 }
 
 int brightness(int r, int g, int b) { return (r * 222 + g * 707 + b * 71) / 1000; }
 
 } // namespace
+
+bool artwork_bitmap_allocate() {
+    const PixelBitmap* screen = Machine->screen_bitmap.get();
+    if (!the_artwork_bitmap && screen)
+        the_artwork_bitmap = osd_alloc_bitmap(screen->width, screen->height, -screen->depth);
+    if (the_artwork_bitmap) return true;
+    LOG("Not enough memory for artwork!\n");
+    artwork_release_all();
+    return false;
+}
+
+bool artwork_finish_display(ArtworkImage& image, u32 start_pen) {
+    if (!lay_ramp(image, start_pen)) return false;
+    fill_display(image);
+    return true;
+}
 
 std::unique_ptr<ArtworkImage> artwork_new(int width, int height) {
     auto image = std::make_unique<ArtworkImage>();
@@ -132,28 +143,22 @@ std::unique_ptr<ArtworkImage> artwork_new(int width, int height) {
     }
     fill_rect(image->source.get(), 0, nullptr);
     fill_rect(image->alpha.get(), 0, nullptr);
-    image->mix.assign(size_t(width) * size_t(height), 0);
+    image->mix.reset(new (std::nothrow) u32[size_t(width) * size_t(height)]());
+    if (!image->mix) {
+        LOG("Not enough memory.\n");
+        return nullptr;
+    }
     return image;
 }
 
 bool artwork_png_to_bitmap(const char* name, BitmapPtr& colours, BitmapPtr& alpha, PngInfo& info) {
-    std::string file_name = name ? name : "";
-    if (!ends_in_png(file_name)) file_name += ".png";
-    const char* game = Machine->game_entry ? Machine->game_entry->short_name : nullptr;
-    FakeFileHandle* file = osd_fopen(game, file_name.c_str(), OSDF_ARTWORK, 0);
-    if (!file) {
-        LOG("Unable to open PNG %s\n", name ? name : "");
-        return false;
-    }
+    FakeFileHandle* file = open_artwork_png(name);
+    if (!file) return false;
     const int loaded = png_load_image(file, &info);
     osd_file_close(file);
     if (!loaded) return false;
     if (info.bit_depth > 8) {
         LOG("Unsupported bit depth %i (8 bit max.)\n", info.bit_depth);
-        return false;
-    }
-    if (info.interlace) {
-        LOG("Interlace unsupported\n");
         return false;
     }
     const int w = int(info.width), h = int(info.height);
@@ -211,8 +216,7 @@ std::unique_ptr<ArtworkImage> artwork_file_scaled(const char* name, u32 start_pe
     const s32 fx = s32(s64{info.width} * 65536 / game_w), fy = s32(s64{info.height} * 65536 / game_h);
     copyrozbitmap(image->source.get(), colours.get(), 0, 0, fx, 0, 0, fy, 0, nullptr, 0, 0, 0);
     if (alpha) copyrozbitmap(image->alpha.get(), alpha.get(), 0, 0, fx, 0, 0, fy, 0, nullptr, 0, 0, 0);
-    if (!lay_ramp(*image, start_pen)) return nullptr;
-    fill_display(*image);
+    if (!artwork_finish_display(*image, start_pen)) return nullptr;
     return image;
 }
 
@@ -221,7 +225,7 @@ int backdrop_from_file(const char* name, u32 start_pen) {
     if (!screen) return 0;
     artwork_backdrop = artwork_file_scaled(name, start_pen, screen->width, screen->height);
     if (!artwork_backdrop) return 0;
-    return make_artwork_bitmap() ? 1 : 0;
+    return artwork_bitmap_allocate() ? 1 : 0;
 }
 
 int overlay_from_file(const char* name, u32 start_pen) {
@@ -233,7 +237,7 @@ int overlay_from_file(const char* name, u32 start_pen) {
     }
     artwork_overlay = artwork_file_scaled(name, start_pen, screen->width, screen->height);
     if (!artwork_overlay) return 0;
-    if (!make_artwork_bitmap()) return 0;
+    if (!artwork_bitmap_allocate()) return 0;
     overlay_prepare_mix(*artwork_overlay);
     return 1;
 }
@@ -244,7 +248,7 @@ void overlay_prepare_mix(ArtworkImage& image) {
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {
             const u32 c = get(&s, x, y) & 0x7fff;
-            const Rgb5 g = split(c);
+            const Rgb5 g = rgb5_split(c);
             const int a = int(get(image.alpha.get(), x, y) & 255);
             const int m = std::max({g.r, g.g, g.b}), low = std::min({g.r, g.g, g.b});
             image.mix[size_t(y) * size_t(s.width) + size_t(x)] =
@@ -282,17 +286,17 @@ void backdrop_render(PixelBitmap* dest, const PixelBitmap* game) {
                 put(dest, x, y, out);
             } else if (dest->depth == 15) {
                 if (!g) continue;
-                const Rgb5 p = split(g), q = split(b);
+                const Rgb5 p = rgb5_split(g), q = rgb5_split(b);
                 put(dest, x, y,
-                    join({std::min(p.r + q.r, 31), std::min(p.g + q.g, 31), std::min(p.b + q.b, 31)}));
+                    rgb5_join({std::min(p.r + q.r, 31), std::min(p.g + q.g, 31), std::min(p.b + q.b, 31)}));
             } else {
                 u8 r, gg, bb;
                 palette_read_color(int(g), &r, &gg, &bb);
                 if (brightness(r, gg, bb) == 0) continue;
-                const Rgb5 q = split(b - art.start_pen);
+                const Rgb5 q = rgb5_split(b - art.start_pen);
                 put(dest, x, y,
-                    art.start_pen + join({std::min((r >> 3) + q.r, 31), std::min((gg >> 3) + q.g, 31),
-                                          std::min((bb >> 3) + q.b, 31)}));
+                    art.start_pen + rgb5_join({std::min((r >> 3) + q.r, 31), std::min((gg >> 3) + q.g, 31),
+                                               std::min((bb >> 3) + q.b, 31)}));
             }
         }
 }
@@ -316,7 +320,7 @@ void overlay_render(PixelBitmap* dest, const PixelBitmap* game) {
             const u32 g = get(game, x, y) & 0xffff;
             if (lightness[g] < 0) {
                 if (dest->depth == 15) {
-                    const Rgb5 p = split(g);
+                    const Rgb5 p = rgb5_split(g);
                     lightness[g] = s8(brightness(p.r, p.g, p.b));
                 } else {
                     u8 r, gg, bb;
@@ -329,8 +333,8 @@ void overlay_render(PixelBitmap* dest, const PixelBitmap* game) {
             const u32 mix = art.mix[size_t(y) * size_t(art.display->width) + size_t(x)];
             const int m = int(mix >> 24), bright = int((mix >> 16) & 255);
             const int v = bright + (31 - bright) * L / 31;
-            const Rgb5 o = split(mix & 0x7fff);
-            const u32 c = m == 0 ? join({v, v, v}) : join({o.r * v / m, o.g * v / m, o.b * v / m});
+            const Rgb5 o = rgb5_split(mix & 0x7fff);
+            const u32 c = m == 0 ? rgb5_join({v, v, v}) : rgb5_join({o.r * v / m, o.g * v / m, o.b * v / m});
             put(dest, x, y, dest->depth == 16 ? art.start_pen + c : c);
         }
 }
@@ -361,168 +365,9 @@ void artwork_release_all() {
     artwork_overlay.reset();
 }
 
-namespace {
-
-bool game_inside(const PixelBitmap& b, int x, int y) {
-    const bool swap = Machine->orientation & ORIENT_SWAP_XY;
-    const int w = swap ? b.height : b.width, h = swap ? b.width : b.height;
-    return x >= 0 && y >= 0 && x < w && y < h;
-}
-
-void game_size(const PixelBitmap& b, int& w, int& h) {
-    const bool swap = Machine->orientation & ORIENT_SWAP_XY;
-    w = swap ? b.height : b.width;
-    h = swap ? b.width : b.height;
-}
-
-// A disc in colour c on background bg, or a filled rectangle: both as game-orientation bitmaps.
-BitmapPtr filled(int w, int h, u32 value) {
-    BitmapPtr b = bitmap_alloc(w, h);
-    if (b) fill_rect(b.get(), value, nullptr);
-    return b;
-}
-
-// Paints the pixels of a disc that are not 0xffff over what lies under them.
-void paint_over(PixelBitmap* dest, const PixelBitmap* disc, int x, int y) {
-    int w, h;
-    game_size(*disc, w, h);
-    for (int i = 0; i < h; ++i)
-        for (int j = 0; j < w; ++j) {
-            const u32 v = pixel_hooks.read_pixel_hook(const_cast<PixelBitmap*>(disc), j, i) & 0xffff;
-            if (v != 0xffff && game_inside(*dest, x + j, y + i))
-                pixel_hooks.plot_pixel_hook(dest, x + j, y + i, v);
-        }
-}
-
-} // namespace
-
-BitmapPtr overlay_disc_bitmap(int radius, u32 colour, u32 background) {
-    BitmapPtr b = radius > 0 ? filled(2 * radius, 2 * radius, background) : nullptr;
-    if (!b) {
-        LOG("Not enough memory for artwork!\n");
-        return nullptr;
-    }
-    auto span = [&](int column, int row, int count) {
-        for (int k = 0; k < count; ++k)
-            if (game_inside(*b, column + k, row))
-                pixel_hooks.plot_pixel_hook(b.get(), column + k, row, colour);
-    };
-    const int r = radius;
-    int x = r, y = 0, d = 1 - r, w1 = 0, w2 = 2 * r;
-    while (y < x) {
-        const bool s = d < 0;
-        const int x2 = s ? x : x - 1, w1b = w1 + 2, w2b = s ? w2 : w2 - 2;
-        span(r - (y + 1), r - x2, w1b);
-        span(r - (y + 1), r + x2 - 1, w1b);
-        span(r - x2, r - (y + 1), w2b);
-        span(r - x2, r + y, w2b);
-        d += s ? w1 + 3 : w1 + 5 - w2;
-        x = x2;
-        w1 = w1b;
-        w2 = w2b;
-        ++y;
-    }
-    return b;
-}
-
-void overlay_add_shape(ArtworkImage& image, const PixelBitmap* colours, const PixelBitmap* alphas, int x,
-                       int y) {
-    int w, h;
-    game_size(*colours, w, h);
-    PixelBitmap* source = image.source.get();
-    PixelBitmap* alpha = image.alpha.get();
-    auto read = [](const PixelBitmap* b, int px, int py) {
-        return pixel_hooks.read_pixel_hook(const_cast<PixelBitmap*>(b), px, py);
-    };
-    for (int i = 0; i < h; ++i)
-        for (int j = 0; j < w; ++j) {
-            if (!game_inside(*source, x + j, y + i)) continue;
-            const Rgb5 e = split(read(source, x + j, y + i)), f = split(read(colours, j, i));
-            int a[3] = {62 - e.r - f.r, 62 - e.g - f.g, 62 - e.b - f.b};
-            const int largest = std::max({a[0], a[1], a[2]});
-            if (largest > 31)
-                for (int& v : a) v = v * 31 / largest;
-            pixel_hooks.plot_pixel_hook(source, x + j, y + i, join({31 - a[0], 31 - a[1], 31 - a[2]}));
-            const u32 sum = read(alphas, j, i) + read(alpha, x + j, y + i);
-            pixel_hooks.plot_pixel_hook(alpha, x + j, y + i, std::min<u32>(sum, 255));
-        }
-}
-
-void overlay_scale_shapes(OverlayShape* shapes, int width, int height) {
-    if (!shapes || shapes[0].x_min < 0) return;
-    const s64 W = s64{shapes[0].x_max} + 1, H = s64{shapes[0].y_max} + 1;
-    if (W <= 0 || H <= 0) return;
-    const bool swap = Machine->orientation & ORIENT_SWAP_XY;
-    const s64 fx = (s64{swap ? height : width} << 16) / W, fy = (s64{swap ? width : height} << 16) / H;
-    for (OverlayShape* s = shapes; s->x_min >= 0; ++s) {
-        s->x_min = int((s->x_min * fx) >> 16);
-        s->x_max = int((s->x_max * fx) >> 16);
-        s->y_min = int((s->y_min * fy) >> 16);
-        if (s->y_max >= 0) s->y_max = int((s->y_max * fy) >> 16);
-    }
-}
-
-int overlay_from_shapes(const OverlayShape* shapes, u32 start_pen) {
-    const PixelBitmap* screen = Machine->screen_bitmap.get();
-    if (!screen || !shapes) return 0;
-    if (Machine->depth == 32) {
-        LOG("Color depth of %d not supported with overlays\n", Machine->depth);
-        return 0;
-    }
-    artwork_overlay = artwork_new(screen->width, screen->height);
-    if (!artwork_overlay || !make_artwork_bitmap()) return 0;
-    ArtworkImage& image = *artwork_overlay;
-    fill_rect(image.source.get(), 0x7fff, nullptr);
-    fill_rect(image.alpha.get(), 0, nullptr);
-    for (const OverlayShape* s = shapes; s->x_min >= 0; ++s) {
-        const u32 c = u32(s->red >> 3) << 10 | u32(s->green >> 3) << 5 | u32(s->blue >> 3);
-        const u32 a = s->alpha == 0xffff ? 24 : s->alpha;
-        BitmapPtr colours, alphas;
-        int x = s->x_min, y = s->y_min;
-        if (s->y_max >= 0) {
-            const s64 w = s64{s->x_max} - s->x_min + 1, h = s64{s->y_max} - s->y_min + 1;
-            if (w <= 0 || h <= 0 || w > 0x8000 || h > 0x8000) continue;
-            colours = filled(int(w), int(h), c);
-            alphas = filled(int(w), int(h), a);
-        } else {
-            const int r = s->x_max;
-            if (r <= 0 || r > 0x4000) continue;
-            const bool painted = s->y_max == OVERLAY_DISC_PAINTED;
-            colours = overlay_disc_bitmap(r, c, painted ? 0xffff : 0x7fff);
-            alphas = overlay_disc_bitmap(r, a, painted ? 0xffff : 0);
-            x -= r;
-            y -= r;
-            if (colours && alphas && painted) {
-                paint_over(image.source.get(), colours.get(), x, y);
-                paint_over(image.alpha.get(), alphas.get(), x, y);
-                continue;
-            }
-        }
-        if (!colours || !alphas) {
-            LOG("Not enough memory for artwork!\n");
-            artwork_release_all();
-            return 0;
-        }
-        overlay_add_shape(image, colours.get(), alphas.get(), x, y);
-    }
-    if (!lay_ramp(image, start_pen)) {
-        artwork_release_all();
-        return 0;
-    }
-    fill_display(image);
-    overlay_prepare_mix(image);
-    return 1;
-}
-
 bool artwork_png_screen_text(const char* name, std::array<int, 6>& location) {
-    std::string file_name = name ? name : "";
-    if (!ends_in_png(file_name)) file_name += ".png";
-    const char* game = Machine->game_entry ? Machine->game_entry->short_name : nullptr;
-    FakeFileHandle* file = osd_fopen(game, file_name.c_str(), OSDF_ARTWORK, 0);
-    if (!file) {
-        LOG("Unable to open PNG %s\n", name ? name : "");
-        return false;
-    }
+    FakeFileHandle* file = open_artwork_png(name);
+    if (!file) return false;
     PngInfo info;
     const int found = png_read_screen_text(file, &info);
     osd_file_close(file);

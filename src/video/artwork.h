@@ -5,7 +5,6 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 
 #include "base/types.h"
 #include "core/bitmap.h"
@@ -13,13 +12,20 @@
 struct PngInfo;
 
 struct ArtworkImage {
-    BitmapPtr display;        // as shown: start_pen + 5-5-5 at depth 16, 5-5-5 at 15, 8-8-8 at 32
-    BitmapPtr display_bright; // overlays: each pixel's colour at full value
-    BitmapPtr alpha;          // 0 (clear) to 255 (opaque)
-    BitmapPtr source;         // the colours as loaded and scaled
-    u32 start_pen = 0;        // depth 16: the first of the 32768 pens of the picture
-    std::vector<u32> mix;     // overlays: brightest gun << 24, its share of alpha << 16, colour
+    BitmapPtr display;          // as shown: start_pen + 5-5-5 at depth 16, 5-5-5 at 15, 8-8-8 at 32
+    BitmapPtr display_bright;   // overlays: each pixel's colour at full value
+    BitmapPtr alpha;            // 0 (clear) to 255 (opaque)
+    BitmapPtr source;           // the colours as loaded and scaled
+    u32 start_pen = 0;          // depth 16: the first of the 32768 pens of the picture
+    std::unique_ptr<u32[]> mix; // overlays: brightest gun << 24, its share of alpha << 16, colour
 };
+
+// The 5-bit guns of a source colour, red in bits 10-14.
+struct Rgb5 {
+    int r, g, b;
+};
+constexpr Rgb5 rgb5_split(u32 c) { return {int((c >> 10) & 31), int((c >> 5) & 31), int(c & 31)}; }
+constexpr u32 rgb5_join(Rgb5 c) { return u32(c.r) << 10 | u32(c.g) << 5 | u32(c.b); }
 
 inline std::unique_ptr<ArtworkImage> artwork_backdrop;
 inline std::unique_ptr<ArtworkImage> artwork_overlay;
@@ -61,5 +67,9 @@ std::unique_ptr<ArtworkImage> artwork_file_scaled(const char* name, u32 start_pe
 bool artwork_png_to_bitmap(const char* name, BitmapPtr& colours, BitmapPtr& alpha, PngInfo& info);
 std::unique_ptr<ArtworkImage> artwork_new(int width, int height);
 void overlay_prepare_mix(ArtworkImage& image);
+// The artwork bitmap at the screen's size, allocated once; false (with all artwork released) without memory.
+bool artwork_bitmap_allocate();
+// The pen ramp at depth 16 and the displayed picture from its source; false when the palette has no room.
+bool artwork_finish_display(ArtworkImage& image, u32 start_pen);
 void backdrop_render(PixelBitmap* dest, const PixelBitmap* game);
 void overlay_render(PixelBitmap* dest, const PixelBitmap* game);

@@ -233,15 +233,13 @@ void fill_rect(PixelBitmap* bitmap, u32 pen, const ClipRect* clip) {
     });
 }
 
-// Enables the blending draw modes for the run: row 256 keeps the drawn colour, row 0 drops what lies under
-// it.
+// The weights of the blending draw modes: row 256 keeps the drawn colour, row 0 drops what lies under it.
 void build_alpha_table() {
     AlphaTable& table = draw_state.alpha_table;
     for (int r = 0; r <= 256; ++r)
         for (int c = 0; c < 256; ++c) table[size_t(r)][size_t(c)] = static_cast<u8>((r * c) >> 8);
     draw_shared.alpha_src_row = table[256].data();
     draw_shared.alpha_dst_row = table[0].data();
-    draw_state.alpha_active = true;
 }
 
 void draw_cross_marker(PixelBitmap* bitmap, int x, int y, const ClipRect* clip) {

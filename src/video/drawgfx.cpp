@@ -15,8 +15,6 @@
 #include "video/pixel_hooks.h"
 #include "video/upward.h"
 
-int draw_shadow_marking = 0;
-
 long slice_index(const u32* slice, const u32* table, long count) {
     if (!slice || !table || count <= 0) return -1;
     const auto at = reinterpret_cast<std::uintptr_t>(slice);
@@ -208,7 +206,7 @@ void draw_element(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 co
     code %= gfx->total_elements;
     if (!raw) color %= gfx->total_colors;
 
-    if (!draw_state.alpha_active && (trans == TRANS_ALPHAPEN || trans == TRANS_ALPHAALL)) {
+    if (!draw_state.alpha_enabled && (trans == TRANS_ALPHAPEN || trans == TRANS_ALPHAALL)) {
         if (trans == TRANS_ALPHAPEN && (video_frame_number() & 1)) {
             trans = TRANS_KEYMASK;
             value = (1u << (value & 31)) | (1u << ((value >> 8) & 31));

@@ -26,7 +26,7 @@ enum DrawMode : int {
 
 // What the drawing calls share for the length of a run.
 struct DrawState {
-    bool alpha_active = false; // depths 15 and 32 only
+    bool alpha_enabled = false; // set by the run at depths 15 and 32, cleared at every other depth
     AlphaTable alpha_table{};
     BitmapPtr priority_bitmap; // the screen's size, one priority value a pixel
 };

@@ -82,7 +82,7 @@ void zoom_loop(PixelBitmap* bitmap, const ZoomPlan& p, const Op& op) {
                     stamp = u8((stamp & 0x7f) | 31);
                 } else {
                     if (allowed) d[x] = static_cast<Px>(draw_shared.shadow(d[x]));
-                    if (!draw_shadow_marking) stamp |= PRIORITY_SHADOWED;
+                    if (!draw_shared.shadow_mark_disabled) stamp |= PRIORITY_SHADOWED;
                 }
             }
         }
@@ -167,7 +167,7 @@ void draw_scaled(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 col
     if (!bitmap || !gfx || !gfx->colortable || !gfx->gfxdata || gfx->total_elements == 0) return;
     const bool raw = trans == TRANS_KEYPEN_RAW || trans == TRANS_PENACTION_RAW || trans == TRANS_ORMIX_RAW;
     if (!raw && gfx->total_colors == 0) return;
-    if (!draw_state.alpha_active && (trans == TRANS_ALPHAPEN || trans == TRANS_ALPHAALL)) {
+    if (!draw_state.alpha_enabled && (trans == TRANS_ALPHAPEN || trans == TRANS_ALPHAALL)) {
         trans = TRANS_KEYPEN;
         value &= 0xff;
     }

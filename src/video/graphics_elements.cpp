@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "core/machine.h"
 #include "core/services.h"
+#include "video/packed_pens.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ constexpr std::array<u32, 256> nibble_pair_masks = [] {
     return masks;
 }();
 
+const bool vector_pens = packed_pens_vectorised();
+
 } // namespace
 
 void compute_pen_usage(TileGraphics* graphics, u32 code) {
@@ -56,6 +59,11 @@ void compute_pen_usage(TileGraphics* graphics, u32 code) {
     u32 usage = 0;
     if (graphics->flags & ELEMENT_PACKED_NIBBLES) {
         const int pairs = pixels / 2;
+        const size_t bytes = size_t(rows) * size_t(pairs);
+        if (vector_pens && pixels % 2 == 0 && graphics->line_modulo == pairs && bytes % 16 == 0) {
+            graphics->pen_usage[code] = packed_pens(row, bytes); // the rows lie together
+            return;
+        }
         for (int y = 0; y < rows; ++y, row += graphics->line_modulo) {
             for (int x = 0; x < pairs; ++x) usage |= nibble_pair_masks[row[x]];
             if (pixels & 1) usage |= 1u << (row[pairs] & 15);

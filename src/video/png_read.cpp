@@ -1,5 +1,7 @@
 // Reading PNG files: signature, chunks checked against the file's length and their CRCs, inflation and the
 // row filters, then widening and palette pruning for the artwork. Nothing in a file is trusted.
+#include "video/png.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -8,9 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/bits.h"
 #include "base/log.h"
 #include "core/osd.h"
-#include "video/png.h"
 
 namespace {
 
@@ -18,8 +20,6 @@ constexpr u8 png_signature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}
 constexpr int samples_per_pixel[7] = {1, 0, 3, 1, 2, 0, 4};
 // The largest filtered image accepted, far above any artwork.
 constexpr u64 MAX_IMAGE_BYTES = u64{1} << 30;
-
-u32 be32(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3]; }
 
 bool read_exact(FakeFileHandle* file, void* buffer, int length) {
     return osd_file_read(file, buffer, length) == length;
@@ -56,7 +56,7 @@ ChunkRead read_chunk(FakeFileHandle* file, Chunk& chunk) {
         LOG("Unexpected EOF in PNG\n");
         return ChunkRead::failed;
     }
-    const u32 length = be32(word);
+    const u32 length = load_be32(word);
     if (!read_exact(file, chunk.type, 4)) {
         LOG("Unexpected EOF in PNG file\n");
         return ChunkRead::failed;
@@ -77,7 +77,7 @@ ChunkRead read_chunk(FakeFileHandle* file, Chunk& chunk) {
         LOG("Unexpected EOF in PNG\n");
         return ChunkRead::failed;
     }
-    const u32 stored = be32(word);
+    const u32 stored = load_be32(word);
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.type), 4);
     if (length) crc = crc32(crc, chunk.data.data(), uInt(length));
     if (u32(crc) != stored) {
@@ -97,8 +97,8 @@ bool take_header(const Chunk& chunk, PngInfo* info, bool check_image) {
         return false;
     }
     const u8* d = chunk.data.data();
-    info->width = be32(d);
-    info->height = be32(d + 4);
+    info->width = load_be32(d);
+    info->height = load_be32(d + 4);
     info->bit_depth = d[8];
     info->color_type = d[9];
     info->compression = d[10];
@@ -159,7 +159,7 @@ bool handle_chunk(Chunk& chunk, PngInfo* info, bool& have_header, std::vector<u8
         idat.insert(idat.end(), chunk.data.begin(), chunk.data.end());
     } else if (is_type(chunk, "gAMA")) {
         if (length >= 4) {
-            info->gamma = be32(d) / 100000.0;
+            info->gamma = load_be32(d) / 100000.0;
             LOG("Source gamma: %f\n", info->gamma);
         }
     } else if (is_type(chunk, "tEXt")) {
@@ -170,8 +170,8 @@ bool handle_chunk(Chunk& chunk, PngInfo* info, bool& have_header, std::vector<u8
                 d[5], d[6]);
     } else if (is_type(chunk, "pHYs")) {
         if (length >= 9) {
-            info->x_res = be32(d);
-            info->y_res = be32(d + 4);
+            info->x_res = load_be32(d);
+            info->y_res = load_be32(d + 4);
             info->resolution_unit = d[8];
             LOG("Pixel per unit, X axis: %i\n", int(info->x_res));
             LOG("Pixel per unit, Y axis: %i\n", int(info->y_res));

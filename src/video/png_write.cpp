@@ -1,5 +1,7 @@
 // Writing PNG snapshots and MNG streams. A depth-16 screen small enough becomes a palette image of the
 // colours it shows; everything else is written as 8-bit true colour.
+#include "video/png.h"
+
 #include <zlib.h>
 
 #include <cstdio>
@@ -7,13 +9,13 @@
 #include <deque>
 #include <string>
 
+#include "base/bits.h"
 #include "base/log.h"
 #include "core/bitmap.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/services.h"
 #include "video/palette.h"
-#include "video/png.h"
 
 namespace {
 
@@ -21,25 +23,18 @@ constexpr u8 png_signature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}
 constexpr u8 mng_signature[8] = {0x8A, 0x4D, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 struct PngWriter {
-    std::deque<std::vector<u8>> text_list; // keyword, zero, text; newest first
+    std::deque<std::vector<u8>> png_text_list; // keyword, zero, text; newest first
     bool mng_recording = false;
 };
 PngWriter writer;
 
-void put_be32(u8* p, u32 v) {
-    p[0] = u8(v >> 24);
-    p[1] = u8(v >> 16);
-    p[2] = u8(v >> 8);
-    p[3] = u8(v);
-}
-
 bool write_chunk(FakeFileHandle* file, const char* type, const u8* data, u32 length) {
     std::vector<u8> chunk(size_t{length} + 12);
-    put_be32(chunk.data(), length);
+    store_be32(chunk.data(), length);
     std::memcpy(&chunk[4], type, 4);
     if (length) std::memcpy(&chunk[8], data, length);
     const uLong crc = crc32(0, &chunk[4], uInt(length + 4));
-    put_be32(&chunk[8 + length], u32(crc));
+    store_be32(&chunk[8 + length], u32(crc));
     if (osd_file_write(file, chunk.data(), int(chunk.size())) != int(chunk.size())) {
         LOG("Chunk write failed\n");
         return false;
@@ -116,7 +111,7 @@ int png_add_text(const char* keyword, const char* text) {
     std::vector<u8> node(keyword, keyword + std::strlen(keyword));
     node.push_back(0);
     node.insert(node.end(), text, text + std::strlen(text));
-    writer.text_list.push_front(std::move(node));
+    writer.png_text_list.push_front(std::move(node));
     return 1;
 }
 
@@ -176,8 +171,8 @@ int png_deflate_image(PngInfo* info) {
 int png_emit_chunks(FakeFileHandle* file, PngInfo* info) {
     LOG("Type(%d) Color Depth(%d)\n", info->color_type, info->bit_depth);
     u8 header[13];
-    put_be32(header, info->width);
-    put_be32(header + 4, info->height);
+    store_be32(header, info->width);
+    store_be32(header + 4, info->height);
     header[8] = info->bit_depth;
     header[9] = info->color_type;
     header[10] = info->compression;
@@ -187,9 +182,9 @@ int png_emit_chunks(FakeFileHandle* file, PngInfo* info) {
     if (info->num_palette && !write_chunk(file, "PLTE", info->palette.data(), info->num_palette * 3))
         return 0;
     if (!write_chunk(file, "IDAT", info->zimage.data(), u32(info->zimage_size))) return 0;
-    while (!writer.text_list.empty()) {
-        const std::vector<u8> node = std::move(writer.text_list.front());
-        writer.text_list.pop_front();
+    while (!writer.png_text_list.empty()) {
+        const std::vector<u8> node = std::move(writer.png_text_list.front());
+        writer.png_text_list.pop_front();
         if (!write_chunk(file, "tEXt", node.data(), u32(node.size()))) return 0;
     }
     return write_chunk(file, "IEND", nullptr, 0) ? 1 : 0;
@@ -221,10 +216,10 @@ int mng_begin_capture(FakeFileHandle* file, const int* size) {
         return 0;
     }
     u8 header[28] = {};
-    put_be32(header, u32(size[0]));
-    put_be32(header + 4, u32(size[1]));
-    put_be32(header + 8, Machine->machine_spec ? u32(Machine->machine_spec->frame_rate) : 0);
-    put_be32(header + 24, 0x41);
+    store_be32(header, u32(size[0]));
+    store_be32(header + 4, u32(size[1]));
+    store_be32(header + 8, Machine->machine_spec ? u32(Machine->machine_spec->frame_rate) : 0);
+    store_be32(header + 24, 0x41);
     if (!write_chunk(file, "MHDR", header, 28)) return 0;
     writer.mng_recording = true;
     return 1;

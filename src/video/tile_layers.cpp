@@ -13,11 +13,14 @@
 
 namespace {
 
+// The screen's size when the video opened, which the scroll and clip of a mirrored layer count from.
+int tile_screen_width = 0, tile_screen_height = 0;
+
 bool swaps(int orientation) { return orientation & ORIENT_SWAP_XY; }
 
-void reload_refresh() { tile_layer_mark_all_dirty(nullptr); }
+void tile_layer_reload_refresh() { tile_layer_mark_all_dirty(nullptr); }
 
-void update_mapping(TileLayer* layer) {
+void tile_layer_update_mapping(TileLayer* layer) {
     std::fill(layer->memory_to_cached.begin(), layer->memory_to_cached.end(), -1);
     const int o = layer->orientation;
     for (u32 i = 0; i < layer->num_tiles; ++i) {
@@ -70,7 +73,7 @@ int layer_orientation(int attributes) {
     return o;
 }
 
-void refresh_scroll(TileLayer* layer) {
+void tile_layer_refresh_scroll(TileLayer* layer) {
     layer->scrollx_delta = layer->attributes & TILE_LAYER_FLIPX ? layer->dx_if_flipped : layer->dx;
     layer->scrolly_delta = layer->attributes & TILE_LAYER_FLIPY ? layer->dy_if_flipped : layer->dy;
     for (int r = 0; r < layer->logical_scroll_rows; ++r)
@@ -104,11 +107,10 @@ void apply_clip(TileLayer* layer) {
 
 int tile_layer_system_init() {
     tile_layer_list = nullptr;
-    draw_shadow_marking = 0;
     const PixelBitmap* screen = Machine->screen_bitmap.get();
     tile_screen_width = screen ? screen->width : 0;
     tile_screen_height = screen ? screen->height : 0;
-    state_register_postload(reload_refresh);
+    state_register_postload(tile_layer_reload_refresh);
     // Depth -8, so that an orientation that exchanges x and y leaves the screen's own size.
     draw_state.priority_bitmap = screen ? osd_alloc_bitmap(screen->width, screen->height, -8) : nullptr;
     return draw_state.priority_bitmap ? 0 : -1;
@@ -172,7 +174,7 @@ TileLayer* tile_layer_create(TileGetInfo tile_get_info, TileMemoryOffset get_mem
         return nullptr;
     }
     tile_layer_pick_renderers(layer.get());
-    update_mapping(layer.get());
+    tile_layer_update_mapping(layer.get());
     tile_layer_set_clip(layer.get(), nullptr);
     layer->next = tile_layer_list;
     tile_layer_list = layer.get();
@@ -211,8 +213,8 @@ void tile_layer_set_flip(TileLayer* layer, int attributes) {
     if (layer->attributes == attributes) return;
     layer->attributes = attributes;
     layer->orientation = layer_orientation(attributes);
-    update_mapping(layer);
-    refresh_scroll(layer);
+    tile_layer_update_mapping(layer);
+    tile_layer_refresh_scroll(layer);
     apply_clip(layer); // a clip that was given turns with the flip
     tile_layer_mark_all_dirty(layer);
 }
@@ -226,14 +228,14 @@ void tile_layer_set_scrolldx(TileLayer* layer, int dx, int dx_if_flipped) {
     if (!layer) return;
     layer->dx = dx;
     layer->dx_if_flipped = dx_if_flipped;
-    refresh_scroll(layer);
+    tile_layer_refresh_scroll(layer);
 }
 
 void tile_layer_set_scrolldy(TileLayer* layer, int dy, int dy_if_flipped) {
     if (!layer) return;
     layer->dy = dy;
     layer->dy_if_flipped = dy_if_flipped;
-    refresh_scroll(layer);
+    tile_layer_refresh_scroll(layer);
 }
 
 namespace {

@@ -104,7 +104,6 @@ struct TileLayer {
 };
 
 inline TileLayer* tile_layer_list = nullptr;
-inline int tile_screen_width = 0, tile_screen_height = 0;
 
 // Null for a tile side outside 1-32, a grid without tiles or when memory runs out.
 TileLayer* tile_layer_create(TileGetInfo tile_get_info, TileMemoryOffset get_memory_offset, int type,

@@ -1,3 +1,4 @@
+// The byte reader: both byte orders, skips and views, and failure past the end of the span.
 #include "base/byte_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The log: nothing evaluated while it is off, what it writes while on, and a fresh file on each open.
 #include "base/log.h"
 
 #include <gtest/gtest.h>

@@ -113,7 +113,7 @@ void model(const Scene& s, OpKind op, int bits, bool nibble, bool raw, bool pri,
             if (shadow) {
                 if (!held)
                     d = static_cast<Px>(pri && (p & 0x80) ? model_shadow(model_shadow(d)) : model_shadow(d));
-                if (pri) p = static_cast<u8>((p & 0x7f) | (draw_shadow_marking ? 0 : 0x80));
+                if (pri) p = static_cast<u8>((p & 0x7f) | (draw_shared.shadow_mark_disabled ? 0 : 0x80));
                 continue;
             }
             if (!held) d = static_cast<Px>(pri && (p & 0x80) ? model_shadow(*value) : *value);
@@ -256,11 +256,11 @@ TEST(BlockCopy, AlphaPenMatchesModel) { direct_widths<AlphaPen>(OpKind::alphapen
 TEST(BlockCopy, AlphaAllMatchesModel) { direct_widths<AlphaAll>(OpKind::alphaall); }
 
 TEST(BlockCopy, PenActionMatchesModelWithAndWithoutMarking) {
-    draw_shadow_marking = 0;
+    draw_shared.shadow_mark_disabled = false;
     every_width<PenActionOp>(OpKind::penaction);
-    draw_shadow_marking = 1;
+    draw_shared.shadow_mark_disabled = true;
     every_width<PenActionOp>(OpKind::penaction);
-    draw_shadow_marking = 0;
+    draw_shared.shadow_mark_disabled = false;
 }
 
 // Fixed cases from the hardware notes, so that the model itself is anchored.

@@ -15,18 +15,33 @@ namespace {
 
 using namespace demo_test;
 
+// The demonstration half a second into its run, with the interface's texts, keys and font made.
+class BoardPages : public DemoBoard {
+  protected:
+    void start_interface() {
+        load_set("diggerma", false);
+        start(0);
+        ASSERT_TRUE(run_frames(30));
+        ASSERT_EQ(code_init(), 0);
+        default_input_table_reset();
+        uisting_init(nullptr);
+        ui_set_area(0, 0, 319, 255);
+        Machine->ui_font = ui_font_build();
+        ASSERT_TRUE(Machine->ui_font);
+    }
+    void TearDown() override {
+        free_tile_graphics(Machine->ui_font);
+        Machine->ui_font = nullptr;
+        code_table_free();
+        ui_text_free();
+        DemoBoard::TearDown();
+    }
+};
+
 // The memory card page on the running board: a card created, loaded into the slot, written by the game's
 // CPU and ejected into its file.
-TEST_F(DemoBoard, CardPageCreatesLoadsAndEjectsACard) {
-    load_set("diggerma", false);
-    start(0);
-    ASSERT_TRUE(run_frames(30));
-    ASSERT_EQ(code_init(), 0);
-    default_input_table_reset();
-    uisting_init(nullptr);
-    ui_set_area(0, 0, 319, 255);
-    Machine->ui_font = ui_font_build();
-    ASSERT_TRUE(Machine->ui_font);
+TEST_F(BoardPages, CardPageCreatesLoadsAndEjectsACard) {
+    start_interface();
     MenuState& menu = menu_state();
     menu = MenuState{};
     int state = 1;
@@ -63,6 +78,19 @@ TEST_F(DemoBoard, CardPageCreatesLoadsAndEjectsACard) {
     cpunum_write_byte(0, 0x800001, 0x5a);
     EXPECT_EQ(main_word(0x800000), 0xff5a);
     EXPECT_EQ(card_file()->at(0), 0) << "the file waits for the eject";
+    // While the card cannot be written, neither an eject nor a load takes it out of the slot.
+    fake_host::limit_writes(1000);
+    press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // Eject
+    EXPECT_EQ(menu.card_result, 6);
+    press(KEYCODE_ENTER);
+    press(KEYCODE_UP);
+    press(KEYCODE_ENTER); // Load
+    EXPECT_EQ(menu.card_result, 1);
+    press(KEYCODE_ENTER);
+    EXPECT_EQ(neo_board().memcard_status, 1);
+    EXPECT_EQ(main_word(0x800000), 0xff5a);
+    fake_host::limit_writes(-1);
     press(KEYCODE_DOWN);
     press(KEYCODE_ENTER); // Eject
     EXPECT_EQ(menu.card_result, 3);
@@ -70,24 +98,11 @@ TEST_F(DemoBoard, CardPageCreatesLoadsAndEjectsACard) {
     EXPECT_EQ(card_file()->at(0), 0x5a);
     EXPECT_EQ(main_word(0x800000), 0xffff);
     ASSERT_TRUE(run_frames(10)) << "the game runs on";
-
-    free_tile_graphics(Machine->ui_font);
-    Machine->ui_font = nullptr;
-    code_table_free();
-    ui_text_free();
 }
 
 // The frame handler's save and load prompts during a run: each of two positions gives back its own state.
-TEST_F(DemoBoard, TwoStatePositionsKeepTwoStates) {
-    load_set("diggerma", false);
-    start(0);
-    ASSERT_TRUE(run_frames(30));
-    ASSERT_EQ(code_init(), 0);
-    default_input_table_reset();
-    uisting_init(nullptr);
-    ui_set_area(0, 0, 319, 255);
-    Machine->ui_font = ui_font_build();
-    ASSERT_TRUE(Machine->ui_font);
+TEST_F(BoardPages, TwoStatePositionsKeepTwoStates) {
+    start_interface();
     ui_init();
     auto key = [](u32 code) { return fake_host::key_host_code(code); };
     // The prompt, answered with a digit; the request is served by the run's next frame.
@@ -123,11 +138,6 @@ TEST_F(DemoBoard, TwoStatePositionsKeepTwoStates) {
     prompt(false, KEYCODE_2);
     EXPECT_EQ(cpunum_read_byte(0, MARK), 0x22);
     EXPECT_GT(main_word(0x100000), counter_after_first);
-
-    free_tile_graphics(Machine->ui_font);
-    Machine->ui_font = nullptr;
-    code_table_free();
-    ui_text_free();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// The level allocator: popping a level frees only its blocks, and a damaged guard stops the freeing.
 #include "core/alloc.h"
 
 #include <gtest/gtest.h>

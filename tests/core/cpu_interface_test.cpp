@@ -1,3 +1,4 @@
+// The CPU interface: context switches between CPUs, fetch windows, guards, masks, interrupt lines and dumps.
 #include "core/cpu_interface.h"
 
 #include <gtest/gtest.h>

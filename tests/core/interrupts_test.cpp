@@ -1,3 +1,4 @@
+// Interrupt lines, vectors, reset pulses, spinning and yielding CPUs.
 #include "core/interrupts.h"
 
 #include <algorithm>
@@ -181,7 +182,9 @@ TEST_F(Interrupts, CallsWithoutActiveCpuOrWithBadNumbersAreRefused) {
         cpu_enable_interrupts(cpu, 0);
         cpu_drive_reset_line(cpu, IRQ_LINE_PULSE);
         cpu_drive_halt_line(cpu, IRQ_LINE_ASSERT);
-        if (cpu < 0 || cpu >= MAX_CPU) EXPECT_EQ(cpu_irq_ack_for(cpu), nullptr);
+        if (cpu < 0 || cpu >= MAX_CPU) {
+            EXPECT_EQ(cpu_irq_ack_for(cpu), nullptr);
+        }
     }
     cpu_set_irq_line_vector(0, 200, 5);
     settle();

@@ -1,3 +1,4 @@
+// The scheduler: interleaving, the watchdog, vblank, beam queries and when state requests are served.
 #include "core/scheduler.h"
 
 #include <cmath>

@@ -139,10 +139,10 @@ struct ScriptedCpu {
         // A Z80's bus, or the 68000's for the other types, so that the memory system can build the CPU's
         // tables.
         .databus_width = Type == CPU_Z80 ? 8 : 16,
-        .read_byte = Type == CPU_Z80 ? mem8_a16_read_byte : mem16be_a24_read_byte,
-        .write_byte = Type == CPU_Z80 ? mem8_a16_write_byte : mem16be_a24_write_byte,
+        .read_byte = Type == CPU_Z80 ? read_byte<mem8_a16> : read_byte<mem16be_a24>,
+        .write_byte = Type == CPU_Z80 ? write_byte<mem8_a16> : write_byte<mem16be_a24>,
         .pc_base = 0,
-        .set_op_base = Type == CPU_Z80 ? mem8_a16_set_opbase : mem16be_a24_set_opbase,
+        .set_op_base = Type == CPU_Z80 ? set_opbase<mem8_a16> : set_opbase<mem16be_a24>,
         .address_shift = 0,
         .address_bits = Type == CPU_Z80 ? 16 : 24,
         .endianess = 0,

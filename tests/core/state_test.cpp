@@ -1,3 +1,4 @@
+// Save states: the registry, the file layout and header, truncated or damaged files and failed saves.
 #include "core/state.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,14 @@ TEST_F(CoreState, AFailedSaveKeepsTheOldFileAndSaysSo) {
     }
     EXPECT_EQ(file('a'), old);
     fake_host::limit_writes(-1);
+    fake_host::fail_closes(true);
+    {
+        LogCapture log;
+        save('a');
+        EXPECT_EQ(log.text(), "Error: Could not write the state file for position a\n");
+    }
+    EXPECT_EQ(file('a'), old);
+    fake_host::fail_closes(false);
     fake_host::refuse_opens(OSDF_STATE, true);
     {
         LogCapture log;

@@ -1,3 +1,4 @@
+// Timers: firing order, timers inside a CPU slice, periodic restarts, the timer pool and clock scaling.
 #include "core/timer.h"
 
 #include <set>

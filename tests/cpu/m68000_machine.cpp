@@ -49,7 +49,7 @@ bool build() {
     }
     std::memset(program, 0, RAM_SIZE);
     // Other fixtures may have pointed the fetch window elsewhere.
-    mem16be_a24_set_opbase(0);
+    set_opbase<mem16be_a24>(0);
     return true;
 }
 

@@ -30,7 +30,7 @@ class M68000MachineTest : public ::testing::Test {
 TEST_F(M68000MachineTest, ResetTakesTheVectorsAndInstallsTheTemplate) {
     EXPECT_EQ(reg(M68K_PC), CODE);
     EXPECT_EQ(reg(M68K_A0 + 7), STACK);
-    EXPECT_EQ(m68000_memory_slots().read16, mem16be_a24_read_word);
+    EXPECT_EQ(m68000_memory_slots().read16, read_word<mem16be_a24>);
     EXPECT_EQ(m68000_memory_slots().read32, m68000_bus_read32);
     EXPECT_EQ(m68000_memory_slots().change_pc, m68000_bus_change_pc);
 }

@@ -1,59 +1,19 @@
-// The 68000 interpreter through its CPU row on flat RAM: the opcode map, results, flags and cycles of the
-// instruction families, exceptions, interrupts, the stopped and halted states, and fetching at the edge of
-// the memory that backs the code.
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <random>
+// The 68000 interpreter through its CPU row on flat RAM: the opcode map, and the results, flags and cycles
+// of the instruction families.
 #include <vector>
 
-#include "core/state.h"
-#include "cpu/m68000_flat_memory.h"
+#include "cpu/m68000_fixture.h"
 
 namespace {
 
-using namespace m68000_flat;
-
-constexpr u32 CODE = 0x1000, STACK = 0x10000;
-constexpr u32 SR_C = 0x01, SR_V = 0x02, SR_Z = 0x04, SR_N = 0x08, SR_X = 0x10;
-
-// Each vector points at its own even address far from code and data.
-constexpr u32 vector_target(u32 v) { return 0xF00000 + v * 0x10; }
-
-void lay_vectors() {
-    poke32(0, STACK);
-    poke32(4, CODE);
-    for (u32 v = 2; v < 256; ++v) poke32(v * 4, vector_target(v));
-}
-
-void load(u32 address, std::initializer_list<u16> words) {
-    for (u16 w : words) poke16(address, w), address += 2;
-}
-
-const CpuCoreEntry& row = m68000_core_entry;
-
-class M68000Test : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::fill(flat().ram.begin(), flat().ram.end(), u8{0});
-        lay_vectors();
-        reset_cpu();
-        flat().change_pc_calls = 0;
-    }
-    static u32 reg(int n) { return row.get_reg(n); }
-    static u32 d(int n) { return reg(M68K_D0 + n); }
-    static u32 a(int n) { return reg(M68K_A0 + n); }
-    static u32 pc() { return reg(M68K_PC); }
-    static u32 sr() { return reg(M68K_SR); }
-    static int step() { return row.execute(0); }
-};
+using namespace m68000_test;
 
 TEST_F(M68000Test, EveryOpcodeRunsAndTheUnclaimedOnesTakeTheirVectors) {
     int illegal = 0, line_a = 0, line_f = 0;
     for (u32 opcode = 0; opcode < 0x10000; ++opcode) {
         lay_vectors();
         load(CODE, {static_cast<u16>(opcode), 0, 0, 0, 0, 0, 0, 0, 0});
-        reset_cpu();
+        Ram::reset_cpu();
         const int used = step();
         ASSERT_GE(used, 0) << std::hex << opcode;
         illegal += pc() == vector_target(4);
@@ -124,8 +84,7 @@ TEST_F(M68000Test, InstructionResultsFlagsAndCycles) {
     for (const InstructionRow& r : instruction_rows) {
         SCOPED_TRACE(r.name);
         SetUp();
-        u32 address = CODE;
-        for (u16 w : r.code) poke16(address, w), address += 2;
+        load(CODE, r.code);
         row.set_reg(M68K_SR, r.sr_before);
         row.set_reg(M68K_D0, r.d0);
         row.set_reg(M68K_D0 + 1, r.d1);
@@ -133,7 +92,7 @@ TEST_F(M68000Test, InstructionResultsFlagsAndCycles) {
         EXPECT_EQ(step(), r.cycles);
         EXPECT_EQ(d(0), r.want_d0);
         EXPECT_EQ(sr() & 0x1F, r.want_ccr);
-        EXPECT_EQ(pc(), address);
+        EXPECT_EQ(pc(), CODE + 2 * r.code.size());
     }
 }
 
@@ -213,9 +172,8 @@ TEST_F(M68000Test, CyclesOfEachShape) {
     for (const CycleRow& r : cycle_rows) {
         SCOPED_TRACE(r.name);
         SetUp();
-        u32 address = CODE;
-        for (u16 w : r.code) poke16(address, w), address += 2;
-        poke16(0x3000, 0x0003); // a divisor for DIVU
+        load(CODE, r.code);
+        Ram::poke16(0x3000, 0x0003); // a divisor for DIVU
         row.set_reg(M68K_A0, 0x3000);
         row.set_reg(M68K_A0 + 1, 0x3100);
         row.set_reg(M68K_D0, 0);
@@ -228,7 +186,7 @@ TEST_F(M68000Test, MemoryOperandsAndTheirCosts) {
     row.set_reg(M68K_A0, 0x2000);
     load(CODE, {0x20BC, 0x1234, 0x5678}); // MOVE.L #imm,(A0)
     EXPECT_EQ(step(), 12);
-    EXPECT_EQ(peek32(0x2000), 0x12345678u);
+    EXPECT_EQ(Ram::peek32(0x2000), 0x12345678u);
 
     // MOVEM.L D0/A0,-(A0) stores A0 as it was and lowers it by 8.
     SetUp();
@@ -237,8 +195,8 @@ TEST_F(M68000Test, MemoryOperandsAndTheirCosts) {
     load(CODE, {0x48E0, 0x8080});
     EXPECT_EQ(step(), 8 + 2 * 8);
     EXPECT_EQ(a(0), 0x2FF8u);
-    EXPECT_EQ(peek32(0x2FF8), 0x11111111u);
-    EXPECT_EQ(peek32(0x2FFC), 0x3000u);
+    EXPECT_EQ(Ram::peek32(0x2FF8), 0x11111111u);
+    EXPECT_EQ(Ram::peek32(0x2FFC), 0x3000u);
 
     // MOVEM.W (A0)+,D0/A0 leaves A0 at the final address, not the loaded word.
     SetUp();
@@ -255,17 +213,17 @@ TEST_F(M68000Test, MemoryOperandsAndTheirCosts) {
     row.set_reg(M68K_A0, 0x4000);
     load(CODE, {0x01C8, 0x0000});
     EXPECT_EQ(step(), 36);
-    EXPECT_EQ(peek(0x4000), 0xAA);
-    EXPECT_EQ(peek(0x4002), 0xBB);
-    EXPECT_EQ(peek(0x4004), 0xCC);
-    EXPECT_EQ(peek(0x4006), 0xDD);
+    EXPECT_EQ(Ram::peek(0x4000), 0xAA);
+    EXPECT_EQ(Ram::peek(0x4002), 0xBB);
+    EXPECT_EQ(Ram::peek(0x4004), 0xCC);
+    EXPECT_EQ(Ram::peek(0x4006), 0xDD);
 
     // A byte through (A7)+ moves A7 by 2; TAS writes bit 7 back.
     SetUp();
-    poke(STACK, 0x00);
+    Ram::poke(STACK, 0x00);
     load(CODE, {0x4AD7, 0x101F}); // TAS (A7), MOVE.B (A7)+,D0
     EXPECT_EQ(step(), 18);
-    EXPECT_EQ(peek(STACK), 0x80);
+    EXPECT_EQ(Ram::peek(STACK), 0x80);
     EXPECT_EQ(sr() & 0x1F, SR_Z);
     step();
     EXPECT_EQ(a(7), STACK + 2);
@@ -305,7 +263,7 @@ TEST_F(M68000Test, BranchesAndLoops) {
     EXPECT_EQ(step(), 10);
     EXPECT_EQ(d(0), 0xABCD0004u);
     EXPECT_EQ(pc(), CODE - 2);
-    EXPECT_EQ(flat().change_pc_calls, 0);
+    EXPECT_EQ(Ram::flat().change_pc_calls, 0);
 
     SetUp();
     row.set_reg(M68K_D0, 0xABCD0000);
@@ -322,296 +280,8 @@ TEST_F(M68000Test, BranchesAndLoops) {
     EXPECT_EQ(step(), 16);
     EXPECT_EQ(pc(), 0x2000u);
     EXPECT_EQ(step(), 18);
-    EXPECT_EQ(peek32(a(7)), 0xFF002004u);
+    EXPECT_EQ(Ram::peek32(a(7)), 0xFF002004u);
     EXPECT_EQ(pc(), 0x2012u);
-}
-
-// The stacked frame: SR at A7, the PC at A7 + 2.
-u32 stacked_pc() { return peek32(m68000_core_entry.get_reg(M68K_A0 + 7) + 2); }
-u16 stacked_sr() { return peek16(m68000_core_entry.get_reg(M68K_A0 + 7)); }
-
-TEST_F(M68000Test, ExceptionsStackTheRightAddress) {
-    struct Case {
-        const char* name;
-        std::vector<u16> code;
-        u32 a0, d1;
-        u32 vector, stacked;
-        int cycles;
-    };
-    const Case cases[] = {
-        {"illegal", {0x4AFC}, 0, 0, 4, CODE, 38},
-        {"line A", {0xA123}, 0, 0, 10, CODE, 38},
-        {"line F", {0xF123}, 0, 0, 11, CODE, 38},
-        {"TRAP #15", {0x4E4F}, 0, 0, 47, CODE + 2, 38},
-        {"DIVU.W D1,D0 by zero", {0x80C1}, 0, 0, 5, CODE + 2, 38 + 42},
-        {"DIVU.W #0,D0", {0x80FC, 0x0000}, 0, 0, 5, CODE + 4, 42 + 42},
-        {"CHK.W D1,D0 with D0 negative", {0x4181}, 0, 5, 6, CODE + 2, 10 + 44},
-        {"JMP (A0) to an odd address", {0x4ED0}, 0x3001, 0, 3, 0x2FFF, 16},
-        {"BRA.B -1", {0x60FF}, 0, 0, 3, CODE - 1, 10},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        u32 address = CODE;
-        for (u16 w : c.code) poke16(address, w), address += 2;
-        row.set_reg(M68K_A0, c.a0);
-        row.set_reg(M68K_D0 + 1, c.d1);
-        row.set_reg(M68K_D0, 0xFFFF);
-        row.set_reg(M68K_SR, 0x2701);
-        EXPECT_EQ(step(), c.cycles);
-        EXPECT_EQ(pc(), vector_target(c.vector));
-        EXPECT_EQ(stacked_pc(), c.stacked);
-    }
-}
-
-TEST_F(M68000Test, DivisionByZeroStacksTheFlagsWithCarryCleared) {
-    row.set_reg(M68K_SR, 0x270B); // N, V, C
-    row.set_reg(M68K_D0, 0x1234);
-    load(CODE, {0x80C1});
-    step();
-    EXPECT_EQ(stacked_sr(), 0x270A);
-    EXPECT_EQ(d(0), 0x1234u);
-}
-
-TEST_F(M68000Test, PrivilegedInstructionsInUserMode) {
-    row.set_reg(M68K_SR, 0x0000);
-    row.set_reg(M68K_USP, 0x8000);
-    load(CODE, {0x46FC, 0x2700}); // MOVE #imm,SR
-    EXPECT_EQ(step(), 38 + 12);
-    EXPECT_EQ(pc(), vector_target(8));
-    EXPECT_EQ(stacked_pc(), CODE);
-    EXPECT_EQ(a(7), STACK - 6);
-    EXPECT_EQ(reg(M68K_USP), 0x8000u);
-
-    SetUp();
-    row.set_reg(M68K_SR, 0x0000);
-    load(CODE, {0x0A7C, 0x0000}); // EORI #0,SR
-    EXPECT_EQ(step(), 58);
-    EXPECT_EQ(stacked_pc(), CODE);
-}
-
-TEST_F(M68000Test, StatusRegisterWritesExchangeTheStacks) {
-    row.set_reg(M68K_USP, 0x8000);
-    load(CODE, {0x027C, 0xDFFF, 0x4E40}); // ANDI #0xDFFF,SR; TRAP #0
-    EXPECT_EQ(step(), 20);
-    EXPECT_EQ(a(7), 0x8000u);
-    EXPECT_EQ(reg(M68K_ISP), STACK);
-    EXPECT_EQ(reg(M68K_USP), 0x8000u);
-    step();
-    EXPECT_EQ(a(7), STACK - 6);
-    EXPECT_EQ(reg(M68K_USP), 0x8000u);
-    load(vector_target(32), {0x4E73}); // RTE back to user mode
-    EXPECT_EQ(step(), 20);
-    EXPECT_EQ(a(7), 0x8000u);
-    EXPECT_EQ(pc(), CODE + 6);
-    EXPECT_EQ(sr() & 0x2000, 0u);
-
-    // The live SR through the register interface: undefined bits read back as written.
-    SetUp();
-    load(CODE, {0x46FC, 0x5B1F, 0x40C0}); // MOVE #0x5B1F,SR; MOVE SR,D0
-    step();
-    step();
-    EXPECT_EQ(d(0) & 0xFFFF, 0x5B1Fu);
-    row.set_reg(M68K_SR, 0x0000);
-    EXPECT_EQ(sr(), 0u);
-    EXPECT_EQ(reg(M68K_USP), a(7));
-}
-
-TEST_F(M68000Test, InterruptsByLevelAndMask) {
-    load(CODE, {0x4E71, 0x4E71});
-    row.set_reg(M68K_SR, 0x2300);
-    m68k_icount = 1234;
-    row.set_irq_line(3, 1);
-    EXPECT_EQ(pc(), CODE); // level 3 is masked
-    row.set_irq_line(3, 0);
-    row.set_reg(M68K_SR, 0x2200);
-    row.set_irq_line(3, 1);
-    EXPECT_EQ(m68k_icount, 1234);
-    EXPECT_EQ(pc(), vector_target(27));
-    EXPECT_EQ(stacked_pc(), CODE);
-    EXPECT_EQ(sr() & 0x0700, 0x0300u);
-
-    // The level is consumed: RTE does not take it again.
-    load(vector_target(27), {0x4E73});
-    step();
-    EXPECT_EQ(pc(), CODE);
-    EXPECT_EQ(step(), 4);
-    EXPECT_EQ(pc(), CODE + 2);
-
-    // Level 7 passes mask 7; NMI is line 127; a callback may name its vector.
-    SetUp();
-    row.set_irq_line(NMI_LINE_ID, 1);
-    EXPECT_EQ(pc(), vector_target(31));
-    SetUp();
-    row.set_irq_callback([](int) { return 0x40; });
-    row.set_reg(M68K_SR, 0x2000);
-    row.set_irq_line(2, 1);
-    EXPECT_EQ(pc(), vector_target(0x40));
-}
-
-TEST_F(M68000Test, SlicesEndAtTheFirstNegativeCount) {
-    load(CODE, {0x4E71, 0x4E71, 0x4E71});
-    EXPECT_EQ(row.execute(4), 8); // a count of exactly 0 runs one more
-    EXPECT_EQ(pc(), CODE + 4);
-
-    // RESET runs the next instruction even when the slice is spent, and only that one.
-    SetUp();
-    load(CODE, {0x4E70, 0x7001, 0x7002});
-    EXPECT_EQ(row.execute(0), 132 + 4);
-    EXPECT_EQ(d(0), 1u);
-}
-
-TEST_F(M68000Test, StopOutlastsAClearAMaskedLevelAndASaveAndLoad) {
-    state_registry_clear();
-    state_save_set_tag(1);
-    m68000_init();
-    state_save_set_tag(0);
-    reset_cpu();
-    load(CODE, {0x4E72, 0x2300, 0x7005}); // STOP #0x2300; MOVEQ #5,D0
-    row.execute(100);
-    EXPECT_EQ(row.execute(100), 100);
-    row.set_irq_line(3, 0);
-    EXPECT_EQ(row.execute(100), 100);
-    row.set_irq_line(3, 1);
-    EXPECT_EQ(row.execute(100), 100);
-    EXPECT_EQ(pc(), CODE + 4);
-
-    ASSERT_TRUE(state_save_save_begin());
-    state_save_set_tag(1);
-    state_save_copy_tag();
-    reset_cpu(); // the live state is gone...
-    install_slots();
-    state_load_copy_tag(); // ...and comes back from the image
-    state_load_release();
-    state_save_set_tag(0);
-    EXPECT_EQ(row.execute(100), 100);
-    EXPECT_EQ(d(0), 0u);
-
-    row.set_irq_line(4, 1);
-    EXPECT_EQ(pc(), vector_target(28));
-    EXPECT_EQ(stacked_pc(), CODE + 4);
-    state_registry_clear();
-}
-
-TEST_F(M68000Test, StopWithATakeableLevelTakesItAtOnce) {
-    row.set_reg(M68K_SR, 0x2700);
-    row.set_irq_line(1, 1); // pending under mask 7
-    load(CODE, {0x4E72, 0x2000});
-    step();
-    EXPECT_EQ(pc(), vector_target(25));
-    EXPECT_EQ(stacked_pc(), CODE + 4);
-}
-
-TEST_F(M68000Test, AnOddAddressErrorVectorHaltsUntilReset) {
-    poke32(3 * 4, 0x5001);
-    row.set_reg(M68K_A0, 0x3001);
-    load(CODE, {0x4ED0}); // JMP (A0)
-    EXPECT_EQ(row.execute(100), 100);
-    EXPECT_EQ(row.execute(100), 100);
-    const u32 halted_at = pc();
-    row.set_reg(M68K_SR, 0x2000);
-    row.set_irq_line(7, 1);
-    EXPECT_EQ(pc(), halted_at);
-    EXPECT_EQ(row.execute(100), 100);
-    reset_cpu();
-    EXPECT_EQ(pc(), CODE);
-    load(CODE, {0x7005});
-    step();
-    EXPECT_EQ(d(0), 5u);
-}
-
-TEST_F(M68000Test, AnOddProgramCounterTakesTheAddressError) {
-    row.set_reg(M68K_PC, CODE + 1);
-    load(vector_target(3), {0x7003}); // MOVEQ #3,D0
-    row.execute(0);
-    EXPECT_EQ(d(0), 3u);
-    EXPECT_EQ(stacked_pc(), CODE - 1);
-}
-
-TEST_F(M68000Test, StackRegistersAndStackWords) {
-    row.set_reg(M68K_A0 + 7, 0x9000);
-    EXPECT_EQ(reg(M68K_ISP), 0x9000u);
-    EXPECT_EQ(reg(M68K_SP), 0x9000u);
-    poke32(0x9000, 0x11223344);
-    poke32(0x9004, 0x55667788);
-    EXPECT_EQ(reg(-4), 0x11223344u);
-    EXPECT_EQ(reg(-5), 0x55667788u);
-    row.set_reg(-5, 0xCAFEF00D);
-    EXPECT_EQ(peek32(0x9004), 0xCAFEF00Du);
-    row.set_reg(M68K_A0 + 7, 0xFFFFFE);
-    EXPECT_EQ(reg(-4), 0u);
-    EXPECT_EQ(reg(REG_PREVIOUSPC), 0u);
-    load(CODE, {0x4E71});
-    step();
-    EXPECT_EQ(reg(REG_PREVIOUSPC), CODE);
-    EXPECT_STREQ(row.info(nullptr, CPU_INFO_FLAGS), "..S..III........");
-}
-
-// Code that runs out of the memory backing the window is fetched through the word reader.
-TEST_F(M68000Test, FetchingPastTheWindow) {
-    opcode_window().size = CODE;
-    load(CODE - 4, {0x4E71, 0x203C, 0x1234, 0x5678}); // NOP; MOVE.L #imm,D0 across the edge
-    row.set_reg(M68K_PC, CODE - 4);
-    row.execute(4);
-    EXPECT_EQ(d(0), 0x12345678u);
-    EXPECT_EQ(pc(), CODE + 4);
-
-    // Nothing backs the window at all.
-    SetUp();
-    opcode_window().size = 0;
-    load(0x500000, {0x7007});
-    row.set_reg(M68K_PC, 0x500000);
-    step();
-    EXPECT_EQ(d(0), 7u);
-}
-
-TEST_F(M68000Test, AnyMemoryReturnsFromTheSlice) {
-    // ADDA.L (A5)+,A6 for ever; line F with an odd vector; RESET after RESET.
-    for (u16 fill : {u16{0xDDDD}, u16{0xFBFB}, u16{0x4E70}}) {
-        for (u32 addr = 0; addr < SPACE; addr += 2) poke16(addr, fill);
-        reset_cpu();
-        row.set_reg(M68K_PC, CODE);
-        for (int i = 0; i < 20; ++i) {
-            const int used = row.execute(10000);
-            EXPECT_GE(used, 10000);
-            EXPECT_LT(used, 11000);
-        }
-    }
-    std::mt19937 random(1);
-    for (int seed = 0; seed < 8; ++seed) {
-        for (u32 addr = 0; addr < 0x20000; addr += 4) poke32(addr, random());
-        lay_vectors();
-        for (u32 v = 2; v < 256; ++v) poke32(v * 4, (random() & 0x1FFFE) + 0x400);
-        reset_cpu();
-        for (int i = 0; i < 50; ++i) {
-            const int used = row.execute(5000);
-            ASSERT_GE(used, 5000);
-            ASSERT_LT(used, 7000);
-        }
-    }
-}
-
-TEST_F(M68000Test, ResetArgumentReplacesThePcRelativeReaders) {
-    static int calls = 0;
-    M68kPcRelativeReaders readers = {
-        [](u32) -> u8 { return 0; },
-        [](u32) -> u16 {
-            ++calls;
-            return 0x4321;
-        },
-        [](u32) -> u32 { return 0; },
-        [](u32) -> u16 { return 0; },
-        [](u32) -> u32 { return 0; },
-    };
-    m68000_reset(&readers);
-    m68000_reset(nullptr);
-    EXPECT_EQ(m68000_memory_slots().read16_pc, readers.read16_pc);
-    install_slots();
-    m68000_memory_slots().read16_pc = readers.read16_pc;
-    load(CODE, {0x303A, 0x0010}); // MOVE.W (d16,PC),D0
-    step();
-    EXPECT_EQ(d(0), 0x4321u);
-    EXPECT_EQ(calls, 1);
 }
 
 } // namespace

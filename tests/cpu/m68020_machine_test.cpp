@@ -6,6 +6,7 @@
 #include "core/memory/memory_control.h"
 #include "core/memory/memory_map.h"
 #include "core/scripted_machine.h"
+#include "cpu/m68000/m68020_entry.h"
 
 namespace {
 
@@ -71,6 +72,40 @@ TEST_F(M68020Machine, LevelThreeInTheMasterStateUsesBothStacksAndRteUnwindsThem)
     cpu_context_push(0);
     EXPECT_EQ(activecpu_get_reg(6) & 0x3700, 0x3200u); // back in the master state, mask 2
     EXPECT_EQ(activecpu_get_reg(-3), 0x7000u);
+    cpu_context_pop();
+}
+
+// The CPU interface's installer reaches this core's RESET: the callback runs once for the one RESET.
+TEST_F(M68020Machine, ResetInstructionCallsTheInstalledCallback) {
+    poke16(0x1000, 0x4E70); // RESET
+    poke16(0x1002, 0x60FE); // BRA to itself
+    start();
+    ASSERT_TRUE(memory_init());
+    reset_machine();
+    static int resets;
+    resets = 0;
+    cpunum_set_m68k_reset_callback(0, [] { ++resets; });
+    ASSERT_TRUE(run_to_frame(2));
+    EXPECT_EQ(resets, 1);
+}
+
+// The bus adapters build words and longs at any alignment from the memory system's accesses.
+TEST_F(M68020Machine, BusAdaptersReadAndWriteAtEveryAlignment) {
+    start();
+    ASSERT_TRUE(memory_init());
+    reset_machine();
+    cpu_context_push(0);
+    for (u32 a = 0x300; a < 0x304; ++a) {
+        std::memset(ram + 0x2F0, 0, 0x20);
+        m68k_bus_write32<mem32be_a32>(a, 0x11223344);
+        for (u32 i = 0; i < 4; ++i) EXPECT_EQ(ram[(a + i) ^ 3], 0x11 * (i + 1)) << a << " byte " << i;
+        EXPECT_EQ(ram[(a - 1) ^ 3], 0) << a;
+        EXPECT_EQ(ram[(a + 4) ^ 3], 0) << a;
+        EXPECT_EQ(m68k_bus_read32<mem32be_a32>(a), 0x11223344u) << a;
+        EXPECT_EQ(m68k_bus_read16<mem32be_a32>(a + 1), 0x2233u) << a;
+        m68k_bus_write16<mem32be_a32>(a + 1, 0xABCD);
+        EXPECT_EQ(m68k_bus_read32<mem32be_a32>(a), 0x11ABCD44u) << a;
+    }
     cpu_context_pop();
 }
 

@@ -2,23 +2,13 @@
 // stand-in BIOS enters the cartridge, which counts its run in backup RAM, sends its sound commands,
 // draws its title, sky and ground, and on the raster board splits the sky; the sound holds the tune's pitch.
 #include <cmath>
-#include <numbers>
 
 #include "demo/demo_board.h"
+#include "demo/tone_power.h"
 
 namespace {
 
 using namespace demo_test;
-
-double goertzel(const std::vector<double>& s, double frequency, double rate) {
-    const double k = 2 * std::cos(2 * std::numbers::pi * frequency / rate);
-    double a = 0, b = 0;
-    for (double v : s) {
-        const double c = v + k * a - b;
-        b = a, a = c;
-    }
-    return a * a + b * b - k * a * b;
-}
 
 TEST_F(DemoBoard, PlainSetRunsItsGameWithSoundAndCountsTheRun) {
     load_set("diggerma", false);

@@ -8,10 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "demo/tone_power.h"
 
 namespace {
 
@@ -168,16 +169,6 @@ std::vector<int> decode_delta_t(const Bytes& rom, size_t start, size_t nibbles) 
         out.push_back(acc);
     }
     return out;
-}
-
-double goertzel(const std::vector<int>& s, double frequency, double rate) {
-    const double k = 2 * std::cos(2 * std::numbers::pi * frequency / rate);
-    double a = 0, b = 0;
-    for (int v : s) {
-        const double c = v + k * a - b;
-        b = a, a = c;
-    }
-    return a * a + b * b - k * a * b;
 }
 
 TEST_F(DemoImages, ChimeDecodesToItsPitch) {

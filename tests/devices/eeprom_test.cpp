@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/log_capture.h"
+#include "core/log_capture.h"
 
 #include "core/osd.h"
 #include "core/state.h"
@@ -181,9 +181,10 @@ TEST_F(Eeprom93, LoadedStateKeepsCountBufferAndAddressInRange) {
         LogCapture log;
         eeprom_set_reset_line(1);
         eeprom_set_reset_line(0);
-        if (c.kept_count)
+        if (c.kept_count) {
             EXPECT_NE(log.text().find("buffer = " + std::string(c.kept_count, '1') + "\n"), std::string::npos)
                 << log.text();
+        }
     }
 }
 

@@ -258,7 +258,9 @@ TEST_F(VectorBoard, MirroredSwappedClipLandsOnItsVectors) {
         vector_add_point(c.x << 16, 192 << 16, 0xffffff, 255);
         vector_update_screen(bitmap.get(), 1);
         EXPECT_NEAR(vector_pixel_count(), c.pixels, 1) << c.clip_y2 << " " << c.x;
-        if (c.pixels) EXPECT_NE(pixel(100, 123), 0u) << c.clip_y2;
+        if (c.pixels) {
+            EXPECT_NE(pixel(100, 123), 0u) << c.clip_y2;
+        }
     }
     vector_set_flip_x(0);
     vector_set_swap_xy(0);

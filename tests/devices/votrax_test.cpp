@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "../soundchips/sound_rig.h"
 #include "core/osd.h"
 #include "core/run_options.h"
 #include "soundchips/mixer.h"
+#include "soundchips/sound_rig.h"
 
 namespace {
 

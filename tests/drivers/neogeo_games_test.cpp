@@ -1,3 +1,4 @@
+// The Neo-Geo game records: list order, parents, machine descriptions, layouts and input ports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,7 +117,9 @@ TEST(NeoGameRecords, MachinesFlagsAndPorts) {
                                       : raster.count(name) ? &neo_machine_raster
                                                            : &neo_machine_plain;
         EXPECT_EQ(g->spec, expected) << name;
-        if (name != "neogeo") EXPECT_EQ(g->flags, broken.count(name) ? GAMEFLAG_DOES_NOT_WORK : 0u) << name;
+        if (name != "neogeo") {
+            EXPECT_EQ(g->flags, broken.count(name) ? GAMEFLAG_DOES_NOT_WORK : 0u) << name;
+        }
         EXPECT_EQ(g->port_defs, name == "irrmaze" ? neo_trackball_input_ports : neo_input_ports) << name;
     }
 }

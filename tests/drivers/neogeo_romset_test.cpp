@@ -1,3 +1,4 @@
+// Neo-Geo ROM sets: fitting files to their roles, clones, program halves, splits and missing files.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "core/osd.h"
 #include "core/rom/rom.h"
 #include "core/run_options.h"
+#include "drivers/fit_and_load.h"
 #include "drivers/game_list.h"
 #include "drivers/neogeo.h"
 #include "drivers/rom_list_text.h"
@@ -65,16 +67,7 @@ class NeoRomSet : public ::testing::Test {
     }
 
     // Fits and loads as a run does: 1 when either step refuses.
-    int run(const char* name) {
-        const GameEntry* game = neo_game_record(name);
-        Machine->game_entry = game;
-        Machine->machine_spec = game->spec;
-        testing::internal::CaptureStdout();
-        int result = game_roms_fit(*game);
-        if (result == 0) result = load_rom_regions(game->roms);
-        console = testing::internal::GetCapturedStdout();
-        return result;
-    }
+    int run(const char* name) { return fit_and_load(name, console); }
     std::vector<std::string> list_of(const char* name) { return rom_list_text(neo_game_record(name)->roms); }
     std::vector<u8> region(u32 number, u32 from = 0, u32 length = ~0u) {
         const u8* base = region_base(number);
@@ -120,8 +113,11 @@ TEST_F(NeoRomSet, Kof94WithoutASetHasItsKnownList) {
         "load kof94_c8.rom c00001 200000 +skip1",
     };
     EXPECT_EQ(list_of("kof94"), expected);
-    for (const RomModule* e = neo_game_record("kof94")->roms; e->type != RomEntryType::end; ++e)
-        if (e->type == RomEntryType::load) EXPECT_EQ(e->checksum, RomChecksum::not_recorded) << e->name;
+    for (const RomModule* e = neo_game_record("kof94")->roms; e->type != RomEntryType::end; ++e) {
+        if (e->type == RomEntryType::load) {
+            EXPECT_EQ(e->checksum, RomChecksum::not_recorded) << e->name;
+        }
+    }
 }
 
 TEST_F(NeoRomSet, WithoutASetARecordListsTheSmallestCartridge) {

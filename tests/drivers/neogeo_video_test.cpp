@@ -1,3 +1,4 @@
+// The Neo-Geo video: VRAM and palette writes, sprite chains, shrinking, wrapping and animation.
 #include "drivers/neogeo_video.h"
 
 #include <gtest/gtest.h>

@@ -40,6 +40,7 @@ struct FakeHostState {
     std::map<std::string, std::vector<u8>> files;
     std::set<int> refused_types;
     long write_limit = -1;
+    bool fail_closes = false;
     fake_host::Display display;
     bool fail_host_init = false;
     bool fail_display_open = false;
@@ -182,6 +183,7 @@ void remove_file(int type, std::string_view game, std::string_view name) {
 }
 
 void limit_writes(long bytes) { host.write_limit = bytes; }
+void fail_closes(bool fail) { host.fail_closes = fail; }
 
 void refuse_opens(int type, bool refuse) {
     if (refuse)
@@ -268,6 +270,8 @@ void osd_frame_done(PixelBitmap* bitmap, PixelBitmap*, int leds) {
 void osd_dirty_rect(int, int, int, int) { ++host.dirty_rects; }
 
 const char* osd_cheat_file_list() { return fake_host::cheat_file_list.c_str(); }
+const char* osd_history_file() { return ""; }
+const char* osd_vorninfo_file() { return ""; }
 
 FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int write) {
     if (type < OSDF_ROM || type > OSDF_LANGUAGE || host.refused_types.count(type)) return nullptr;
@@ -346,8 +350,8 @@ int osd_file_seek(FakeFileHandle* file, int offset, int origin) {
 
 int osd_file_close(FakeFileHandle* file) {
     if (!file) return 0;
-    const bool failed = file->writing && file->write_failed;
-    if (file->writing && !file->write_failed) host.files[file->key] = std::move(file->data);
+    const bool failed = file->writing && (file->write_failed || host.fail_closes);
+    if (file->writing && !failed) host.files[file->key] = std::move(file->data);
     delete file;
     return failed ? -1 : 0;
 }

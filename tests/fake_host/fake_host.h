@@ -27,6 +27,9 @@ void remove_file(int type, std::string_view game, std::string_view name);
 // negative limit lifts it. A written file replaces the old one only when it is closed after every write
 // went through whole, as a host writes a temporary file and renames it.
 void limit_writes(long bytes);
+// Closing a written file fails from now on although every write went through, as when the disk fills while
+// the host flushes it or the rename fails; the old file stays.
+void fail_closes(bool fail);
 // Opens of this type fail from now on, as a missing directory would.
 void refuse_opens(int type, bool refuse);
 

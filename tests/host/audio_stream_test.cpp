@@ -1,3 +1,4 @@
+// The host audio stream: the rate feedback, ring limits and samples reaching the output driver.
 #include "host/audio_stream.h"
 
 #include <SDL.h>

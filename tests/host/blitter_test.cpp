@@ -1,3 +1,4 @@
+// The host blitter against a per-pixel model of every copy.
 #include "host/blitter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Bounded formatting: the conversions, cutting at the buffer, and two-column console output.
 #include "host/bounded_format.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@ std::string fmt(const char* format, auto... args) {
 } // namespace
 
 TEST(BoundedFormat, Conversions) {
-    EXPECT_EQ(fmt("%5s", static_cast<const char*>(nullptr)), "<NULL>");
+    // Read through a volatile so that the compiler's own format check does not see the null.
+    const char* volatile no_text = nullptr;
+    EXPECT_EQ(fmt("%5s", no_text), "<NULL>");
     EXPECT_EQ(fmt("%-4d|", 7), "7   |");
     EXPECT_EQ(fmt("%05d", -42), "-0042");
     EXPECT_EQ(fmt("%x %X %o %u", 255u, 255u, 8u, 42u), "ff FF 10 42");

@@ -1,9 +1,7 @@
+// Configuration: option callbacks, the registry's sections, ini sources in order and their failures.
 #include "host/config.h"
 
 #include <gtest/gtest.h>
-
-#include "core/run_options.h"
-#include "host/option_registry.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,7 +9,9 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "core/run_options.h"
 #include "host/file_layer.h"
+#include "host/option_registry.h"
 
 namespace {
 
@@ -112,6 +112,20 @@ TEST_F(ConfigRun, LaterSourcesWin) {
     config_reset();
     ASSERT_GE(configure({clone->short_name, "-noreadconfig"}, &status), 0);
     EXPECT_EQ(run_options.samplerate, 44100);
+}
+
+// The board's games are read with the ini of their driver source, then with their clone chain, whose root is
+// the BIOS set of the same name.
+TEST_F(ConfigRun, ABoardGameReadsItsDriverSourceIniAndItsChain) {
+    int status = -1;
+    testing::internal::CaptureStderr();
+    ASSERT_GE(configure({"mslug", "-verbose"}, &status), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    int reads = 0;
+    for (size_t at = said.find("trying to parse neogeo.ini\n"); at != std::string::npos;
+         at = said.find("trying to parse neogeo.ini\n", at + 1))
+        ++reads;
+    EXPECT_EQ(reads, 2) << said;
 }
 
 TEST_F(ConfigRun, FailuresEndWithStatusOne) {

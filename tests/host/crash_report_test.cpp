@@ -1,3 +1,4 @@
+// The crash report: map file names and the fault named with its nearest symbol.
 #include "host/crash_report.h"
 
 #include <gtest/gtest.h>

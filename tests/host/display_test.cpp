@@ -1,3 +1,4 @@
+// The display: frameskip, brightness, dirty blocks, gamma and the video options.
 #include "host/display.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ class DisplayTest : public ::testing::Test {
         VideoOptions& o = video_options();
         o.throttle = 0;
         o.autoframeskip = 0;
-        o.frameskip = 0;
+        o.frameskip_level = 0;
         o.dirty = 0;
         display_state().frameskip_counter = 0;
     }
@@ -43,7 +44,7 @@ int shown_of_24_frames() {
 
 TEST_F(DisplayTest, FrameskipLevelsSkipThatManyFramesOfTwelve) {
     for (int level : {0, 1, 6, 11}) {
-        video_options().frameskip = level;
+        video_options().frameskip_level = level;
         display_state().frameskip_counter = 0;
         EXPECT_EQ(shown_of_24_frames(), 2 * (12 - level)) << level;
     }
@@ -51,7 +52,7 @@ TEST_F(DisplayTest, FrameskipLevelsSkipThatManyFramesOfTwelve) {
 
 TEST_F(DisplayTest, AutomaticFrameskipFollowsTheMeasuredSpeed) {
     DisplayState& s = display_state();
-    int& level = video_options().frameskip;
+    int& level = video_options().frameskip_level;
     s.autoframeskip_accumulator = 0;
     s.speed_percent = 79; // (90 - 79) / 5 = 2 per measurement: one level each time
     for (int i = 1; i <= 3; ++i) {
@@ -157,7 +158,7 @@ TEST_F(DisplayTest, VideoOptionsCheckTheirText) {
     // Twelve passes the range check and is brought to eleven at the next open.
     EXPECT_EQ(rc_set_in_table(video_option_table, "frameskip", "12", 2), 0);
     osd_display_open(320, 224, 16, 60, 0, 0);
-    EXPECT_EQ(o.frameskip, 11);
+    EXPECT_EQ(o.frameskip_level, 11);
 }
 
 } // namespace

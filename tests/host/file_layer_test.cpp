@@ -1,3 +1,4 @@
+// The file layer: search order, path options, reads, replacing writes, state and recording files, sets.
 #include "host/file_layer.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,6 @@
 #include "core/run_options.h"
 
 namespace fs = std::filesystem;
-
-// The run answers this in a whole program; these tests link the file layer without it.
-[[gnu::weak]] int hiscore_file_allowed() { return 1; }
 
 namespace {
 

@@ -1,3 +1,4 @@
+// The front-end commands: ROM identification and checks, the game lists and the listing.
 #include "host/frontend.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,6 @@
 #include "host/option_registry.h"
 
 namespace fs = std::filesystem;
-
-[[gnu::weak]] int hiscore_file_allowed() { return 1; }
 
 namespace {
 

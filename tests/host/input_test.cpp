@@ -1,3 +1,4 @@
+// Host input: key and joystick code tables, axes, hats, mice and the input presets.
 #include "host/input.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The log option: turning the log on and off, and a log that cannot be created.
 #include "host/log_option.h"
 
 #include <gtest/gtest.h>

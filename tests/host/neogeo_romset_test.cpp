@@ -12,37 +12,14 @@
 
 #include "core/cpu_interface.h"
 #include "core/machine.h"
-#include "core/memory/memory_map.h"
 #include "core/rom/rom.h"
 #include "core/rom/zip_builder.h"
 #include "core/run_options.h"
+#include "drivers/fit_and_load.h"
 #include "drivers/game_list.h"
 #include "drivers/neogeo.h"
 #include "drivers/rom_list_text.h"
 #include "host/file_layer.h"
-#include "soundchips/ym2610.h"
-
-// What the machine descriptions name and these tests never run: the board's handlers, and the core's
-// interrupt function, which would bring in the whole scheduler.
-[[gnu::weak]] extern const MemoryReadEntry neo_main_read_map[] = {MAP_END};
-[[gnu::weak]] extern const MemoryWriteEntry neo_main_write_map[] = {MAP_END};
-[[gnu::weak]] extern const MemoryReadEntry neo_audio_read_map[] = {MAP_END};
-[[gnu::weak]] extern const MemoryWriteEntry neo_audio_write_map[] = {MAP_END};
-[[gnu::weak]] extern const PortReadEntry neo_audio_port_read_map[] = {MAP_END};
-[[gnu::weak]] extern const PortWriteEntry neo_audio_port_write_map[] = {MAP_END};
-[[gnu::weak]] int neo_frame_irq() { return 0; }
-[[gnu::weak]] int neo_line_irq_std() { return 0; }
-[[gnu::weak]] int neo_line_irq_poll() { return 0; }
-[[gnu::weak]] void neo_driver_setup() {}
-[[gnu::weak]] void neo_reset_machine() {}
-[[gnu::weak]] int neo_video_start() { return 0; }
-[[gnu::weak]] void neo_video_stop() {}
-[[gnu::weak]] void neo_screen_update(PixelBitmap*, int) {}
-[[gnu::weak]] void neo_screen_update_none(PixelBitmap*, int) {}
-[[gnu::weak]] void neo_nvram_io(FakeFileHandle*, int) {}
-[[gnu::weak]] Ym2610Config neo_fm_config{};
-[[gnu::weak]] int ignore_interrupt() { return 126; }
-[[gnu::weak]] int hiscore_file_allowed() { return 1; }
 
 namespace fs = std::filesystem;
 
@@ -94,16 +71,7 @@ class NeoRomSetOnDisk : public ::testing::Test {
         cpu_core_row_override(CPU_M68000, nullptr);
     }
 
-    int run(const char* name) {
-        const GameEntry* game = neo_game_record(name);
-        Machine->game_entry = game;
-        Machine->machine_spec = game->spec;
-        testing::internal::CaptureStdout();
-        int result = game_roms_fit(*game);
-        if (result == 0) result = load_rom_regions(game->roms);
-        console = testing::internal::GetCapturedStdout();
-        return result;
-    }
+    int run(const char* name) { return fit_and_load(name, console); }
     std::vector<u8> region(u32 number, u32 from, u32 length) {
         const u8* base = region_base(number);
         return base ? std::vector<u8>(base + from, base + from + length) : std::vector<u8>{};

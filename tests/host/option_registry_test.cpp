@@ -1,3 +1,4 @@
+// The option registry: defaults, command-line forms, ini lines and priorities, dumps and usage rows.
 #include "host/option_registry.h"
 
 #include <gtest/gtest.h>

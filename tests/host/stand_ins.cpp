@@ -26,6 +26,8 @@
 [[gnu::weak]] void hiscore_reset() {}
 [[gnu::weak]] void hiscore_frame_check() {}
 [[gnu::weak]] void hiscore_save() {}
+[[gnu::weak]] int hiscore_file_allowed() { return 1; }
+[[gnu::weak]] int ignore_interrupt() { return 126; }
 [[gnu::weak]] int osd_host_init() { return 1; }
 [[gnu::weak]] void osd_host_exit() {}
 [[gnu::weak]] int osd_display_open(int, int, int, int, int, int) { return 1; }

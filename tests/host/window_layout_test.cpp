@@ -1,3 +1,4 @@
+// Window layout: effects, scale factors, aspect while dragging, alignment, modes and pixel formats.
 #include "host/window_layout.h"
 
 #include <gtest/gtest.h>

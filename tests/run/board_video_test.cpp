@@ -10,6 +10,7 @@
 #include "core/osd.h"
 #include "core/run_options.h"
 #include "core/scripted_machine.h"
+#include "core/services.h"
 #include "run/run.h"
 #include "video/artwork.h"
 #include "video/copybitmap.h"

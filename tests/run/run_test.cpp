@@ -1,3 +1,4 @@
+// One game from start to teardown: start and stop order, failures, colour depth, orientation, vectors.
 #include "run/run.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "core/run_options.h"
 #include "core/scripted_machine.h"
 #include "run/graphics_decode.h"
+#include "video/drawgfx.h"
 #include "video/graphics_elements.h"
 
 namespace {
@@ -241,8 +243,9 @@ TEST_F(Run, ColourDepthFollowsTheBoardAndTheOption) {
     };
     const u32 direct = VIDEO_RGB_DIRECT;
     const u32 six = VIDEO_RGB_DIRECT | VIDEO_NEEDS_6BITS_PER_GUN;
-    for (Case c : {Case{0, 0, 16}, Case{0, 32, 16}, Case{0, 15, 16}, Case{direct, 0, 15}, Case{six, 0, 32},
-                   Case{direct, 16, 15}, Case{direct, 32, 32}, Case{six, 15, 15}, Case{six, 16, 32}}) {
+    for (Case c :
+         {Case{0, 0, 16}, Case{0, 32, 16}, Case{0, 15, 16}, Case{direct, 0, 15}, Case{six, 0, 32},
+          Case{direct, 16, 15}, Case{direct, 32, 32}, Case{six, 15, 15}, Case{six, 16, 32}, Case{0, 0, 16}}) {
         SCOPED_TRACE(testing::Message() << c.flags << " " << c.bpp);
         stand_ins::reset();
         fake_host::fail_host_init(true);
@@ -250,6 +253,8 @@ TEST_F(Run, ColourDepthFollowsTheBoardAndTheOption) {
         run_options.color_depth = c.bpp;
         run(1);
         EXPECT_EQ(Machine->depth, c.depth);
+        // Only the direct-colour depths blend, whatever the run before chose.
+        EXPECT_EQ(draw_state.alpha_enabled, c.depth != 16);
     }
 }
 

@@ -21,17 +21,17 @@ struct SoundLatchTest : ::testing::Test {
 
 TEST_F(SoundLatchTest, AWriteLandsAfterTheSliceAndReadsAsByteOrWord) {
     sound_latch_write16_masked<1>(0, 0x1234, 0);
-    EXPECT_EQ(sound_latch_read8<1>(), 0u); // the writer's own slice still sees the old value
+    EXPECT_EQ((sound_latch_read<1, 8>()), 0u); // the writer's own slice still sees the old value
     end_slice();
-    EXPECT_EQ(sound_latch_read8<1>(), 0x34u);
-    EXPECT_EQ(sound_latch_read16<1>(), 0x1234u);
+    EXPECT_EQ((sound_latch_read<1, 8>()), 0x34u);
+    EXPECT_EQ((sound_latch_read<1, 16>()), 0x1234u);
     // A mask keeps the bits it covers: only the low byte changes.
     sound_latch_write16_masked<1>(0, 0xabcd, 0xff00);
     end_slice();
-    EXPECT_EQ(sound_latch_read16<1>(), 0x12cdu);
+    EXPECT_EQ((sound_latch_read<1, 16>()), 0x12cdu);
     sound_latch_write<1>(0, 0x1ff);
     end_slice();
-    EXPECT_EQ(sound_latch_read16<1>(), 0xffu);
+    EXPECT_EQ((sound_latch_read<1, 16>()), 0xffu);
 }
 
 TEST_F(SoundLatchTest, AnUnreadValueOverwrittenIsReportedOnceWithTheLatchWording) {
@@ -46,8 +46,8 @@ TEST_F(SoundLatchTest, AnUnreadValueOverwrittenIsReportedOnceWithTheLatchWording
     for (const Case& c : cases) {
         SCOPED_TRACE(c.latch);
         sound_latch_commit(c.latch, 0x11);
-        (void)sound_latch_read8<1>();
-        (void)sound_latch_read8<3>();
+        (void)sound_latch_read<1, 8>();
+        (void)sound_latch_read<3, 8>();
         LogCapture log;
         sound_latch_commit(c.latch, 0x11);
         sound_latch_commit(c.latch, 0x11); // the same value again is no loss
@@ -60,9 +60,9 @@ TEST_F(SoundLatchTest, AnUnreadValueOverwrittenIsReportedOnceWithTheLatchWording
 TEST_F(SoundLatchTest, AClearKeepsTheReadMark) {
     set_sound_latch_clear_value(0x55);
     sound_latch_commit(2, 0x10);
-    (void)sound_latch_read8<2>();
+    (void)sound_latch_read<2, 8>();
     sound_latch_clear<2>();
-    EXPECT_EQ(sound_latch_read8<2>(), 0x55u);
+    EXPECT_EQ((sound_latch_read<2, 8>()), 0x55u);
     LogCapture log;
     sound_latch_commit(2, 0x20); // read before the clear: no warning
     sound_latch_clear<2>();

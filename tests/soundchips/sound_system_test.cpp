@@ -8,6 +8,7 @@
 #include "core/osd.h"
 #include "core/run_options.h"
 #include "sound_rig.h"
+#include "soundchips/fir_filter.h"
 #include "soundchips/mixer.h"
 #include "soundchips/psg.h"
 #include "soundchips/streams.h"
@@ -115,6 +116,32 @@ TEST(SoundSystem, AYm2610BehindAnAy8910DrivesItsOwnSsgRecordAndStopsReleaseThem)
         EXPECT_EQ(sound_rig::peak(Rig::left()), 0);
         EXPECT_GT(sound_rig::peak(Rig::right()), 10000);
     }
+}
+
+TEST(SoundSystem, Ay8910BusHandlersLatchWriteAndReadThroughTheirLanes) {
+    PsgConfig ay;
+    ay.chip_count = 1;
+    ay.clock = 2000000;
+    Rig rig;
+    rig.spec.sound[0] = {SOUND_AY8910, &ay};
+    ASSERT_TRUE(rig.start());
+    psg_chip_address_write<0>(0, 0x12); // the latch takes the low four bits
+    psg_chip_data_write<0>(0, 0x1ab);
+    EXPECT_EQ(psg_chip_read<0>(0), 0xabu);
+    EXPECT_EQ(psg_chip_read16_low<0>(0, 0), 0xabu);
+    EXPECT_EQ(psg_chip_read16_high<0>(0, 0), 0xab00u);
+    // A lane acts only when its byte of the keep mask is clear.
+    psg_chip_address_write16_low<0>(0, 0x0004, 0x00ff);
+    psg_chip_address_write16_high<0>(0, 0x0400, 0x00ff);
+    psg_chip_data_write16_low<0>(0, 0x0066, 0x00ff);
+    psg_chip_data_write16_high<0>(0, 0x5500, 0xff00);
+    EXPECT_EQ(psg_read_port(0, 4), 0);
+    psg_chip_data_write16_high<0>(0, 0x5566, 0x00ff);
+    EXPECT_EQ(psg_read_port(0, 4), 0x55);
+    psg_chip_address_write16_low<0>(0, 0x0406, 0xff00);
+    psg_chip_data_write16_low<0>(0, 0x5507, 0xff00);
+    EXPECT_EQ(psg_read_port(0, 6), 0x07);
+    EXPECT_EQ(psg_read_port(0, 4), 0x55);
 }
 
 TEST(SoundSystem, FramePositionRunsFromTheBoundaryToTheCount) {

@@ -186,15 +186,24 @@ TEST(Ym2610Sound, TimersAt0InterruptAfterTheirFullPeriod) {
     }
 }
 
-struct AdpcmCase {
-    const char* name;
-    double tone;
-    double rate;
-};
+// A voice keyed on plays its tone without its end flag for 20 frames; after frames_to_end more it has
+// raised its flag and fallen silent.
+void expect_tone_then_end(Rig& rig, double tone, int min_peak, int frames_to_end, int end_flag) {
+    rig.run_frames(20);
+    EXPECT_EQ(ym2610_read_port(0, 2), 0);
+    const auto playing = Rig::left(735);
+    const double frequency = sound_rig::measure_frequency(playing, sound_rig::RATE);
+    testing::Test::RecordProperty("frequency", std::to_string(frequency));
+    EXPECT_NEAR(frequency, tone, 2.0);
+    EXPECT_GT(sound_rig::peak(playing), min_peak);
+    rig.run_frames(frames_to_end);
+    EXPECT_EQ(ym2610_read_port(0, 2), end_flag);
+    EXPECT_EQ(sound_rig::peak(Rig::left(Rig::captured() - 735)), 0);
+}
 
 TEST(Ym2610Sound, AdpcmASinePlaysAtItsPitchAndRaisesItsEndFlag) {
-    const AdpcmCase c{"ADPCM-A", 1000.0, 8000000.0 / 432};
-    Rig::load_region(sound_rig::ADPCMA_REGION, encode_sine<AdpcmADecoder>(c.tone, c.rate, 1500, 4096));
+    const double tone = 1000.0, rate = 8000000.0 / 432;
+    Rig::load_region(sound_rig::ADPCMA_REGION, encode_sine<AdpcmADecoder>(tone, rate, 1500, 4096));
     Rig rig;
     ASSERT_TRUE(rig.start());
     rig.write_b(0x01, 0x3f); // total level: loudest
@@ -204,17 +213,7 @@ TEST(Ym2610Sound, AdpcmASinePlaysAtItsPitchAndRaisesItsEndFlag) {
     rig.write_b(0x20, 0x0f); // end: byte 0x0fff
     rig.write_b(0x28, 0x00);
     rig.write_b(0x00, 0x01);
-    rig.run_frames(20);
-    EXPECT_EQ(ym2610_read_port(0, 2), 0);
-    const auto playing = Rig::left(735);
-    const double frequency = sound_rig::measure_frequency(playing, sound_rig::RATE);
-    RecordProperty("frequency", std::to_string(frequency));
-    EXPECT_NEAR(frequency, c.tone, 2.0);
-    EXPECT_GT(sound_rig::peak(playing), 8000);
-    // 8190 nibbles last 0.44 s.
-    rig.run_frames(10);
-    EXPECT_EQ(ym2610_read_port(0, 2), 0x01);
-    EXPECT_EQ(sound_rig::peak(Rig::left(Rig::captured() - 735)), 0);
+    expect_tone_then_end(rig, tone, 8000, 10, 0x01); // 8190 nibbles last 0.44 s
 }
 
 TEST(Ym2610Sound, DeltaTSinePlaysAtItsPitchAndRaisesItsEndFlag) {
@@ -232,17 +231,7 @@ TEST(Ym2610Sound, DeltaTSinePlaysAtItsPitchAndRaisesItsEndFlag) {
     rig.write_a(0x1a, delta_n >> 8);
     rig.write_a(0x1b, 0xff);
     rig.write_a(0x10, 0x80);
-    rig.run_frames(20);
-    EXPECT_EQ(ym2610_read_port(0, 2), 0);
-    const auto playing = Rig::left(735);
-    const double frequency = sound_rig::measure_frequency(playing, sound_rig::RATE);
-    RecordProperty("frequency", std::to_string(frequency));
-    EXPECT_NEAR(frequency, 800.0, 2.0);
-    EXPECT_GT(sound_rig::peak(playing), 5000);
-    // 8190 nibbles last 0.51 s.
-    rig.run_frames(16);
-    EXPECT_EQ(ym2610_read_port(0, 2), 0x80);
-    EXPECT_EQ(sound_rig::peak(Rig::left(Rig::captured() - 735)), 0);
+    expect_tone_then_end(rig, 800.0, 5000, 16, 0x80); // 8190 nibbles last 0.51 s
 }
 
 int chip0_timer_count() { return fm_chip(0)->OPN.TAC; }

@@ -299,18 +299,18 @@ TEST(Ym2610Ports, ReadsByAddressAndLaneWritesByMask) {
     ASSERT_TRUE(rig.start());
     rig.write_a(0x02, 0x5a); // SSG register 2
     ym2610_write_port(0, YM_ADDRESS_A, 0x02);
-    EXPECT_EQ(ym2610_register_read<0>(0), 0x5au);
+    EXPECT_EQ((ym2610_register_read<0, 8>(0)), 0x5au);
     ym2610_write_port(0, YM_ADDRESS_A, 0xff);
-    EXPECT_EQ(ym2610_register_read<0>(0), 1u);
+    EXPECT_EQ((ym2610_register_read<0, 8>(0)), 1u);
     ym2610_write_port(0, YM_ADDRESS_A, 0x10);
-    EXPECT_EQ(ym2610_register_read<0>(0), 0u);
-    ym2610_address_a_write16<0>(0, 0x1b, 0x00ff); // the low lane is kept: ignored
+    EXPECT_EQ((ym2610_register_read<0, 8>(0)), 0u);
+    ym2610_address_a_write<0, 16>(0, 0x1b, 0x00ff); // the low lane is kept: ignored
     EXPECT_EQ(chip0().OPN.address, 0x10);
-    ym2610_address_a_write16<0>(0, 0x1b, 0xff00);
+    ym2610_address_a_write<0, 16>(0, 0x1b, 0xff00);
     EXPECT_EQ(chip0().OPN.address, 0x1b);
-    ym2610_data_a_write<0>(0, 0x40);
+    ym2610_data_a_write<0, 8>(0, 0x40);
     EXPECT_EQ(chip0().deltaT.volume, 0x40);
-    EXPECT_EQ(ym2610_status_b_read16<0>(0, 0), 0u);
+    EXPECT_EQ((ym2610_status_b_read<0, 16>(0, 0)), 0u);
 }
 
 TEST(Ym2610Ssg, EnvelopeShapesRampAtTheirRate) {
@@ -364,7 +364,7 @@ TEST(Ym2610StateLoad, RebuildsPansLevelsMasksAndTheSsgLatchFromTheImage) {
     EXPECT_EQ(chip0().deltaT.flag_mask, 0);
     EXPECT_EQ(chip0().lfo_inc, chip0().lfo_freq[3]);
     // The SSG's address latch is where the program left it, not at the last register rewritten.
-    EXPECT_EQ(ym2610_register_read<0>(0), 0x3fu);
+    EXPECT_EQ((ym2610_register_read<0, 8>(0)), 0x3fu);
 }
 
 } // namespace

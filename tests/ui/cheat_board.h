@@ -16,7 +16,7 @@
 #include "core/rom/rom.h"
 #include "core/scheduler.h"
 #include "fake_host/fake_host.h"
-#include "ui/cheat_engine.h"
+#include "ui/cheat/cheat_engine.h"
 #include "ui_fixture.h"
 
 namespace cheat_test {

@@ -1,9 +1,10 @@
+// The profiler: nested marks, the bounded stack and the shares it draws.
 #include <gtest/gtest.h>
 
 #include "../core/log_capture.h"
 #include "ui/profiler.h"
+#include "ui/ui_features.h"
 #include "ui/ui_fixture.h"
-#include "ui/ui_later.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// The text databases: tokens, the game index, joined texts, limits and malformed lines.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// UI drawing: the font, the UI area and orientation, fills, boxes, bars, wrapped text, message windows.
 #include "ui/ui_draw.h"
 
 #include <gtest/gtest.h>
@@ -128,10 +129,13 @@ TEST_F(UiDraw, FillsStayInsideTheBitmap) {
     ui_fill(bitmap.get(), 4, 4, -3, 5, WHITE);
     ui_draw_box(bitmap.get(), 2, 2, 0, 10);
     ui_draw_box(bitmap.get(), 2, 2, -7, -7);
-    for (int y = -BITMAP_MARGIN; y < 24 + BITMAP_MARGIN; ++y)
-        for (int x = -BITMAP_MARGIN; x < 32 + BITMAP_MARGIN; ++x)
-            if (x < 0 || y < 0 || x >= 32 || y >= 24)
+    for (int y = -BITMAP_MARGIN; y < 24 + BITMAP_MARGIN; ++y) {
+        for (int x = -BITMAP_MARGIN; x < 32 + BITMAP_MARGIN; ++x) {
+            if (x < 0 || y < 0 || x >= 32 || y >= 24) {
                 ASSERT_EQ(bitmap->row<u16>(y)[x], PAPER) << x << "," << y;
+            }
+        }
+    }
     // The box took the whole bitmap: a white frame.
     EXPECT_EQ(pixel(0, 12), WHITE);
     EXPECT_EQ(pixel(5, 0), WHITE);

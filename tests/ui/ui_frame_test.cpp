@@ -1,3 +1,4 @@
+// The UI's frame step: menus and sliders, escape, and timed messages.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -8,8 +9,8 @@
 #include "core/osd.h"
 #include "core/run_options.h"
 #include "fake_host/fake_host.h"
+#include "ui/ui_features.h"
 #include "ui/ui_fixture.h"
-#include "ui/ui_later.h"
 #include "ui/ui_screens.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Language files with carriage returns and binary junk.
 #include <gtest/gtest.h>
 
 #include <string>

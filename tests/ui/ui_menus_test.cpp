@@ -1,3 +1,4 @@
+// The menus: the main menu, dip switches and keys, analog speed, bookkeeping, history, memory card.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,8 +14,8 @@
 #include "core/timer.h"
 #include "fake_host/fake_host.h"
 #include "soundchips/mixer.h"
+#include "ui/ui_features.h"
 #include "ui/ui_fixture.h"
-#include "ui/ui_later.h"
 #include "ui/ui_menus.h"
 #include "ui/ui_screens.h"
 
@@ -175,7 +176,7 @@ TEST_F(UiMenus, CancelledRecordingOfAGameKeyGoesBackToTheDefault) {
     press({KEYCODE_ENTER});
     press({KEYCODE_ESC}); // cancels the recording, not the page
     EXPECT_EQ(entry(IPT_BUTTON1).seq.codes[0], CODE_USE_DEFAULT);
-    EXPECT_EQ(ui_menu_current() - 1 & 0xfff, GAME_KEYS);
+    EXPECT_EQ((ui_menu_current() - 1) & 0xfff, GAME_KEYS);
 }
 
 TEST_F(UiMenus, AnalogSpeedStopsAtItsLimits) {

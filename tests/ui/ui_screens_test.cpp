@@ -1,3 +1,4 @@
+// Start-up and in-game screens: legal text, warnings, game information, pause, state prompt, viewer.
 #include "ui/ui_screens.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// UI texts: the defaults, language files pairing them with translations, and long lines.
 #include "ui/ui_text.h"
 
 #include <gtest/gtest.h>

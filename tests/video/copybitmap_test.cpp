@@ -169,7 +169,6 @@ TEST(CopyBitmap, AlphaTableKeepsTheDrawnColour) {
     for (u32 dest : {0u, 0x1234u, 0x7fffu}) EXPECT_EQ(blend_rgb555(0x7fff, dest), 0x7fffu);
     EXPECT_EQ(blend_rgb888(0xff123456, 0xabcdef), 0x123456u);
     EXPECT_EQ(draw_state.alpha_table[100][200], (100 * 200) >> 8);
-    draw_state.alpha_active = false;
 }
 
 TEST(CopyBitmap, CrossMarkerPlotsTheArmsInsideTheClip) {

@@ -10,20 +10,9 @@
 
 namespace {
 
-// Where game pixel (x, y) of a picture of game size gw x gh lies as stored.
-void stored(int o, int gw, int gh, int& x, int& y) {
-    int w = gw, h = gh;
-    if (o & ORIENT_SWAP_XY) {
-        std::swap(x, y);
-        std::swap(w, h);
-    }
-    if (o & ORIENT_FLIP_X) x = w - 1 - x;
-    if (o & ORIENT_FLIP_Y) y = h - 1 - y;
-}
-
 u16 game_pixel(const PixelBitmap* b, int o, int gw, int gh, int x, int y) {
-    stored(o, gw, gh, x, y);
-    return b->row<u16>(y)[x];
+    const auto [column, row] = stored_position(o, x, y, gw, gh);
+    return b->row<u16>(row)[column];
 }
 
 // A source of game size w x h whose pixel (x, y) is 1 + x + 32 * y, stored turned.
@@ -31,8 +20,7 @@ BitmapPtr make_source(int o, int w, int h) {
     BitmapPtr b = osd_alloc_bitmap(w, h, 16);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            int sx = x, sy = y;
-            stored(o, w, h, sx, sy);
+            const auto [sx, sy] = stored_position(o, x, y, w, h);
             b->row<u16>(sy)[sx] = u16(1 + x + 32 * y);
         }
     return b;

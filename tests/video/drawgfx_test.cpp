@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+#include "core/scheduler.h"
+#include "core/scripted_machine.h"
 #include "video/copybitmap.h"
 #include "video/element_fixture.h"
 #include "video/pixel_hooks.h"
@@ -64,21 +66,14 @@ struct Sets {
     }
 };
 
-u32 stored_pixel(const PixelBitmap* b, int column, int row) {
-    if (b->depth == 8) return b->row<u8>(row)[column];
-    if (b->depth == 32) return b->row<u32>(row)[column];
-    return b->row<u16>(row)[column];
-}
-
 // The game picture, read straight from storage.
 std::vector<u32> game_picture(const PixelBitmap* b, int o, int game_w, int game_h) {
+    const bool exchanged = o & ORIENT_SWAP_XY;
+    const int screen_w = exchanged ? b->height : b->width, screen_h = exchanged ? b->width : b->height;
     std::vector<u32> out;
     for (int y = 0; y < game_h; ++y)
         for (int x = 0; x < game_w; ++x) {
-            int c = x, r = y;
-            if (o & 4) std::swap(c, r);
-            if (o & 1) c = b->width - 1 - c;
-            if (o & 2) r = b->height - 1 - r;
+            const auto [c, r] = stored_position(o, x, y, screen_w, screen_h);
             out.push_back(stored_pixel(b, c, r));
         }
     return out;
@@ -180,6 +175,7 @@ TEST(DrawGfx, UnsupportedModesMarkDirtyAndDrawNothing) {
 
     VideoMachine eight;
     eight.start(8, 0, 64, VIDEO_DIRTY_MARKING);
+    draw_state.alpha_enabled = true; // the 8-bit core has no blending members even then
     build_alpha_table();
     Sets eight_sets;
     const std::vector<u32> empty = game_picture(eight.screen(), 0, 40, 30);
@@ -211,20 +207,42 @@ TEST(DrawGfx, PenUsageShortcuts) {
     EXPECT_EQ(s->row<u16>(0)[0], 8);
 }
 
-TEST(DrawGfx, AlphaModesFallBackWithoutBlending) {
-    VideoMachine m;
-    m.start(16, 0, 64);
-    Sets sets;
-    PixelBitmap* s = m.screen();
-    auto picture = [&](int mode, u32 value) {
-        fill_rect(s, 0x3f, nullptr);
-        drawgfx(s, sets.decoded.get(), 1, 0, 0, 0, 0, 0, nullptr, mode, value);
-        return game_picture(s, 0, 8, 6);
-    };
-    // Frame 0 is even: the alpha pen is an ordinary pen, the key its low byte.
-    EXPECT_EQ(picture(TRANS_ALPHAPEN, 0x0300), picture(TRANS_KEYPEN, 0));
-    EXPECT_EQ(picture(TRANS_ALPHAALL, 0), picture(TRANS_KEYPEN, 0));
-    EXPECT_NE(picture(TRANS_KEYPEN, 0), picture(TRANS_OPAQUE, 0));
+// A machine of one scripted CPU whose scheduler counts the frames that the alpha fallback looks at.
+class FrameCountedDrawing : public ScriptedMachine {
+  protected:
+    FrameCountedDrawing() {
+        add_cpu(0, CPU_M68000, 12000000);
+        Main::instruction_cycles = {1000};
+        start_and_reset();
+    }
+};
+
+TEST_F(FrameCountedDrawing, AlphaModesFallBackWithoutBlending) {
+    // Without blending the alpha pen is an ordinary pen on even frames, the key its low byte; on odd frames
+    // the alpha pen is left out with the key.
+    for (int frame : {0, 1, 2}) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(run_to_frame(frame));
+        ASSERT_EQ(cpu_frame_number(), frame);
+        {
+            VideoMachine m;
+            m.start(16, 0, 64);
+            Sets sets;
+            PixelBitmap* s = m.screen();
+            auto picture = [&](int mode, u32 value) {
+                fill_rect(s, 0x3f, nullptr);
+                drawgfx(s, sets.decoded.get(), 1, 0, 0, 0, 0, 0, nullptr, mode, value);
+                return game_picture(s, 0, 8, 6);
+            };
+            const auto alpha_pen_drawn = picture(TRANS_KEYPEN, 0);
+            const auto alpha_pen_left_out = picture(TRANS_KEYMASK, 1u << 0 | 1u << 3);
+            ASSERT_NE(alpha_pen_drawn, alpha_pen_left_out); // the element shows pen 3
+            EXPECT_EQ(picture(TRANS_ALPHAPEN, 0x0300), frame % 2 ? alpha_pen_left_out : alpha_pen_drawn);
+            EXPECT_EQ(picture(TRANS_ALPHAALL, 0), alpha_pen_drawn);
+            EXPECT_NE(alpha_pen_drawn, picture(TRANS_OPAQUE, 0));
+        }
+        Machine->machine_spec = &spec; // the drawing machine took the record for its own description
+    }
 }
 
 TEST(DrawGfx, MirroredScreenTurnsPositionAndClip) {
@@ -278,7 +296,6 @@ TEST(DrawGfx, PriorityDrawsKeepTheFirstInFront) {
 TEST(DrawGfx, PackedElementsAreReadByNibblesInEveryMode) {
     VideoMachine m;
     m.start(32, 0, 64);
-    build_alpha_table();
     Sets sets;
     PixelBitmap* s = m.screen();
     const u8* data = sets.raw->gfxdata;

@@ -100,6 +100,31 @@ TEST(GraphicsElements, RawDataIsBorrowedWhereItLies) {
     free_tile_graphics(bytes);
 }
 
+TEST(GraphicsElements, PackedPenUsageFindsEachPenAnywhere) {
+    // Element 7p + k holds pen p at pixel 37 * k + p of its 256, all else pen 0: even and odd pixels, in
+    // every row band; one more element holds all sixteen pens in its last row.
+    TileLayout layout{};
+    layout.width = layout.height = 16;
+    layout.total = 16 * 7 + 1;
+    layout.planes = 4;
+    layout.planeoffset[0] = RAW_LAYOUT_MARKER;
+    layout.yoffset[0] = 64;
+    layout.increment = 1024;
+    std::vector<u8> region(size_t{layout.total} * 128, 0x00);
+    for (u32 p = 0; p < 16; ++p)
+        for (u32 k = 0; k < 7; ++k) {
+            const u32 pixel = (37 * k + p) % 256;
+            region[(7 * p + k) * 128 + pixel / 2] = u8(p << (4 * (pixel % 2)));
+        }
+    for (u32 x = 0; x < 8; ++x) region[16 * 7 * 128 + 120 + x] = u8(2 * x | (2 * x + 1) << 4);
+    TileGraphics* set = build_tile_graphics(region.data(), region.size(), &layout);
+    ASSERT_NE(set, nullptr);
+    for (u32 p = 0; p < 16; ++p)
+        for (u32 k = 0; k < 7; ++k) EXPECT_EQ(set->pen_usage[7 * p + k], 1u | 1u << p) << p << " " << k;
+    EXPECT_EQ(set->pen_usage[16 * 7], 0xffffu);
+    free_tile_graphics(set);
+}
+
 TEST(GraphicsElements, PenUsageUpToThirtyTwoPens) {
     std::vector<u8> data(64 * 8, 0);
     const TileLayout five = planar_layout(8, 8, 5, 1), six = planar_layout(8, 8, 6, 1);

@@ -161,8 +161,12 @@ TEST(Palette, SizesAndTables) {
         Machine->depth = 16;
         state_registry_clear();
         EXPECT_EQ(palette_alloc_tables(), c.result) << c.colors;
-        if (c.result == 0 && c.lut == 0) EXPECT_EQ(Machine->remapped_color_lut, Machine->pens);
-        if (c.result == 0 && c.lut) EXPECT_NE(Machine->remapped_color_lut, Machine->pens);
+        if (c.result == 0) {
+            if (c.lut)
+                EXPECT_NE(Machine->remapped_color_lut, Machine->pens);
+            else
+                EXPECT_EQ(Machine->remapped_color_lut, Machine->pens);
+        }
         palette_free_tables();
         EXPECT_EQ(Machine->pens, nullptr);
     }

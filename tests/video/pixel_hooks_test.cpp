@@ -7,27 +7,6 @@
 #include "core/bitmap.h"
 #include "video/video_fixture.h"
 
-namespace {
-
-// The stored pixel of game position (x, y): exchange, then mirror x, then mirror y.
-std::pair<int, int> stored(int o, int x, int y, int w, int h) {
-    if (o & 4) std::swap(x, y);
-    if (o & 1) x = w - 1 - x;
-    if (o & 2) y = h - 1 - y;
-    return {x, y};
-}
-
-u32 stored_pixel(const PixelBitmap* b, int column, int row) {
-    switch (b->depth) {
-    case 8: return b->row<u8>(row)[column];
-    case 15:
-    case 16: return b->row<u16>(row)[column];
-    default: return b->row<u32>(row)[column];
-    }
-}
-
-} // namespace
-
 TEST(PixelHooks, PlotReadAndFillInEveryOrientation) {
     for (int depth : {8, 16, 32}) {
         for (int o = 0; o < 8; ++o) {
@@ -36,7 +15,7 @@ TEST(PixelHooks, PlotReadAndFillInEveryOrientation) {
             PixelBitmap* b = m.screen();
             const int W = b->width, H = b->height;
             pixel_hooks.plot_pixel_hook(b, 3, 1, 0x12345678);
-            const auto [c, r] = stored(o, 3, 1, W, H);
+            const auto [c, r] = stored_position(o, 3, 1, 12, 7);
             const u32 cut = depth == 8 ? 0x78 : depth == 16 ? 0x5678 : 0x12345678;
             EXPECT_EQ(stored_pixel(b, c, r), cut) << depth << " " << o;
             EXPECT_EQ(pixel_hooks.read_pixel_hook(b, 3, 1), cut);
@@ -48,7 +27,7 @@ TEST(PixelHooks, PlotReadAndFillInEveryOrientation) {
             EXPECT_EQ(filled, 6);
             for (int gy = 2; gy < 5; ++gy)
                 for (int gx = 5; gx < 7; ++gx) {
-                    const auto [fc, fr] = stored(o, gx, gy, W, H);
+                    const auto [fc, fr] = stored_position(o, gx, gy, 12, 7);
                     EXPECT_EQ(stored_pixel(b, fc, fr), 9u);
                 }
             pixel_hooks.fill_box_hook(b, 0, 0, 0, 3, 7);

@@ -134,7 +134,9 @@ TEST(Png, SnapshotsDecodeToTheColoursDrawn) {
         PngInfo info;
         ASSERT_EQ(load(file, info), 1) << c.depth;
         EXPECT_EQ(info.color_type, c.color_type);
-        if (c.color_type == 3) EXPECT_EQ(info.bit_depth, 2); // four colours in use
+        if (c.color_type == 3) {
+            EXPECT_EQ(info.bit_depth, 2); // four colours in use
+        }
         const std::vector<Rgb> got = colours_of(info);
         ASSERT_EQ(got.size(), 65u);
         for (int i = 0; i < 65; ++i) {
@@ -351,7 +353,9 @@ TEST(Png, MalformedFilesFailCleanly) {
         PngInfo info;
         EXPECT_EQ(load(c.file, info), 0) << c.what;
         EXPECT_TRUE(info.image.empty() && info.palette.empty()) << c.what;
-        if (c.logged) EXPECT_NE(log.text().find(c.logged), std::string::npos) << c.what << ": " << log.text();
+        if (c.logged) {
+            EXPECT_NE(log.text().find(c.logged), std::string::npos) << c.what << ": " << log.text();
+        }
     }
 }
 

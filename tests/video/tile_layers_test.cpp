@@ -49,14 +49,8 @@ int picture(int x, int y) {
 int wrap(long v, int size) { return int(((v % size) + size) % size); }
 
 u16 game_pixel(const PixelBitmap* b, int o, int x, int y) {
-    int w = SW, h = SH;
-    if (o & ORIENT_SWAP_XY) {
-        std::swap(x, y);
-        std::swap(w, h);
-    }
-    if (o & ORIENT_FLIP_X) x = w - 1 - x;
-    if (o & ORIENT_FLIP_Y) y = h - 1 - y;
-    return b->row<u16>(y)[x];
+    const auto [column, row] = stored_position(o, x, y, SW, SH);
+    return b->row<u16>(row)[column];
 }
 
 struct Scroll {

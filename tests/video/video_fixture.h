@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/machine.h"
 #include "core/services.h"
 #include "core/state.h"
@@ -10,6 +12,28 @@
 #include "fake_host/fake_palette.h"
 #include "video/drawgfx.h"
 #include "video/palette.h"
+
+// Where game position (x, y) of a screen game_w x game_h pixels in size lies as stored under the orientation:
+// exchange, then mirror x, then mirror y.
+inline std::pair<int, int> stored_position(int orientation, int x, int y, int game_w, int game_h) {
+    if (orientation & ORIENT_SWAP_XY) {
+        std::swap(x, y);
+        std::swap(game_w, game_h);
+    }
+    if (orientation & ORIENT_FLIP_X) x = game_w - 1 - x;
+    if (orientation & ORIENT_FLIP_Y) y = game_h - 1 - y;
+    return {x, y};
+}
+
+// The pixel stored at (column, row), read at the bitmap's own pixel width.
+inline u32 stored_pixel(const PixelBitmap* b, int column, int row) {
+    switch (b->depth) {
+    case 8: return b->row<u8>(row)[column];
+    case 15:
+    case 16: return b->row<u16>(row)[column];
+    default: return b->row<u32>(row)[column];
+    }
+}
 
 struct VideoMachine {
     MachineSpec spec{};
@@ -27,6 +51,9 @@ struct VideoMachine {
         Machine->machine_spec = &spec;
         Machine->depth = depth;
         Machine->orientation = orientation;
+        // As a run sets it: only the direct-colour depths blend.
+        draw_state.alpha_enabled = depth == 15 || depth == 32;
+        if (draw_state.alpha_enabled) build_alpha_table();
         ASSERT_EQ(palette_alloc_tables(), 0);
         ASSERT_EQ(palette_prepare(), 0);
         select_pixel_hooks();
@@ -43,6 +70,6 @@ struct VideoMachine {
         state_registry_clear();
         Machine->orientation = 0;
         Machine->machine_spec = nullptr;
-        draw_state.alpha_active = false;
+        draw_state.alpha_enabled = false;
     }
 };

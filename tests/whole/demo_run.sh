@@ -4,6 +4,7 @@
 # holds the tune's pitch, Escape ends each run with status 0, the backup RAM file carries the run counter
 # into the next run, a recording plays back to the same picture, and a state saved in one process and
 # loaded in the next puts the ship back where it was with the music going on. The raster set shows its split.
+# On a full disk the backup RAM and state files stay as they were, and the run says which it could not save.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tools/packages.sh"
@@ -16,9 +17,11 @@ check() { python3 "$top/tests/whole/demo_check.py" "$@"; }
 rate=44100
 work=$(mktemp -d)
 pid=""
+full=""
 cleanup() {
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
     vorn_xvfb_stop
+    if [ -n "$full" ]; then umount "$full" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,6 +43,7 @@ start() {
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" \
         "$vorn" "$@" -rompath "$roms" -window -samplerate "$rate" </dev/null >"$work/$name.log" 2>&1 &
     pid=$!
+    vorn_pid=$pid
     vorn_window >/dev/null || fail "$name: no window appeared"
 }
 
@@ -135,6 +139,32 @@ if [ -f snap/neodrift.png ]; then
     check pixel snap/neodrift.png 300 150 $sky_low || fail "sky below the split"
 else
     fail "F12 wrote no snapshot of the raster set"
+fi
+
+echo "== full disk: the earlier files stay whole"
+full="$work/full"
+mkdir -p "$full"
+if mount -t tmpfs -o size=4m tmpfs "$full" 2>/dev/null; then
+    cp nvram/diggerma.nv sta/diggerma-1.sta "$full/"
+    cat /dev/zero >"$full/filler" 2>/dev/null || true
+    start fulldisk diggerma -nvram_directory "$full" -state_directory "$full"
+    vorn_pass_startup || true
+    keys 1
+    sleep 1
+    keys shift+F7 1
+    sleep 1
+    finish fulldisk
+    cmp -s "$full/diggerma.nv" nvram/diggerma.nv || fail "the backup RAM file changed on a full disk"
+    cmp -s "$full/diggerma-1.sta" sta/diggerma-1.sta || fail "the state file changed on a full disk"
+    [ "$(ls "$full")" = "$(printf 'diggerma-1.sta\ndiggerma.nv\nfiller')" ] || fail "files left on the full disk: $(ls "$full")"
+    grep -q "diggerma.nv could not be written: No space left on device" "$work/fulldisk.log" ||
+        fail "the run did not say that the backup RAM file was not saved"
+    grep -q "diggerma-1.sta could not be written: No space left on device" "$work/fulldisk.log" ||
+        fail "the run did not say that the state file was not saved"
+    umount "$full"
+    full=""
+else
+    echo "  (skipped: no tmpfs can be mounted here)"
 fi
 
 echo "== verification: the sets are best available, and bad without a BIOS file"

@@ -102,11 +102,6 @@ void analog_port_value(int port) {
     const s64 position = st.analog_previous[port] + (delta < 0 ? -scale(-delta) : scale(delta));
     u16& value = st.value[port];
     value = static_cast<u16>((value & ~in->mask) | (static_cast<u64>(to_value(position, S)) & in->mask));
-    u8 bytes[2];
-    if (FakeFileHandle* f = run_options.playback)
-        if (osd_file_read(f, bytes, 2) == 2) value = static_cast<u16>(bytes[0] << 8 | bytes[1]);
-    if (FakeFileHandle* f = run_options.record) {
-        bytes[0] = static_cast<u8>(value >> 8), bytes[1] = static_cast<u8>(value);
-        osd_file_write(f, bytes, 2);
-    }
+    if (FakeFileHandle* f = run_options.playback) recorded_word_read(f, value);
+    if (FakeFileHandle* f = run_options.record) recorded_word_write(f, value);
 }

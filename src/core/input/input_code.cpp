@@ -138,10 +138,14 @@ u32 code_lookup_host(u32 host_code, u32 kind) {
     return CODE_EMPTY;
 }
 
-static u32 code_from_host(u32 host_code, u32 kind) {
+namespace {
+
+u32 code_from_host(u32 host_code, u32 kind) {
     const u32 code = code_lookup_host(host_code, kind);
     return code != CODE_EMPTY ? code : append_code(host_code, kind);
 }
+
+} // namespace
 u32 code_from_host_key(u32 host_code) { return code_from_host(host_code, CODE_KIND_KEY); }
 u32 code_from_host_joy(u32 host_code) { return code_from_host(host_code, CODE_KIND_JOY); }
 
@@ -276,17 +280,18 @@ int sequence_is_down(const CodeSequence& s) {
             if (group_down && group_count > 0) return 1;
             group_down = true, group_count = 0;
         } else {
-            if (group_down) {
-                // A code that names no entry of the table is never down.
-                bool down = code < table.size() && code_query_host(code);
-                if (code < table.size()) {
-                    if (!down)
-                        table[code].memory = 0;
-                    else if (table[code].memory)
-                        down = false;
-                }
-                if (down == invert) group_down = false;
+            // Every code is asked, also in a group already decided, so that a released key loses its memory:
+            // a modifier marked by a prompt's scan would otherwise stay marked as long as the key before it
+            // in the sequence is up, and Shift+F7 would keep reading as F7 without Shift. A code that names
+            // no entry of the table is never down.
+            bool down = code < table.size() && code_query_host(code);
+            if (code < table.size()) {
+                if (!down)
+                    table[code].memory = 0;
+                else if (table[code].memory && !invert)
+                    down = false; // a press already reported counts once, but a held key always fails a "not"
             }
+            if (down == invert) group_down = false;
             invert = false;
             ++group_count;
         }

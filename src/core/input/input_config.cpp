@@ -191,7 +191,9 @@ int config_read_sequence_version(FakeFileHandle* f, CodeSequence& s, int format)
     return config_read_old_codes(f, s, position, count, old_joy_code_convert);
 }
 
-static int read_port_format(FakeFileHandle* f, InputPort& entry, int format) {
+namespace {
+
+int read_port_format(FakeFileHandle* f, InputPort& entry, int format) {
     u32 type;
     u16 mask, default_value;
     CodeSequence s;
@@ -203,6 +205,8 @@ static int read_port_format(FakeFileHandle* f, InputPort& entry, int format) {
     entry.seq = s;
     return 0;
 }
+
+} // namespace
 
 int config_read_port(FakeFileHandle* f, InputPort& entry) { return read_port_format(f, entry, 8); }
 int config_read_port_v5(FakeFileHandle* f, InputPort& entry) { return read_port_format(f, entry, 5); }

@@ -4,12 +4,25 @@
 
 #include <new>
 
+#include "base/bits.h"
 #include "base/log.h"
 #include "core/common.h"
 #include "core/input/port_state.h"
 #include "core/interrupts.h"
 #include "core/machine.h"
 #include "core/run_options.h"
+
+void recorded_word_write(FakeFileHandle* f, u16 v) {
+    const u8 bytes[2] = {static_cast<u8>(v >> 8), static_cast<u8>(v)};
+    osd_file_write(f, bytes, 2);
+}
+
+bool recorded_word_read(FakeFileHandle* f, u16& v) {
+    u8 bytes[2];
+    if (osd_file_read(f, bytes, 2) != 2) return false;
+    v = load_be16(bytes);
+    return true;
+}
 
 PortState& port_state() {
     static PortState s;
@@ -37,18 +50,6 @@ CodeSequence code_pair(const InputPortDef& ext) {
 }
 
 bool is_extension(const InputPortDef& d) { return d.type == IPT_EXTENSION; }
-
-void write_word(FakeFileHandle* f, u16 v) {
-    const u8 bytes[2] = {static_cast<u8>(v >> 8), static_cast<u8>(v)};
-    osd_file_write(f, bytes, 2);
-}
-
-bool read_word(FakeFileHandle* f, u16& v) {
-    u8 bytes[2];
-    if (osd_file_read(f, bytes, 2) != 2) return false;
-    v = static_cast<u16>(bytes[0] << 8 | bytes[1]);
-    return true;
-}
 
 } // namespace
 
@@ -259,7 +260,7 @@ void recompute_port_values() {
     if (FakeFileHandle* f = run_options.playback) {
         for (int port = 0; port < MAX_INPUT_PORTS; ++port) {
             u16 v;
-            if (read_word(f, v)) s.value[port] = v;
+            if (recorded_word_read(f, v)) s.value[port] = v;
         }
         // A reset recorded in the file is replayed once per press.
         int idx = 0, port = -1;
@@ -280,7 +281,7 @@ void recompute_port_values() {
         }
     }
     if (FakeFileHandle* f = run_options.record)
-        for (int port = 0; port < MAX_INPUT_PORTS; ++port) write_word(f, s.value[port]);
+        for (int port = 0; port < MAX_INPUT_PORTS; ++port) recorded_word_write(f, s.value[port]);
 }
 
 void input_frame_update() {

@@ -193,15 +193,3 @@ void input_analog_start_all(); // every analog control starts again at its defau
 void update_analog_port(int port);
 void analog_port_value(int port);
 u16 input_port_read(int port);
-
-// Read handlers for memory maps: the low byte or the whole word of port N.
-template <int N>
-u32 port_read_byte(u32) {
-    static_assert(N >= 0 && N < MAX_INPUT_PORTS);
-    return input_port_read(N) & 0xff;
-}
-template <int N>
-u32 port_read_word(u32, u32) {
-    static_assert(N >= 0 && N < MAX_INPUT_PORTS);
-    return input_port_read(N);
-}

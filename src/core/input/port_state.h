@@ -28,6 +28,10 @@ struct PortState {
 
 PortState& port_state();
 
+// A port word of an input recording, high byte first; a short read leaves v as it was and gives false.
+void recorded_word_write(FakeFileHandle* f, u16 v);
+bool recorded_word_read(FakeFileHandle* f, u16& v);
+
 // The sensitivity of an analog entry, from the parameter entry after it (never 0).
 inline s64 analog_sensitivity(const InputPort* analog) {
     const s64 s = (analog[1].type >> 8) & 0xff;

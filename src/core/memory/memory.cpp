@@ -56,7 +56,7 @@ bool memory_cpu_tables_init() {
                 c.ram_base = r.base.get();
                 c.region_length = r.length;
             }
-        c.opcode_base = c.ram_base;
+        c.opcode_fetch_base = c.ram_base;
         const int type = cpu_type_of(cs.cpu_type);
         const int data_bits = cpunum_databus_width(cpu);
         const int bits = memory_address_bits_for_type(type, cpu);
@@ -239,7 +239,7 @@ void memory_select_cpu(int cpu) {
     MemoryBus& bus = memory_detail::bus;
     bus.bank_base[HANDLER_RAM] = c.ram_base;
     // No read cell holds HANDLER_ROM, and the window is empty: the first fetch always calls the setter.
-    bus.window = OpcodeWindow{c.opcode_base, c.ram_base, 0, 0, HANDLER_ROM};
+    bus.window = OpcodeWindow{c.opcode_fetch_base, c.ram_base, 0, 0, HANDLER_ROM};
     memory_refresh_selection();
 }
 
@@ -326,7 +326,7 @@ opbase_hook memory_set_opbase_handler(int cpu, opbase_hook hook) {
 }
 
 void memory_set_opcode_base(int cpu, u8* base) {
-    if (cpu >= 0 && cpu < MEMORY_MAX_CPU) memory_system().cpu[cpu].opcode_base = base;
+    if (cpu >= 0 && cpu < MEMORY_MAX_CPU) memory_system().cpu[cpu].opcode_fetch_base = base;
 }
 
 void memory_set_pcrel_window(int cpu, u32 start, u32 end) {

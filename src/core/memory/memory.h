@@ -320,39 +320,5 @@ struct ReadmemToBits {
 };
 extern const ReadmemToBits readmem_to_bits[19];
 
-// Bus accessors of the layouts that the CPU cores use, by space, data width and byte order, address bits and
-// access: the templates above instantiated for them, with addresses a CPU row can hold.
-u8 mem8_a16_read_byte(u32 address);
-void mem8_a16_write_byte(u32 address, u32 data);
-u8 port8_a16_read_byte(u32 address);
-void port8_a16_write_byte(u32 address, u32 data);
-void mem8_a16_set_opbase(u32 pc);
-
-u8 mem16be_a24_read_byte(u32 address);
-u16 mem16be_a24_read_word(u32 address);
-void mem16be_a24_write_byte(u32 address, u32 data);
-void mem16be_a24_write_word(u32 address, u32 data);
-void mem16be_a24_set_opbase(u32 pc);
-
-u8 mem32be_a32_read_byte(u32 address);
-u16 mem32be_a32_read_word(u32 address);
-u32 mem32be_a32_read_dword(u32 address);
-void mem32be_a32_write_byte(u32 address, u32 data);
-void mem32be_a32_write_word(u32 address, u32 data);
-void mem32be_a32_write_dword(u32 address, u32 data);
-void mem32be_a32_set_opbase(u32 pc);
-
-u8 mem32be_a24_read_byte(u32 address);
-u16 mem32be_a24_read_word(u32 address);
-u32 mem32be_a24_read_dword(u32 address);
-void mem32be_a24_write_byte(u32 address, u32 data);
-void mem32be_a24_write_word(u32 address, u32 data);
-void mem32be_a24_write_dword(u32 address, u32 data);
-void mem32be_a24_set_opbase(u32 pc);
-
 // Makes a CPU's lookup tables and fetch bases the current ones; the CPU interface calls it on every switch.
 void memory_select_cpu(int cpu);
-
-// Builds every table of the machine's CPUs from their maps; 1 on success, 0 after a step printed why.
-int memory_init();
-void memory_shutdown();

@@ -22,11 +22,6 @@ struct MapHandler {
     constexpr MapHandler(UnitFn f) : kind(Kind::unit_function), unit_function(f) {}
 
     constexpr bool is_function() const { return kind != Kind::id; }
-    // Two ranges share a dynamic slot only when they name the same function.
-    constexpr bool same_function(const MapHandler& other) const {
-        return kind == other.kind && byte_function == other.byte_function &&
-               unit_function == other.unit_function;
-    }
 };
 
 using ReadHandler = MapHandler<read8_handler, read16_handler>;

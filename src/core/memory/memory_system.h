@@ -38,7 +38,7 @@ struct AddressSpaceTables {
 };
 
 struct CpuMemoryState {
-    u8* opcode_base = nullptr;
+    u8* opcode_fetch_base = nullptr;
     u8* ram_base = nullptr; // the program region
     u32 region_length = 0;
     opbase_hook hook = nullptr;

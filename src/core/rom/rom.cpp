@@ -11,14 +11,24 @@
 #include <random>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/bits.h"
 #include "core/cpu_interface.h"
+#include "core/host_memory.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/run_options.h"
 
+// A program without the host, a test for one, runs without the hint.
+#pragma weak host_large_block_hint
+
 namespace {
 
 constexpr u32 READ_PIECE = 65536;
+constexpr u64 LARGE_BLOCK = 2u << 20;            // a region this large is offered large pages
 constexpr u32 SLOT_NUMBERS = MAX_MEMORY_REGIONS; // numbers below this address a slot directly
 // Missing files are replaced by pseudo-random bytes; the same seed every load keeps runs repeatable.
 constexpr u32 RANDOM_SEED = 0x5eed;
@@ -62,6 +72,34 @@ int read_source(RomLoadState& st, u8* out, u32 length) {
         return static_cast<int>(length);
     }
     return osd_file_read(st.file, out, static_cast<int>(length));
+}
+
+// File bytes to the even places of twice as many region bytes, the odd places kept; returns how many were
+// placed, a multiple of the block size (host order is little-endian).
+u32 place_even_bytes(u8* region, const u8* file, u32 count) {
+    u32 i = 0;
+#if defined(__SSE2__)
+    const __m128i odd = _mm_set1_epi16(static_cast<short>(0xff00));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16, region += 32) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(file + i));
+        __m128i* out = reinterpret_cast<__m128i*>(region);
+        _mm_storeu_si128(
+            out, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(out), odd), _mm_unpacklo_epi8(bytes, zero)));
+        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(out + 1), odd),
+                                               _mm_unpackhi_epi8(bytes, zero)));
+    }
+#endif
+    for (; i + 4 <= count; i += 4, region += 8) {
+        u64 spread = load_le32(file + i);
+        spread = (spread | spread << 16) & 0x0000ffff0000ffffull;
+        spread = (spread | spread << 8) & 0x00ff00ff00ff00ffull;
+        u64 bytes;
+        std::memcpy(&bytes, region, sizeof bytes);
+        bytes = (bytes & 0xff00ff00ff00ff00ull) | spread;
+        std::memcpy(region, &bytes, sizeof bytes);
+    }
+    return i;
 }
 
 MemoryRegion* find_slot(u32 number) {
@@ -127,8 +165,15 @@ int rom_load_data(RomLoadState& st, const RomModule& chunk, const char* name) {
         const u32 want = std::min(remaining, piece_size);
         const int got = read_source(st, st.buffer.data(), want);
         const u32 have = got > 0 ? static_cast<u32>(got) : 0;
+        u32 i = 0;
+        if (group == 1 && mask == 0xff && skip == 1) { // two byte-wide files interleaved: graphics, mostly
+            i = place_even_bytes(dest, st.buffer.data(), have);
+            dest += 2 * size_t{i};
+        }
+        if (group == 1 && mask == 0xff)
+            for (; i < have; ++i, dest += 1 + skip) *dest = st.buffer[i];
         // Every byte that was read is placed, also when the read came short.
-        for (u32 i = 0; i < have; ++i) {
+        for (; i < have; ++i) {
             u8& target = dest[reverse ? group - 1 - position : position];
             const u8 byte = st.buffer[i];
             target = mask == 0xff ? byte : static_cast<u8>((target & ~mask) | ((byte << shift) & mask));
@@ -349,8 +394,9 @@ int load_rom_regions(const RomModule* list) {
         }
         st.region_base = region_base(number);
         st.region_length = region_length(number);
-        const u8 erase = (flags & ROMREGION_ERASE) ? static_cast<u8>(flags >> 8) : 0;
-        std::memset(st.region_base, erase, st.region_length);
+        // The region comes zeroed.
+        if (flags & ROMREGION_ERASE)
+            std::memset(st.region_base, static_cast<u8>(flags >> 8), st.region_length);
         if (!rom_load_region_entries(st, header + 1)) return 1;
         if (number < REGION_MAX) headers[number] = header;
         entry = next_entry_of_region(header + 1);
@@ -453,8 +499,11 @@ int region_allocate(u32 number, u32 length, u32 flags) {
     }
     if (!slot) return 1;
     // Four zeroed bytes past the end: an unaligned unit at the last byte reads no further.
-    std::unique_ptr<u8[]> block(new (std::nothrow) u8[u64{length} + 4]());
+    const u64 size = u64{length} + 4;
+    std::unique_ptr<u8[]> block(new (std::nothrow) u8[size]);
     if (!block) return 1;
+    if (size >= LARGE_BLOCK && host_large_block_hint) host_large_block_hint(block.get(), size);
+    std::memset(block.get(), 0, size);
     slot->base = std::move(block);
     slot->length = length;
     slot->number = number < SLOT_NUMBERS ? 0 : number;

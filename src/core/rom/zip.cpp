@@ -1,15 +1,16 @@
 // The ZIP reader: end record, central directory, member data, and the cache of open archives.
 #include "core/rom/zip.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <zlib.h>
 
 #include "base/byte_reader.h"
 #include "base/log.h"
+#include "base/text.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ constexpr u64 END_RECORD_SIZE = 22;
 constexpr u64 DIRECTORY_ENTRY_SIZE = 46;
 constexpr u64 LOCAL_HEADER_SIZE = 30;
 constexpr u64 FIRST_WINDOW = 1024;
-constexpr u32 INFLATE_PIECE = 16384;
+// Compressed data is read in pieces this large: inflate runs its fast loop over long stretches of input.
+constexpr u32 INFLATE_PIECE = 16 * 1024 * 1024;
 constexpr int ZIP_CACHE_SIZE = 5;
 
 constexpr const char* TEXT_FILESYSTEM = "Your filesystem seems to be corrupt, please check it";
@@ -37,13 +39,6 @@ bool seek_to(std::FILE* f, u64 pos) {
     return pos <= 0x7fffffffffffffff && std::fseek(f, static_cast<long>(pos), SEEK_SET) == 0;
 }
 
-bool equal_nocase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
 const char* leaf_of(const std::string& name) {
     const size_t slash = name.rfind('/');
     return name.c_str() + (slash == std::string::npos ? 0 : slash + 1);
@@ -60,7 +55,7 @@ bool open_file(ZipArchive& z) {
 }
 
 // Searches the file's tail, in growing windows, for the end record; keeps it with its comment.
-bool find_end_record(ZipArchive& z) {
+bool zip_find_end_record(ZipArchive& z) {
     u64 window = std::min(FIRST_WINDOW, z.file_length);
     for (;;) {
         std::vector<u8> tail(window);
@@ -128,7 +123,7 @@ std::unique_ptr<ZipArchive> zip_archive_open(const char* path) {
         return nullptr;
     }
     z->file_length = static_cast<u64>(length);
-    if (!find_end_record(*z) || z->end_record.size() < END_RECORD_SIZE) {
+    if (!zip_find_end_record(*z) || z->end_record.size() < END_RECORD_SIZE) {
         zip_report_error("Reading ECD (end of central directory)", TEXT_CORRUPT, path);
         return nullptr;
     }
@@ -239,7 +234,8 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
         LOG("inflateInit error: %d\n", init);
         return -1;
     }
-    std::array<u8, INFLATE_PIECE> piece;
+    // Filled by each read before inflate sees it.
+    const std::unique_ptr<u8[]> piece(new u8[std::min(compressed_size, INFLATE_PIECE)]);
     u32 left = compressed_size;
     for (;;) {
         if (stream.avail_in == 0) {
@@ -249,16 +245,21 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
                 return -1;
             }
             const u32 n = std::min(left, INFLATE_PIECE);
-            if (!read_exact(file, piece.data(), n)) {
+            if (!read_exact(file, piece.get(), n)) {
                 inflateEnd(&stream);
                 LOG("inflate error: compressed data could not be read\n");
                 return -1;
             }
             left -= n;
-            stream.next_in = piece.data();
+            stream.next_in = piece.get();
             stream.avail_in = n;
         }
-        const int err = inflate(&stream, Z_NO_FLUSH);
+        // With the last input in, zlib may skip keeping its window when the rest fits the output at once; it
+        // then reports a stream that cannot end in the room left as a buffer error, which the size checks
+        // below name.
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int err = inflate(&stream, flush);
+        if (err == Z_BUF_ERROR && flush == Z_FINISH) err = Z_OK;
         if (err == Z_STREAM_END) {
             const int end = inflateEnd(&stream);
             if (end != Z_OK) {
@@ -367,7 +368,7 @@ void zip_cache_clear() {
     for (auto& slot : cache().slots) slot.reset();
 }
 
-int load_zipped_file(const char* zip_path, const char* name, std::vector<u8>& data) {
+int load_zipped_file(const char* zip_path, const char* name, std::vector<u8>& data, u32* crc) {
     ZipArchive* z = zip_cache_open(zip_path);
     if (!z) return -1;
     while (const ZipEntry* e = zip_next_entry(*z)) {
@@ -379,6 +380,7 @@ int load_zipped_file(const char* zip_path, const char* name, std::vector<u8>& da
             return -1;
         }
         zip_file_close(*z);
+        if (crc) *crc = entry.crc;
         return 0;
     }
     zip_file_close(*z);

@@ -8,12 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/stdio_file.h"
 #include "base/types.h"
-
-struct StdioCloser { // closes a stdio stream
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, StdioCloser>;
 
 // One entry of the central directory.
 struct ZipEntry {
@@ -63,7 +59,8 @@ void zip_cache_release(ZipArchive* archive);
 void zip_cache_clear();
 
 // A member matches when its name after the last "/" equals name without regard to case, or when its CRC is
-// not 0 and written as "%08x" equals name.
-int load_zipped_file(const char* zip_path, const char* name, std::vector<u8>& data);
+// not 0 and written as "%08x" equals name. The member's CRC, checked against its data, goes to crc when
+// given.
+int load_zipped_file(const char* zip_path, const char* name, std::vector<u8>& data, u32* crc = nullptr);
 // Length and CRC from the directory; crc is also the CRC to look for when no member has the name.
 int zip_member_info(const char* zip_path, const char* name, u32& length, u32& crc);

@@ -14,17 +14,17 @@ namespace {
 
 const M68kMemorySlots slot_template = {
     0,
-    mem16be_a24_read_byte,
-    mem16be_a24_read_word,
+    read_byte<mem16be_a24>,
+    read_word<mem16be_a24>,
     m68000_bus_read32,
-    mem16be_a24_write_byte,
-    mem16be_a24_write_word,
+    write_byte<mem16be_a24>,
+    write_word<mem16be_a24>,
     m68000_bus_write32,
     m68000_bus_change_pc,
-    mem16be_a24_read_byte,
-    mem16be_a24_read_word,
+    read_byte<mem16be_a24>,
+    read_word<mem16be_a24>,
     m68000_bus_read32,
-    mem16be_a24_read_word,
+    read_word<mem16be_a24>,
     m68000_bus_read32,
 };
 
@@ -35,12 +35,7 @@ constexpr signed char register_layout[] = {M68K_PC,     M68K_ISP,    -1, M68K_SR
                                            M68K_D0 + 6, M68K_A0 + 6, -1, M68K_D0 + 7, M68K_A0 + 7, 0};
 constexpr u8 window_layout[] = {48, 0, 32, 13, 0, 0, 47, 13, 0, 14, 47, 8, 48, 14, 32, 8, 0, 23, 80, 1};
 
-struct InfoTexts {
-    char buffers[32][48] = {};
-    int next = 0;
-};
-InfoTexts info_texts;
-bool jump_table_built = false;
+CpuInfoTexts info_texts;
 
 // The supervisor and user stack pointers as stored, or A7 while their mode is current.
 u32 isp_of(const M68000Context& c) { return (c.sr_high & SR_S) ? c.regs[15] : c.isp; }
@@ -92,18 +87,18 @@ u32 m68000_bus_read32(u32 address) {
         const u32 host = load_unaligned<u32>(opcode_window().operand_fetch_base + masked);
         return (host << 16) | (host >> 16);
     }
-    const u32 high = mem16be_a24_read_word(address);
-    return (high << 16) | mem16be_a24_read_word(address + 2);
+    const u32 high = read_word<mem16be_a24>(address);
+    return (high << 16) | read_word<mem16be_a24>(address + 2);
 }
 
 void m68000_bus_write32(u32 address, u32 value) {
-    mem16be_a24_write_word(address, value >> 16);
-    mem16be_a24_write_word(address + 2, value & 0xFFFF);
+    write_word<mem16be_a24>(address, value >> 16);
+    write_word<mem16be_a24>(address + 2, value & 0xFFFF);
 }
 
 void m68000_bus_change_pc(u32 pc) {
     pc &= ADDRESS_MASK;
-    if (!fetch_in_window(pc, 2)) mem16be_a24_set_opbase(pc);
+    if (!fetch_in_window(pc, 2)) set_opbase<mem16be_a24>(pc);
 }
 
 void m68000_register_state(const char* module) {
@@ -151,9 +146,9 @@ void m68000_reset(void* argument) {
     const u32 vectors = slots.reset_vector_address & ADDRESS_MASK;
     sp() = cpu.isp = (u32{fetch16(vectors)} << 16) | fetch16(vectors + 2);
     cpu.pc = ((u32{fetch16(vectors + 4)} << 16) | fetch16(vectors + 6)) & ADDRESS_MASK;
-    if (!jump_table_built) {
+    if (!core.jump_table_built) {
         m68000_build_jump_table();
-        jump_table_built = true;
+        core.jump_table_built = true;
     }
     cpu.slots = slots;
 }
@@ -246,10 +241,8 @@ void m68000_set_reset_callback(void (*callback)()) { cpu.reset_callback = callba
 
 const char* m68000_info(const void* context, int number) {
     const M68000Context& c = context ? *static_cast<const M68000Context*>(context) : cpu;
-    char* text = info_texts.buffers[info_texts.next];
-    info_texts.next = (info_texts.next + 1) % 32;
-    text[0] = 0;
-    constexpr size_t n = sizeof info_texts.buffers[0];
+    char* text = info_texts.take();
+    constexpr size_t n = CpuInfoTexts::SIZE;
     switch (number) {
     case M68K_PC: std::snprintf(text, n, "PC:%06X", c.pc & ADDRESS_MASK); return text;
     case M68K_ISP: std::snprintf(text, n, "ISP:%08X", isp_of(c)); return text;
@@ -310,10 +303,10 @@ const CpuCoreEntry m68000_core_entry = {
     1.0,
     -1,
     16,
-    mem16be_a24_read_byte,
-    mem16be_a24_write_byte,
+    read_byte<mem16be_a24>,
+    write_byte<mem16be_a24>,
     0,
-    mem16be_a24_set_opbase,
+    set_opbase<mem16be_a24>,
     0,
     24,
     1,

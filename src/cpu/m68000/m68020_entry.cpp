@@ -8,69 +8,36 @@
 
 using namespace m68020;
 
-u16 m68k_bus32_read16(u32 a) {
-    if (a & 1) return static_cast<u16>((mem32be_a32_read_byte(a) << 8) | mem32be_a32_read_byte(a + 1));
-    return mem32be_a32_read_word(a);
+template <BusLayout L>
+constexpr M68kMemorySlots bus_template() {
+    return {2,
+            read_byte<L>,
+            m68k_bus_read16<L>,
+            m68k_bus_read32<L>,
+            write_byte<L>,
+            m68k_bus_write16<L>,
+            m68k_bus_write32<L>,
+            m68k_bus_change_pc<L>,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr};
 }
-void m68k_bus32_write16(u32 a, u32 v) {
-    if (a & 1) {
-        mem32be_a32_write_byte(a, (v >> 8) & 0xFF);
-        mem32be_a32_write_byte(a + 1, v & 0xFF);
-        return;
-    }
-    mem32be_a32_write_word(a, v & 0xFFFF);
-}
-u32 m68k_bus32_read32(u32 a) {
-    if ((a & 3) == 0) return mem32be_a32_read_dword(a);
-    if ((a & 3) == 2) return (u32{mem32be_a32_read_word(a)} << 16) | mem32be_a32_read_word(a + 2);
-    const u32 high = mem32be_a32_read_byte(a);
-    const u32 middle = mem32be_a32_read_word(a + 1);
-    return (high << 24) | (middle << 8) | mem32be_a32_read_byte(a + 3);
-}
-void m68k_bus32_write32(u32 a, u32 v) {
-    if ((a & 3) == 0) return mem32be_a32_write_dword(a, v);
-    if ((a & 3) == 2) {
-        mem32be_a32_write_word(a, v >> 16);
-        mem32be_a32_write_word(a + 2, v & 0xFFFF);
-        return;
-    }
-    mem32be_a32_write_byte(a, v >> 24);
-    mem32be_a32_write_word(a + 1, (v >> 8) & 0xFFFF);
-    mem32be_a32_write_byte(a + 3, v & 0xFF);
-}
-// The opcode base moves only when the new PC lies outside the memory behind it.
-void m68k_bus32_change_pc(u32 a) {
-    if (!fetch_in_window(a, 2)) mem32be_a32_set_opbase(a);
-}
+
+// The 68020 runs on the first; nothing installs the second, which pairs the same adapters with a 32-bit bus
+// of 24 address bits.
+const M68kMemorySlots m68k_bus32_template = bus_template<mem32be_a32>();
+const M68kMemorySlots m68k_bus24_template = bus_template<mem32be_a24>();
 
 namespace {
-
-const M68kMemorySlots bus32_template = {
-    2,
-    mem32be_a32_read_byte,
-    m68k_bus32_read16,
-    m68k_bus32_read32,
-    mem32be_a32_write_byte,
-    m68k_bus32_write16,
-    m68k_bus32_write32,
-    m68k_bus32_change_pc,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
 
 constexpr u8 register_layout[] = {1,  5,  255, 6,  3,  255, 8,  4,  255, 9,  7,  255,
                                   14, 22, 255, 15, 23, 255, 16, 24, 255, 17, 25, 255,
                                   18, 26, 255, 19, 27, 255, 20, 28, 255, 21, 29, 0};
 constexpr u8 window_layout[] = {48, 0, 32, 13, 0, 0, 47, 13, 0, 14, 47, 8, 48, 14, 32, 8, 0, 23, 80, 1};
 
-struct InfoTexts {
-    char buffers[32][48] = {};
-    int next = 0;
-};
-InfoTexts info_texts;
+CpuInfoTexts info_texts;
 
 // Engine index of each register number 1-29, -1 where none.
 constexpr int engine_index(int number) {
@@ -97,7 +64,7 @@ M68kMemorySlots& m68020_memory_slots() { return slots; }
 void m68020_init() {
     m68k_core_init();
     m68k_core_set_type(4);
-    slots = bus32_template;
+    slots = m68k_bus32_template;
     m68k_core_register_state("m68020");
 }
 
@@ -107,7 +74,7 @@ int m68020_execute(int cycles) { return m68k_core_execute(cycles); }
 unsigned m68020_get_context(void* destination) { return m68k_core_get_context(destination); }
 
 void m68020_set_context(const void* source) {
-    if (slots.read8 != mem32be_a32_read_byte) slots = bus32_template;
+    if (slots.read8 != read_byte<mem32be_a32>) slots = m68k_bus32_template;
     m68k_core_set_context(source);
 }
 
@@ -147,10 +114,8 @@ void m68020_set_irq_callback(irq_ack_callback callback) { m68k_core_set_irq_call
 
 const char* m68020_info(const void* context, int number) {
     const auto* c = static_cast<const M68kContext*>(context);
-    char* text = info_texts.buffers[info_texts.next];
-    info_texts.next = (info_texts.next + 1) % 32;
-    text[0] = 0;
-    constexpr size_t n = sizeof info_texts.buffers[0];
+    char* text = info_texts.take();
+    constexpr size_t n = CpuInfoTexts::SIZE;
     if (number >= 1 && number <= 13) {
         std::snprintf(text, n, info_format(number), m68k_core_get_reg(c, engine_index(number)));
         return text;
@@ -208,10 +173,10 @@ const CpuCoreEntry m68020_core_entry = {
     1.0,
     -1,
     32,
-    mem32be_a32_read_byte,
-    mem32be_a32_write_byte,
+    read_byte<mem32be_a32>,
+    write_byte<mem32be_a32>,
     0,
-    mem32be_a32_set_opbase,
+    set_opbase<mem32be_a32>,
     0,
     32,
     1,

@@ -195,20 +195,14 @@ constexpr u8 z80_reg_layout[] = {1,  2,  3,  4,  5,  6,    0xFF, 7,  8,  9,  10,
 // Five windows (x, y, width, height) in character cells.
 constexpr u8 z80_win_layout[] = {27, 0, 53, 4, 0, 0, 26, 22, 27, 5, 53, 8, 27, 14, 53, 8, 0, 23, 80, 1};
 
-struct InfoRing {
-    char text[32][48];
-    unsigned next = 0;
-};
-InfoRing info_ring;
+CpuInfoTexts info_ring;
 
 } // namespace
 
 const char* z80_info(const void* context, int number) {
     const Z80Context& c = context ? *static_cast<const Z80Context*>(context) : z80.ctx;
-    char* out = info_ring.text[info_ring.next];
-    info_ring.next = (info_ring.next + 1) % 32;
-    out[0] = 0;
-    constexpr std::size_t size = sizeof info_ring.text[0];
+    char* out = info_ring.take();
+    constexpr std::size_t size = CpuInfoTexts::SIZE;
     static constexpr const char* pair_names[] = {
         "PC:", "SP:", "AF:", "BC:", "DE:", "HL:", "IX:", "IY:", "AF'", "BC'", "DE'", "HL'"};
     const u32 pairs[] = {c.PC, c.SP, c.AF, c.BC, c.DE, c.HL, c.IX, c.IY, c.AF2, c.BC2, c.DE2, c.HL2};
@@ -244,7 +238,7 @@ const char* z80_info(const void* context, int number) {
     case CPU_INFO_FAMILY: return "Zilog Z80";
     case CPU_INFO_VERSION: return "1.0";
     case CPU_INFO_FILE: return "src/cpu/z80/z80.cpp";
-    case CPU_INFO_CREDITS: return "The VORN team's Z80 interpreter.";
+    case CPU_INFO_CREDITS: return "Z80 interpreter of the VORN project";
     case CPU_INFO_REG_LAYOUT: return reinterpret_cast<const char*>(z80_reg_layout);
     case CPU_INFO_WIN_LAYOUT: return reinterpret_cast<const char*>(z80_win_layout);
     default: break;
@@ -280,10 +274,10 @@ const CpuCoreEntry z80_core_entry = {
     .clock_multiplier = 1.0,
     .default_irq_line = -1000,
     .databus_width = 8,
-    .read_byte = mem8_a16_read_byte,
-    .write_byte = mem8_a16_write_byte,
+    .read_byte = read_byte<mem8_a16>,
+    .write_byte = write_byte<mem8_a16>,
     .pc_base = 0,
-    .set_op_base = mem8_a16_set_opbase,
+    .set_op_base = set_opbase<mem8_a16>,
     .address_shift = 0,
     .address_bits = 16,
     .endianess = 0,

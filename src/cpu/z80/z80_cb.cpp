@@ -6,25 +6,6 @@ namespace {
 
 using namespace z80f;
 
-template <unsigned R>
-u8& cb_reg() {
-    Z80Context& c = z80.ctx;
-    if constexpr (R == 0)
-        return hi(c.BC);
-    else if constexpr (R == 1)
-        return lo(c.BC);
-    else if constexpr (R == 2)
-        return hi(c.DE);
-    else if constexpr (R == 3)
-        return lo(c.DE);
-    else if constexpr (R == 4)
-        return hi(c.HL);
-    else if constexpr (R == 5)
-        return lo(c.HL);
-    else
-        return reg_a();
-}
-
 // The operation of the second byte: a rotate or shift, RES or SET; BIT is apart.
 template <unsigned Op>
 u8 cb_apply(u8 v) {
@@ -54,7 +35,7 @@ void z80_cb() {
         else
             write8(address, cb_apply<Op>(v));
     } else {
-        u8& r = cb_reg<z>();
+        u8& r = reg8<Idx::hl, z>();
         if constexpr ((Op >> 6) == 1)
             reg_f() = bit_flags<Op>(r);
         else
@@ -72,7 +53,7 @@ void z80_idxcb() {
         reg_f() = (bit_flags<Op>(v) & ~YX) | ((address >> 8) & YX);
     } else {
         const u8 result = cb_apply<Op>(v);
-        if constexpr (z != 6) cb_reg<z>() = result;
+        if constexpr (z != 6) reg8<Idx::hl, z>() = result;
         write8(address, result);
     }
 }

@@ -39,6 +39,54 @@ inline void set_word(u32& pair, u32 value) { reinterpret_cast<u16&>(pair) = stat
 inline u8& reg_a() { return hi(z80.ctx.AF); }
 inline u8& reg_f() { return lo(z80.ctx.AF); }
 
+// The register that stands in for HL: HL itself, or IX and IY under the DD and FD prefixes.
+enum class Idx { hl, ix, iy };
+
+template <Idx X>
+u32& index_pair() {
+    if constexpr (X == Idx::hl)
+        return z80.ctx.HL;
+    else if constexpr (X == Idx::ix)
+        return z80.ctx.IX;
+    else
+        return z80.ctx.IY;
+}
+
+// Register code r of the encoding (B C D E H L - A); H and L become the halves of the index register.
+template <Idx X, unsigned R>
+u8& reg8() {
+    static_assert(R != 6);
+    Z80Context& c = z80.ctx;
+    if constexpr (R == 0)
+        return hi(c.BC);
+    else if constexpr (R == 1)
+        return lo(c.BC);
+    else if constexpr (R == 2)
+        return hi(c.DE);
+    else if constexpr (R == 3)
+        return lo(c.DE);
+    else if constexpr (R == 4)
+        return hi(index_pair<X>());
+    else if constexpr (R == 5)
+        return lo(index_pair<X>());
+    else
+        return reg_a();
+}
+
+// The pair of the rp column: BC DE HL SP; HL becomes the index register.
+template <Idx X, unsigned P>
+u32& pair_sp() {
+    Z80Context& c = z80.ctx;
+    if constexpr (P == 0)
+        return c.BC;
+    else if constexpr (P == 1)
+        return c.DE;
+    else if constexpr (P == 2)
+        return index_pair<X>();
+    else
+        return c.SP;
+}
+
 inline int cycles_of(Z80CycleTable table, unsigned op) { return z80.cycle_tables[table][op]; }
 inline void charge(int cycles) { z80.icount -= cycles; }
 inline void charge_extra(unsigned op) { z80.icount -= cycles_of(Z80_TABLE_EXTRA, op); }
@@ -46,8 +94,8 @@ inline void charge_extra(unsigned op) { z80.icount -= cycles_of(Z80_TABLE_EXTRA,
 // Instruction bytes come straight from the memory behind the opcode window; outside it the base is
 // selected anew, and where no memory backs the address (a handler, an unmapped range) the bus reader serves.
 [[gnu::noinline, gnu::cold]] inline u8 fetch_outside_window(u16 address, bool opcode) {
-    mem8_a16_set_opbase(address);
-    if (!fetch_in_window(address, 1)) return mem8_a16_read_byte(address);
+    set_opbase<mem8_a16>(address);
+    if (!fetch_in_window(address, 1)) return read_byte<mem8_a16>(address);
     const OpcodeWindow& w = opcode_window();
     return (opcode ? w.opcode_fetch_base : w.operand_fetch_base)[address];
 }
@@ -87,7 +135,7 @@ inline u8 peek_opcode(u16 address) { return fetch_byte(address, true); }
 // whoever looks at it between instructions.
 [[gnu::always_inline]] inline void check_opbase() {
     const u16 pc = word(z80.ctx.PC);
-    if (!fetch_in_window(pc, 1)) mem8_a16_set_opbase(pc);
+    if (!fetch_in_window(pc, 1)) set_opbase<mem8_a16>(pc);
 }
 
 // The bus accessors of the layout, expanded here: RAM is reached without a call.

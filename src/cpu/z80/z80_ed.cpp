@@ -6,38 +6,6 @@ namespace {
 
 using namespace z80f;
 
-template <unsigned R>
-u8& ed_reg() {
-    Z80Context& c = z80.ctx;
-    if constexpr (R == 0)
-        return hi(c.BC);
-    else if constexpr (R == 1)
-        return lo(c.BC);
-    else if constexpr (R == 2)
-        return hi(c.DE);
-    else if constexpr (R == 3)
-        return lo(c.DE);
-    else if constexpr (R == 4)
-        return hi(c.HL);
-    else if constexpr (R == 5)
-        return lo(c.HL);
-    else
-        return reg_a();
-}
-
-template <unsigned P>
-u32& ed_pair() {
-    Z80Context& c = z80.ctx;
-    if constexpr (P == 0)
-        return c.BC;
-    else if constexpr (P == 1)
-        return c.DE;
-    else if constexpr (P == 2)
-        return c.HL;
-    else
-        return c.SP;
-}
-
 void retn() {
     Z80Context& c = z80.ctx;
     jump(pop());
@@ -94,13 +62,13 @@ void block() {
         u8 v;
         u8& b = hi(c.BC);
         if constexpr (kind == 2) {
-            v = port8_a16_read_byte(word(c.BC));
+            v = read_byte<port8_a16>(word(c.BC));
             b--;
             write8(hl, v);
         } else {
             v = read8(hl);
             b--;
-            port8_a16_write_byte(word(c.BC), v);
+            write_byte<port8_a16>(word(c.BC), v);
         }
         const u8 cl = lo(c.BC);
         const unsigned sum = static_cast<u8>(cl + step) + v;
@@ -122,26 +90,26 @@ void z80_ed() {
     Z80Context& c = z80.ctx;
     if constexpr (Op >= 0x40 && Op < 0x80) {
         if constexpr (z == 0) {
-            const u8 v = port8_a16_read_byte(word(c.BC));
-            if constexpr (y != 6) ed_reg<y>() = v;
+            const u8 v = read_byte<port8_a16>(word(c.BC));
+            if constexpr (y != 6) reg8<Idx::hl, y>() = v;
             reg_f() = (reg_f() & C) | z80_flags_szp[v];
         } else if constexpr (z == 1) {
             if constexpr (y == 6)
-                port8_a16_write_byte(word(c.BC), 0);
+                write_byte<port8_a16>(word(c.BC), 0);
             else
-                port8_a16_write_byte(word(c.BC), ed_reg<y>());
+                write_byte<port8_a16>(word(c.BC), reg8<Idx::hl, y>());
         } else if constexpr (z == 2) {
             u32& hl = c.HL;
             if constexpr (q == 0)
-                set_word(hl, z80alu::sbc16(word(hl), word(ed_pair<p>())));
+                set_word(hl, z80alu::sbc16(word(hl), word(pair_sp<Idx::hl, p>())));
             else
-                set_word(hl, z80alu::adc16(word(hl), word(ed_pair<p>())));
+                set_word(hl, z80alu::adc16(word(hl), word(pair_sp<Idx::hl, p>())));
         } else if constexpr (z == 3) {
             const u16 address = fetch_arg16();
             if constexpr (q == 0)
-                write16(address, word(ed_pair<p>()));
+                write16(address, word(pair_sp<Idx::hl, p>()));
             else
-                set_word(ed_pair<p>(), read16(address));
+                set_word(pair_sp<Idx::hl, p>(), read16(address));
         } else if constexpr (z == 4) {
             const u8 a = reg_a();
             reg_a() = 0;

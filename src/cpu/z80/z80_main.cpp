@@ -9,53 +9,6 @@ namespace {
 
 using namespace z80f;
 
-enum class Idx { hl, ix, iy };
-
-template <Idx X>
-u32& index_pair() {
-    if constexpr (X == Idx::hl)
-        return z80.ctx.HL;
-    else if constexpr (X == Idx::ix)
-        return z80.ctx.IX;
-    else
-        return z80.ctx.IY;
-}
-
-// Register code r of the encoding (B C D E H L - A); H and L become the halves of the index register.
-template <Idx X, unsigned R>
-u8& reg8() {
-    static_assert(R != 6);
-    Z80Context& c = z80.ctx;
-    if constexpr (R == 0)
-        return hi(c.BC);
-    else if constexpr (R == 1)
-        return lo(c.BC);
-    else if constexpr (R == 2)
-        return hi(c.DE);
-    else if constexpr (R == 3)
-        return lo(c.DE);
-    else if constexpr (R == 4)
-        return hi(index_pair<X>());
-    else if constexpr (R == 5)
-        return lo(index_pair<X>());
-    else
-        return reg_a();
-}
-
-// The pair of the rp column: BC DE HL SP; HL becomes the index register.
-template <Idx X, unsigned P>
-u32& pair_sp() {
-    Z80Context& c = z80.ctx;
-    if constexpr (P == 0)
-        return c.BC;
-    else if constexpr (P == 1)
-        return c.DE;
-    else if constexpr (P == 2)
-        return index_pair<X>();
-    else
-        return c.SP;
-}
-
 // The pair of the PUSH and POP column: BC DE HL AF.
 template <Idx X, unsigned P>
 u32& pair_af() {
@@ -83,14 +36,6 @@ bool condition() {
     constexpr u8 masks[4] = {Z, C, P, S};
     const bool set = reg_f() & masks[Cc >> 1];
     return (Cc & 1) ? set : !set;
-}
-
-template <unsigned R>
-u8 read_operand8() {
-    if constexpr (R == 6)
-        return read8(word(z80.ctx.HL));
-    else
-        return reg8<Idx::hl, R>();
 }
 
 template <unsigned Op>
@@ -272,10 +217,10 @@ void op_x3() {
             z80_prefix_cb();
         } else if constexpr (y == 2) {
             const u8 n = fetch_arg();
-            port8_a16_write_byte(reg_a() << 8 | n, reg_a());
+            write_byte<port8_a16>(reg_a() << 8 | n, reg_a());
         } else if constexpr (y == 3) {
             const u8 n = fetch_arg();
-            reg_a() = port8_a16_read_byte(reg_a() << 8 | n);
+            reg_a() = read_byte<port8_a16>(reg_a() << 8 | n);
         } else if constexpr (y == 4) {
             const u16 sp = word(c.SP);
             const u16 value = read16(sp);

@@ -161,9 +161,18 @@ inline constexpr std::array<u16, 2048> z80_daa_table = [] {
     return t;
 }();
 
-// Parity helpers of the block I/O instructions: rows C & 3, columns value & 3, and B.
-inline constexpr u8 z80_blockio_inc[4][4] = {{0, 0, 1, 0}, {0, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 0}};
-inline constexpr u8 z80_blockio_dec[4][4] = {{0, 1, 0, 0}, {1, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 0, 1}};
+// Parity helpers of the block I/O instructions: rows C & 3, columns value & 3 (P/V is the parity of the low
+// three bits of their sum with the step), and B.
+using Z80BlockIoTable = std::array<std::array<u8, 4>, 4>;
+constexpr Z80BlockIoTable z80_blockio_sum_parity(int step) {
+    Z80BlockIoTable t{};
+    for (int row = 0; row < 4; row++)
+        for (int column = 0; column < 4; column++)
+            t[row][column] = z80_even_parity((row + column + step) & 7);
+    return t;
+}
+inline constexpr Z80BlockIoTable z80_blockio_inc = z80_blockio_sum_parity(1);
+inline constexpr Z80BlockIoTable z80_blockio_dec = z80_blockio_sum_parity(-1);
 inline constexpr Z80Table z80_blockio_b = [] {
     Z80Table t{};
     for (unsigned b = 0; b < 256; b++) t[b] = z80_even_parity((b - 1) & 0xFF) ? 0 : 1;

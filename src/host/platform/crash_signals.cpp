@@ -1,17 +1,18 @@
-// Catches fatal signals on a stack of their own, prints the crash report, and lets the signal end the
-// process.
+// Catches fatal signals on a stack of their own, hands the fault to the report, and lets the signal end
+// the process.
+#include "host/platform/crash_signals.h"
+
+#include <ucontext.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <ucontext.h>
-
-#include "host/crash_report.h"
+#include <initializer_list>
 
 namespace {
 
 struct CrashState {
-    std::string map_path;
+    void (*report)(const CrashInfo& info) = nullptr;
     volatile sig_atomic_t reporting = 0;
     alignas(16) char stack[64 * 1024];
 };
@@ -54,16 +55,17 @@ void on_fatal_signal(int signal, siginfo_t* info, void* context) {
         report.address = reinterpret_cast<u64>(info->si_addr);
 #endif
         report.access_address = reinterpret_cast<u64>(info->si_addr);
-        crash_print_report(stderr, crash.map_path.c_str(), report);
+        crash.report(report);
     }
-    // The handler was installed to run once; returning re-raises the fault with the default action.
+    // The handler was installed to run once, so the default action now ends the process: a real fault recurs
+    // when the instruction runs again, and a signal sent by another process is raised once more here.
+    std::raise(signal);
 }
 
 } // namespace
 
-void crash_report_install(const char* program_path) {
-#if !defined(VORN_SANITIZED)
-    crash.map_path = crash_map_name(program_path);
+void crash_signals_install(void (*report)(const CrashInfo& info)) {
+    crash.report = report;
     stack_t alt{};
     alt.ss_sp = crash.stack;
     alt.ss_size = sizeof crash.stack;
@@ -73,7 +75,4 @@ void crash_report_install(const char* program_path) {
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP}) sigaction(s, &action, nullptr);
-#else
-    (void)program_path;
-#endif
 }

@@ -6,7 +6,44 @@
 #include <array>
 #include <string>
 
-#include "host/host_codes.h"
+#include "base/types.h"
+
+// Keys are numbered by the scan codes of the host's key table.
+constexpr int KEY_SCAN_CODES = 256;
+constexpr int MAX_JOYSTICKS = 4;
+constexpr int MAX_MICE = 4;
+constexpr int JOYSTICK_AXES = 8; // X, Y, Z, X rotation, Y rotation, Z rotation, two sliders
+constexpr int JOYSTICK_HATS = 4;
+constexpr int JOYSTICK_BUTTONS = 32;
+constexpr int MOUSE_BUTTONS = 4;
+
+struct AxisRange {
+    s32 min = 0;
+    s32 max = 0;
+};
+
+// The hat position that means "centred": the low 16 bits all set.
+constexpr u32 HAT_CENTRED = 0xFFFFFFFF;
+
+struct JoystickReading {
+    std::array<s32, JOYSTICK_AXES> axes{};
+    std::array<u32, JOYSTICK_HATS> hats{HAT_CENTRED, HAT_CENTRED, HAT_CENTRED, HAT_CENTRED}; // 1/100 degree
+    std::array<u8, JOYSTICK_BUTTONS> buttons{};                                              // bit 7: pressed
+};
+
+struct MouseReading {
+    s32 dx = 0;
+    s32 dy = 0;
+    std::array<u8, MOUSE_BUTTONS> buttons{}; // bit 7: pressed
+};
+
+// A joystick's controls as its device reports them.
+struct JoystickLayout {
+    u8 axes = 0; // bit a set when axis a exists
+    int buttons = 0;
+    int hats = 0;
+    std::array<AxisRange, JOYSTICK_AXES> ranges{};
+};
 
 // Opens the devices; the mouse and the joysticks only when asked for. False when input cannot be had at all.
 bool input_devices_open(bool mouse, bool joysticks);

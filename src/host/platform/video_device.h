@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/types.h"
-#include "host/window_layout.h"
+#include "host/platform/rect.h"
 
 struct DisplayMode {
     int width = 0, height = 0, bits = 0, refresh = 0;

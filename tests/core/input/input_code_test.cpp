@@ -1,3 +1,4 @@
+// Input codes and sequences: combining, modifiers, auto-repeat, host codes, names and interactive entry.
 #include "core/input/input_code.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,24 @@ TEST_F(InputCodes, SequencesCombineNotAndOr) {
     EXPECT_EQ(sequence_is_down(seq(KEYCODE_B)), 0);
     hold(KEYCODE_B);
     EXPECT_EQ(sequence_is_down(seq(KEYCODE_B)), 1);
+}
+
+TEST_F(InputCodes, AModifierMarkedByAScanNeitherPassesANotNorStaysMarkedAfterRelease) {
+    const CodeSequence& save = ui_type_sequence(IPT_UI_SAVE_STATE); // F7 Shift
+    const CodeSequence& load = ui_type_sequence(IPT_UI_LOAD_STATE); // F7 not Shift
+    // A prompt's scan reports the Shift of the Shift+F7 that opened it, which marks it.
+    hold(KEYCODE_LSHIFT);
+    EXPECT_EQ(code_first_new_press(), KEYCODE_LSHIFT);
+    hold(KEYCODE_F7);
+    EXPECT_EQ(sequence_is_down(load), 0);
+    // Released while F7 is up, then Shift+F7 again: a save, not a load.
+    release(KEYCODE_F7);
+    release(KEYCODE_LSHIFT);
+    EXPECT_EQ(sequence_is_down(save), 0);
+    hold(KEYCODE_LSHIFT);
+    hold(KEYCODE_F7);
+    EXPECT_EQ(sequence_is_down(save), 1);
+    EXPECT_EQ(sequence_is_down(load), 0);
 }
 
 TEST_F(InputCodes, OncePressesAndHexDigits) {

@@ -1,3 +1,4 @@
+// Input settings files: round trips, dropped defaults, refused and older formats, and failed writes.
 #include "core/input/input_config.h"
 
 #include <gtest/gtest.h>

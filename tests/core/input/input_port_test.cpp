@@ -1,3 +1,4 @@
+// Input ports: buttons, coins, joysticks, analog controls, port lists and recordings.
 #include "core/input/input_port.h"
 
 #include <gtest/gtest.h>

@@ -11,15 +11,15 @@ using MemoryAccess = MemoryBoard;
 TEST_F(MemoryAccess, ByteLanesOfA16BitHandlerCarryTheirShiftAndKeepMask) {
     ASSERT_TRUE(start());
     memory_select_cpu(0);
-    mem16be_a24_write_byte(0x3C0000, 0x12);
-    mem16be_a24_write_byte(0x3C0001, 0x12);
-    mem16be_a24_write_word(0x3C0002, 0xBEEF);
+    write_byte<mem16be_a24>(0x3C0000, 0x12);
+    write_byte<mem16be_a24>(0x3C0001, 0x12);
+    write_word<mem16be_a24>(0x3C0002, 0xBEEF);
     EXPECT_EQ(unit_calls, (std::vector<UnitCall>{{0, 0x1200, 0x00FF}, {0, 0x0012, 0xFF00}, {1, 0xBEEF, 0}}));
 
     unit_calls.clear();
-    EXPECT_EQ(mem16be_a24_read_word(0x400002), 0xA55A);
-    EXPECT_EQ(mem16be_a24_read_byte(0x400004), 0xA5); // the high lane of the unit
-    EXPECT_EQ(mem16be_a24_read_byte(0x400005), 0x5A);
+    EXPECT_EQ(read_word<mem16be_a24>(0x400002), 0xA55A);
+    EXPECT_EQ(read_byte<mem16be_a24>(0x400004), 0xA5); // the high lane of the unit
+    EXPECT_EQ(read_byte<mem16be_a24>(0x400005), 0x5A);
     EXPECT_EQ(unit_calls, (std::vector<UnitCall>{{1, 0, 0}, {2, 0, 0x00FF}, {2, 0, 0xFF00}}));
 }
 
@@ -28,21 +28,21 @@ TEST_F(MemoryAccess, BanksAndRamAreReachedDirectlyInHostOrder) {
     memory_select_cpu(0);
     u8 work[0x10000] = {};
     set_bank_base(1, work);
-    mem16be_a24_write_word(0x100000, 0x1234);
+    write_word<mem16be_a24>(0x100000, 0x1234);
     EXPECT_EQ(work[0], 0x34); // each unit in host order
     EXPECT_EQ(work[1], 0x12);
-    EXPECT_EQ(mem16be_a24_read_byte(0x100000), 0x12);
-    EXPECT_EQ(mem16be_a24_read_byte(0x100001), 0x34);
+    EXPECT_EQ(read_byte<mem16be_a24>(0x100000), 0x12);
+    EXPECT_EQ(read_byte<mem16be_a24>(0x100001), 0x34);
     // Addresses above the 24 bits are masked away first.
-    EXPECT_EQ(mem16be_a24_read_word(0x01100000), 0x1234);
+    EXPECT_EQ(read_word<mem16be_a24>(0x01100000), 0x1234);
 
     // The program ROM is read straight from the region; its words are big-endian units in host order.
-    EXPECT_EQ(mem16be_a24_read_word(0x000400), (region(0)[0x401] << 8) | region(0)[0x400]);
+    EXPECT_EQ(read_word<mem16be_a24>(0x000400), (region(0)[0x401] << 8) | region(0)[0x400]);
     // RAM beyond the region lives in zeroed memory of its own.
-    EXPECT_EQ(mem16be_a24_read_word(0x6A0010), 0);
-    mem16be_a24_write_word(0x6A0010, 0xCAFE);
-    EXPECT_EQ(mem16be_a24_read_word(0x6A0010), 0xCAFE);
-    EXPECT_EQ(mem16be_a24_read_word(0xC00000), 0); // no-op range
+    EXPECT_EQ(read_word<mem16be_a24>(0x6A0010), 0);
+    write_word<mem16be_a24>(0x6A0010, 0xCAFE);
+    EXPECT_EQ(read_word<mem16be_a24>(0x6A0010), 0xCAFE);
+    EXPECT_EQ(read_word<mem16be_a24>(0xC00000), 0); // no-op range
 }
 
 TEST_F(MemoryAccess, AnUnalignedWordAtTheLastByteOfABlockStaysInsideIt) {
@@ -50,30 +50,30 @@ TEST_F(MemoryAccess, AnUnalignedWordAtTheLastByteOfABlockStaysInsideIt) {
     memory_select_cpu(0);
     // Address 0x6A1FFE is the block's last host byte on a big-endian bus. A word at 0x6A1FFF straddles the
     // block's end; the block is padded, so this is defined and reads that byte in its low lane.
-    mem16be_a24_write_byte(0x6A1FFE, 0x77);
-    EXPECT_EQ(mem16be_a24_read_word(0x6A1FFF) & 0xFF, 0x77);
-    mem16be_a24_write_word(0x6A1FFF, 0x1122);
-    EXPECT_EQ(mem16be_a24_read_byte(0x6A1FFE), 0x22);
+    write_byte<mem16be_a24>(0x6A1FFE, 0x77);
+    EXPECT_EQ(read_word<mem16be_a24>(0x6A1FFF) & 0xFF, 0x77);
+    write_word<mem16be_a24>(0x6A1FFF, 0x1122);
+    EXPECT_EQ(read_byte<mem16be_a24>(0x6A1FFE), 0x22);
 }
 
 TEST_F(MemoryAccess, ByteBusReachesRamBanksAndPortsThroughTheirSlots) {
     ASSERT_TRUE(start());
     memory_select_cpu(1);
-    EXPECT_EQ(mem8_a16_read_byte(0x0123), region(1)[0x0123]);
-    EXPECT_EQ(mem8_a16_read_byte(0x8000), region(1)[0x8000]); // bank 5 starts at the region's 0x8000
+    EXPECT_EQ(read_byte<mem8_a16>(0x0123), region(1)[0x0123]);
+    EXPECT_EQ(read_byte<mem8_a16>(0x8000), region(1)[0x8000]); // bank 5 starts at the region's 0x8000
     u8 window[0x4000];
     for (int i = 0; i < 0x4000; ++i) window[i] = static_cast<u8>(0xFF - i);
     set_bank_base(5, window);
-    EXPECT_EQ(mem8_a16_read_byte(0x8000), 0xFF);
-    EXPECT_EQ(mem8_a16_read_byte(0x8003), 0xFC);
+    EXPECT_EQ(read_byte<mem8_a16>(0x8000), 0xFF);
+    EXPECT_EQ(read_byte<mem8_a16>(0x8003), 0xFC);
 
-    mem8_a16_write_byte(0xF800, 0x5A);
+    write_byte<mem8_a16>(0xF800, 0x5A);
     EXPECT_EQ(region(1)[0xF800], 0x5A);
 
     // Without the 16-bit port flag only the low eight address bits select a port.
-    EXPECT_EQ(port8_a16_read_byte(0x0005), 0x41);
-    EXPECT_EQ(port8_a16_read_byte(0x1205), 0x41);
-    port8_a16_write_byte(0x3409, 0x1FF);
+    EXPECT_EQ(read_byte<port8_a16>(0x0005), 0x41);
+    EXPECT_EQ(read_byte<port8_a16>(0x1205), 0x41);
+    write_byte<port8_a16>(0x3409, 0x1FF);
     EXPECT_EQ(unit_calls, (std::vector<UnitCall>{{1, 0xFF, 0}}));
 }
 
@@ -82,8 +82,8 @@ TEST_F(MemoryAccess, SixteenBitPortFlagKeepsTheHighAddressByte) {
     ASSERT_TRUE(start());
     memory_select_cpu(1);
     LogCapture log;
-    EXPECT_EQ(port8_a16_read_byte(0x0005), 0x41);
-    EXPECT_EQ(port8_a16_read_byte(0x1205), 0); // unmapped
+    EXPECT_EQ(read_byte<port8_a16>(0x0005), 0x41);
+    EXPECT_EQ(read_byte<port8_a16>(0x1205), 0); // unmapped
     EXPECT_NE(log.text().find("unmapped port byte read from 00001205"), std::string::npos);
 }
 
@@ -108,11 +108,11 @@ TEST_F(MemoryAccess, OverlappingEntriesLetTheEarlierOneWin) {
     spec.cpu[0].memory_read = map;
     ASSERT_TRUE(start());
     memory_select_cpu(0);
-    EXPECT_EQ(mem16be_a24_read_word(0x3C0000), 0x1000);
-    EXPECT_EQ(mem16be_a24_read_word(0x3C0002), 0xA55A);
-    EXPECT_EQ(mem16be_a24_read_word(0x3C0800), 0xA55A); // the next first-level cell
-    mem16be_a24_read_word(0x3D0000);
-    mem16be_a24_read_word(0x3E0000);
+    EXPECT_EQ(read_word<mem16be_a24>(0x3C0000), 0x1000);
+    EXPECT_EQ(read_word<mem16be_a24>(0x3C0002), 0xA55A);
+    EXPECT_EQ(read_word<mem16be_a24>(0x3C0800), 0xA55A); // the next first-level cell
+    read_word<mem16be_a24>(0x3D0000);
+    read_word<mem16be_a24>(0x3E0000);
     // Each range's function sees offsets from its own start.
     EXPECT_EQ(unit_calls, (std::vector<UnitCall>{{1, 0, 0}, {0x400, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
 }
@@ -127,9 +127,9 @@ TEST_F(MemoryAccess, RunTimeInstallSplitsOneWordOutOfABank) {
     EXPECT_EQ(host, memory_find_base(0, 0x104FBC));
     work[0x4FBA] = 0x11;
     work[0x4FBE] = 0x22;
-    EXPECT_EQ(mem16be_a24_read_word(0x104FBC), 0x1000);
-    EXPECT_EQ(mem16be_a24_read_word(0x104FBA), 0x11);
-    EXPECT_EQ(mem16be_a24_read_word(0x104FBE), 0x22);
+    EXPECT_EQ(read_word<mem16be_a24>(0x104FBC), 0x1000);
+    EXPECT_EQ(read_word<mem16be_a24>(0x104FBA), 0x11);
+    EXPECT_EQ(read_word<mem16be_a24>(0x104FBE), 0x22);
 }
 
 TEST_F(MemoryAccess, EmptyRangesFillNothingAndTheTopAddressIsARange) {
@@ -144,10 +144,10 @@ TEST_F(MemoryAccess, EmptyRangesFillNothingAndTheTopAddressIsARange) {
     spec.cpu[1] = CpuSpec{};
     ASSERT_TRUE(start());
     memory_select_cpu(0);
-    EXPECT_EQ(mem32be_a32_read_byte(0xFFFFFFFF), 0);
+    EXPECT_EQ(read_byte<mem32be_a32>(0xFFFFFFFF), 0);
     EXPECT_EQ(unit_calls, (std::vector<UnitCall>{{0, 0, 0x00FFFFFF}}));
     LogCapture log;
-    EXPECT_EQ(mem32be_a32_read_dword(0x00000010), 0u);
+    EXPECT_EQ(read_dword<mem32be_a32>(0x00000010), 0u);
     EXPECT_NE(log.text().find("unmapped memory dword read from 00000010 & FFFFFFFF"), std::string::npos);
 }
 
@@ -172,12 +172,12 @@ TEST_F(MemoryAccess, DwordBusLanesAndDirectUnits) {
         UnitCall expected;
     };
     const Case cases[] = {
-        {mem32be_a32_write_byte, 0x10000000, 0xAB, {0, 0xAB000000, 0x00FFFFFF}},
-        {mem32be_a32_write_byte, 0x10000001, 0xAB, {0, 0x00AB0000, 0xFF00FFFF}},
-        {mem32be_a32_write_byte, 0x10000007, 0xAB, {1, 0x000000AB, 0xFFFFFF00}},
-        {mem32be_a32_write_word, 0x10000008, 0x1234, {2, 0x12340000, 0x0000FFFF}},
-        {mem32be_a32_write_word, 0x1000000E, 0x1234, {3, 0x00001234, 0xFFFF0000}},
-        {mem32be_a32_write_dword, 0x10000004, 0xDEADBEEF, {1, 0xDEADBEEF, 0}},
+        {write_byte<mem32be_a32>, 0x10000000, 0xAB, {0, 0xAB000000, 0x00FFFFFF}},
+        {write_byte<mem32be_a32>, 0x10000001, 0xAB, {0, 0x00AB0000, 0xFF00FFFF}},
+        {write_byte<mem32be_a32>, 0x10000007, 0xAB, {1, 0x000000AB, 0xFFFFFF00}},
+        {write_word<mem32be_a32>, 0x10000008, 0x1234, {2, 0x12340000, 0x0000FFFF}},
+        {write_word<mem32be_a32>, 0x1000000E, 0x1234, {3, 0x00001234, 0xFFFF0000}},
+        {write_dword<mem32be_a32>, 0x10000004, 0xDEADBEEF, {1, 0xDEADBEEF, 0}},
     };
     for (const Case& c : cases) {
         unit_calls.clear();
@@ -189,11 +189,11 @@ TEST_F(MemoryAccess, DwordBusLanesAndDirectUnits) {
     // The program region is RAM on reads only; written through the host, read back by lanes.
     const u32 unit = 0x11223344;
     std::memcpy(region(0) + 0x100, &unit, 4);
-    EXPECT_EQ(mem32be_a32_read_dword(0x100), 0x11223344u);
-    EXPECT_EQ(mem32be_a32_read_byte(0x100), 0x11);
-    EXPECT_EQ(mem32be_a32_read_byte(0x103), 0x44);
-    EXPECT_EQ(mem32be_a32_read_word(0x100), 0x1122);
-    EXPECT_EQ(mem32be_a32_read_word(0x102), 0x3344);
+    EXPECT_EQ(read_dword<mem32be_a32>(0x100), 0x11223344u);
+    EXPECT_EQ(read_byte<mem32be_a32>(0x100), 0x11);
+    EXPECT_EQ(read_byte<mem32be_a32>(0x103), 0x44);
+    EXPECT_EQ(read_word<mem32be_a32>(0x100), 0x1122);
+    EXPECT_EQ(read_word<mem32be_a32>(0x102), 0x3344);
 }
 
 } // namespace

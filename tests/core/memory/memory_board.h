@@ -101,9 +101,9 @@ inline CpuCoreEntry wide_row() {
     CpuCoreEntry row = dummy_core_entry;
     row.cpu_id = CPU_M68000;
     row.databus_width = 16;
-    row.read_byte = mem16be_a24_read_byte;
-    row.write_byte = mem16be_a24_write_byte;
-    row.set_op_base = mem16be_a24_set_opbase;
+    row.read_byte = read_byte<mem16be_a24>;
+    row.write_byte = write_byte<mem16be_a24>;
+    row.set_op_base = set_opbase<mem16be_a24>;
     row.get_reg = pc_of_cpu0;
     row.address_bits = 24;
     row.info = nullptr;
@@ -126,9 +126,9 @@ inline CpuCoreEntry dword_row() {
     CpuCoreEntry row = dummy_core_entry;
     row.cpu_id = CPU_M68020;
     row.databus_width = 32;
-    row.read_byte = mem32be_a32_read_byte;
-    row.write_byte = mem32be_a32_write_byte;
-    row.set_op_base = mem32be_a32_set_opbase;
+    row.read_byte = read_byte<mem32be_a32>;
+    row.write_byte = write_byte<mem32be_a32>;
+    row.set_op_base = set_opbase<mem32be_a32>;
     row.get_reg = pc_of_cpu0;
     row.address_bits = 32;
     row.info = nullptr;

@@ -145,12 +145,12 @@ TEST_F(MemoryInit, RangesPastASmallRegionReachZeroedMemoryOfTheirOwn) {
     give_region(1, 0x8000);
     ASSERT_TRUE(start());
     memory_select_cpu(1);
-    EXPECT_EQ(mem8_a16_read_byte(0x7FFF), region(1)[0x7FFF]);
-    EXPECT_EQ(mem8_a16_read_byte(0x8000), 0);
-    EXPECT_EQ(mem8_a16_read_byte(0xEFFF), 0);
-    mem8_a16_write_byte(0xFFFF, 0x3C);
-    EXPECT_EQ(mem8_a16_read_byte(0xFFFF), 0x3C);
-    mem8_a16_set_opbase(0x7000);
+    EXPECT_EQ(read_byte<mem8_a16>(0x7FFF), region(1)[0x7FFF]);
+    EXPECT_EQ(read_byte<mem8_a16>(0x8000), 0);
+    EXPECT_EQ(read_byte<mem8_a16>(0xEFFF), 0);
+    write_byte<mem8_a16>(0xFFFF, 0x3C);
+    EXPECT_EQ(read_byte<mem8_a16>(0xFFFF), 0x3C);
+    set_opbase<mem8_a16>(0x7000);
     EXPECT_FALSE(fetch_in_window(0x7FFF, 2)); // the region's window ends with the region
 }
 
@@ -162,9 +162,9 @@ TEST_F(MemoryInit, BankThatLeavesTheRegionIsBackedOverItsWholeRange) {
     ASSERT_TRUE(start());
     memory_select_cpu(0);
     EXPECT_NE(bank_base()[3], region(0) + 0x0F0000);
-    mem16be_a24_write_word(0x10FFFE, 0x4321);
-    EXPECT_EQ(mem16be_a24_read_word(0x10FFFE), 0x4321);
-    EXPECT_EQ(mem16be_a24_read_word(0x0F0000), 0); // zeroed, not the region's bytes
+    write_word<mem16be_a24>(0x10FFFE, 0x4321);
+    EXPECT_EQ(read_word<mem16be_a24>(0x10FFFE), 0x4321);
+    EXPECT_EQ(read_word<mem16be_a24>(0x0F0000), 0); // zeroed, not the region's bytes
     // The bank's own memory does not hide the region from the rest of the memory system.
     EXPECT_EQ(memory_find_base(0, 0x0F8000), region(0) + 0x0F8000);
 }

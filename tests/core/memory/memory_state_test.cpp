@@ -86,31 +86,31 @@ TEST_F(MemoryState, RoundTripRestoresRamBlocksRegionRamAndARepointedBank) {
     set_bank_base(1, work.data()); // the driver's work RAM, after memory_init
 
     memory_select_cpu(0);
-    mem16be_a24_write_word(0x100000, 0x1234);
-    mem16be_a24_write_word(0x10FFFE, 0x5678);
-    mem16be_a24_write_word(0x6A0000, 0x9ABC);
+    write_word<mem16be_a24>(0x100000, 0x1234);
+    write_word<mem16be_a24>(0x10FFFE, 0x5678);
+    write_word<mem16be_a24>(0x6A0000, 0x9ABC);
     memory_select_cpu(1);
-    mem8_a16_write_byte(0xF800, 0xDE);
+    write_byte<mem8_a16>(0xF800, 0xDE);
 
     ASSERT_TRUE(state_save_save_begin());
     state_save_copy_tag();
 
     memory_select_cpu(0);
-    mem16be_a24_write_word(0x100000, 0);
-    mem16be_a24_write_word(0x10FFFE, 0);
-    mem16be_a24_write_word(0x6A0000, 0);
+    write_word<mem16be_a24>(0x100000, 0);
+    write_word<mem16be_a24>(0x10FFFE, 0);
+    write_word<mem16be_a24>(0x6A0000, 0);
     memory_select_cpu(1);
-    mem8_a16_write_byte(0xF800, 0);
+    write_byte<mem8_a16>(0xF800, 0);
 
     state_load_copy_tag();
     state_load_release();
 
     memory_select_cpu(0);
-    EXPECT_EQ(mem16be_a24_read_word(0x100000), 0x1234);
-    EXPECT_EQ(mem16be_a24_read_word(0x10FFFE), 0x5678);
-    EXPECT_EQ(mem16be_a24_read_word(0x6A0000), 0x9ABC);
+    EXPECT_EQ(read_word<mem16be_a24>(0x100000), 0x1234);
+    EXPECT_EQ(read_word<mem16be_a24>(0x10FFFE), 0x5678);
+    EXPECT_EQ(read_word<mem16be_a24>(0x6A0000), 0x9ABC);
     memory_select_cpu(1);
-    EXPECT_EQ(mem8_a16_read_byte(0xF800), 0xDE);
+    EXPECT_EQ(read_byte<mem8_a16>(0xF800), 0xDE);
 
     // A state saved from one work RAM loads into wherever the bank points at the time of the load.
     ASSERT_TRUE(state_save_save_begin());
@@ -120,7 +120,7 @@ TEST_F(MemoryState, RoundTripRestoresRamBlocksRegionRamAndARepointedBank) {
     state_load_copy_tag();
     state_load_release();
     memory_select_cpu(0);
-    EXPECT_EQ(mem16be_a24_read_word(0x100000), 0x1234);
+    EXPECT_EQ(read_word<mem16be_a24>(0x100000), 0x1234);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ TEST_F(OpcodeBase, WindowCoversTheRunOfCellsThatHoldThePcsSlot) {
     ASSERT_TRUE(start());
     memory_select_cpu(1);
     const OpcodeWindow& w = opcode_window();
-    mem8_a16_set_opbase(0xF900);
+    set_opbase<mem8_a16>(0xF900);
     EXPECT_EQ(w.opcode_fetch_slot, HANDLER_RAM);
     EXPECT_EQ(w.operand_fetch_base, region(1));
     EXPECT_EQ(w.start, 0xF800u);
@@ -35,7 +35,7 @@ TEST_F(OpcodeBase, WindowCoversTheRunOfCellsThatHoldThePcsSlot) {
     EXPECT_TRUE(fetch_in_window(0xFFFF, 1));
 
     // The program ROM is read as RAM; its window ends where bank 5 begins.
-    mem8_a16_set_opbase(0x0100);
+    set_opbase<mem8_a16>(0x0100);
     EXPECT_EQ(w.start, 0u);
     EXPECT_EQ(w.size, 0x8000u);
     EXPECT_TRUE(fetch_in_window(0x7FFC, 4));
@@ -47,7 +47,7 @@ TEST_F(OpcodeBase, BankWindowIsCountedFromTheRangeStart) {
     ASSERT_TRUE(start());
     memory_select_cpu(0);
     const OpcodeWindow& w = opcode_window();
-    mem16be_a24_set_opbase(0x200100);
+    set_opbase<mem16be_a24>(0x200100);
     EXPECT_EQ(w.opcode_fetch_slot, HANDLER_BANK(4));
     EXPECT_EQ(distance(w.operand_fetch_base, bank_base()[4]), -0x200000);
     EXPECT_EQ(w.opcode_fetch_base, w.operand_fetch_base);
@@ -60,13 +60,13 @@ TEST_F(OpcodeBase, BankWindowIsCountedFromTheRangeStart) {
 TEST_F(OpcodeBase, JumpIntoIoIsLoggedAndKeepsTheBasesWithAnEmptyWindow) {
     ASSERT_TRUE(start());
     cpu_context_push(0);
-    mem16be_a24_set_opbase(0x000400);
+    set_opbase<mem16be_a24>(0x000400);
     const OpcodeWindow before = opcode_window();
     EXPECT_EQ(before.operand_fetch_base, region(0));
 
     LogCapture log;
     cpu_pc[0] = 0x300010;
-    mem16be_a24_set_opbase(0x300010);
+    set_opbase<mem16be_a24>(0x300010);
     const OpcodeWindow& w = opcode_window();
     EXPECT_EQ(log.text(), "cpu #0 (PC=00300010): warning - op-code execute on mapped I/O\n");
     EXPECT_EQ(w.operand_fetch_base, before.operand_fetch_base);
@@ -74,7 +74,7 @@ TEST_F(OpcodeBase, JumpIntoIoIsLoggedAndKeepsTheBasesWithAnEmptyWindow) {
     EXPECT_FALSE(fetch_in_window(0x300010, 2));
     EXPECT_FALSE(fetch_in_window(0x000400, 2)); // the old range needs a new lookup as well
     // A core that finds the window empty reads through the bus, which reaches the handler.
-    EXPECT_EQ(mem16be_a24_read_word(0x300010), 0xA55A);
+    EXPECT_EQ(read_word<mem16be_a24>(0x300010), 0xA55A);
     cpu_context_pop();
 }
 
@@ -84,10 +84,10 @@ TEST_F(OpcodeBase, WindowStopsAtAOneWordHandlerInsideABank) {
     set_bank_base(1, work);
     install_handler<Space::memory, Direction::read, 16>(0, 0x104FBC, 0x104FBD, other_read);
     memory_select_cpu(0);
-    mem16be_a24_set_opbase(0x100000);
+    set_opbase<mem16be_a24>(0x100000);
     EXPECT_TRUE(fetch_in_window(0x104FBA, 2));
     EXPECT_FALSE(fetch_in_window(0x104FBB, 2));
-    mem16be_a24_set_opbase(0x104FBE);
+    set_opbase<mem16be_a24>(0x104FBE);
     EXPECT_EQ(opcode_window().start, 0x104FBEu);
     EXPECT_EQ(opcode_window().size, 0x110000u - 0x104FBE);
 }
@@ -97,17 +97,17 @@ TEST_F(OpcodeBase, WindowFollowsInstallsAndBasesStoredStraightIntoTheBankTable) 
     static u8 work[0x10000];
     set_bank_base(1, work);
     memory_select_cpu(0);
-    mem16be_a24_set_opbase(0x100000);
+    set_opbase<mem16be_a24>(0x100000);
     ASSERT_TRUE(fetch_in_window(0x104FBC, 2));
     install_handler<Space::memory, Direction::read, 16>(0, 0x104FBC, 0x104FBD, other_read);
     EXPECT_FALSE(fetch_in_window(0x100000, 2));
-    mem16be_a24_set_opbase(0x100000);
+    set_opbase<mem16be_a24>(0x100000);
     EXPECT_FALSE(fetch_in_window(0x104FBC, 2));
 
     // A driver that stores a bank's base itself gets the new base at the next setter call.
     static u8 other[0x10000];
     bank_base()[1] = other;
-    mem16be_a24_set_opbase(0x100002);
+    set_opbase<mem16be_a24>(0x100002);
     EXPECT_EQ(distance(opcode_window().operand_fetch_base, other), -0x100000);
 }
 
@@ -134,7 +134,7 @@ TEST_F(OpcodeBase, SwitchingTheRunningBankMovesTheFetchBases) {
 TEST_F(OpcodeBase, PopBackToTheInterruptedCpuRestoresItsFetchBases) {
     ASSERT_TRUE(start());
     cpu_context_push(0);
-    mem16be_a24_set_opbase(0x200100);
+    set_opbase<mem16be_a24>(0x200100);
     const OpcodeWindow inside_bank = opcode_window();
 
     cpu_context_push(1);
@@ -145,7 +145,7 @@ TEST_F(OpcodeBase, PopBackToTheInterruptedCpuRestoresItsFetchBases) {
     EXPECT_EQ(opcode_window().start, inside_bank.start);
     EXPECT_EQ(opcode_window().size, inside_bank.size);
     // The tables are CPU 0's again.
-    EXPECT_EQ(mem16be_a24_read_word(0x000400), (region(0)[0x401] << 8) | region(0)[0x400]);
+    EXPECT_EQ(read_word<mem16be_a24>(0x000400), (region(0)[0x401] << 8) | region(0)[0x400]);
     EXPECT_EQ(bank_base()[HANDLER_RAM], region(0));
     cpu_context_pop();
 }
@@ -155,20 +155,20 @@ TEST_F(OpcodeBase, OpcodeCopyKeepsItsDistanceAndHooksRedirectThePc) {
     static u8 copy[0x100000];
     memory_set_opcode_base(0, copy);
     memory_select_cpu(0);
-    mem16be_a24_set_opbase(0x000400);
+    set_opbase<mem16be_a24>(0x000400);
     EXPECT_EQ(opcode_window().opcode_fetch_base, copy);
     EXPECT_EQ(opcode_window().operand_fetch_base, region(0));
-    mem16be_a24_set_opbase(0x200000);
+    set_opbase<mem16be_a24>(0x200000);
     EXPECT_EQ(distance(opcode_window().opcode_fetch_base, opcode_window().operand_fetch_base),
               distance(copy, region(0)));
 
     memory_set_opbase_handler(0, [](u32) -> u32 { return 0xFFFFFFFF; });
     memory_select_cpu(0);
-    mem16be_a24_set_opbase(0x200000);
+    set_opbase<mem16be_a24>(0x200000);
     EXPECT_EQ(opcode_window().opcode_fetch_slot, HANDLER_ROM); // the hook set the bases itself
     memory_set_opbase_handler(0, [](u32 pc) -> u32 { return pc & 0xFFFFF; });
     memory_select_cpu(0);
-    mem16be_a24_set_opbase(0x300400);
+    set_opbase<mem16be_a24>(0x300400);
     EXPECT_EQ(opcode_window().opcode_fetch_slot, HANDLER_RAM);
 }
 

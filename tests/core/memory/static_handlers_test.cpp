@@ -19,7 +19,7 @@ TEST_F(StaticHandlers, UnmappedAccessesAreLoggedAndReachTheRegionOnlyOnSmallSpac
     cpu_pc[1] = 0x0123;
     {
         LogCapture log;
-        EXPECT_EQ(mem8_a16_read_byte(0x9000), region(1)[0x9000]);
+        EXPECT_EQ(read_byte<mem8_a16>(0x9000), region(1)[0x9000]);
         EXPECT_EQ(log.text(), "cpu #1 (PC=00000123): unmapped memory byte read from 00009000\n");
     }
     cpu_context_pop();
@@ -27,9 +27,9 @@ TEST_F(StaticHandlers, UnmappedAccessesAreLoggedAndReachTheRegionOnlyOnSmallSpac
     cpu_context_push(0);
     cpu_pc[0] = 0x000456;
     LogCapture log;
-    EXPECT_EQ(mem16be_a24_read_byte(0x500000), 0);
-    mem16be_a24_write_byte(0x500001, 0x12);
-    EXPECT_EQ(mem16be_a24_read_word(0x500000), 0);
+    EXPECT_EQ(read_byte<mem16be_a24>(0x500000), 0);
+    write_byte<mem16be_a24>(0x500001, 0x12);
+    EXPECT_EQ(read_word<mem16be_a24>(0x500000), 0);
     const std::string text = log.text();
     EXPECT_TRUE(has(text, "cpu #0 (PC=00000456): unmapped memory word read from 00500000 & FF00\n")) << text;
     EXPECT_TRUE(has(text, "cpu #0 (PC=00000456): unmapped memory word write to 00500000 = 0012 & 00FF\n"))
@@ -43,7 +43,7 @@ TEST_F(StaticHandlers, RomWritesAreLoggedAndDropped) {
     const u8 rom_before[2] = {region(0)[0x400], region(0)[0x401]};
     cpu_context_push(0);
     LogCapture log;
-    mem16be_a24_write_word(0x000400, 0xBEEF);
+    write_word<mem16be_a24>(0x000400, 0xBEEF);
     EXPECT_EQ(log.text(), "cpu #0 (PC=00000000): word write to 00000400 = BEEF & FFFF\n");
     EXPECT_EQ(region(0)[0x400], rom_before[0]);
     EXPECT_EQ(region(0)[0x401], rom_before[1]);
@@ -51,7 +51,7 @@ TEST_F(StaticHandlers, RomWritesAreLoggedAndDropped) {
 
     cpu_context_push(1);
     const u8 before = region(1)[0x0100];
-    mem8_a16_write_byte(0x0100, 0x15A);
+    write_byte<mem8_a16>(0x0100, 0x15A);
     EXPECT_TRUE(has(log.text(), "cpu #1 (PC=00000000): byte write to ROM 00000100 = 5A\n"));
     EXPECT_EQ(region(1)[0x0100], before);
     cpu_context_pop();
@@ -61,8 +61,8 @@ TEST_F(StaticHandlers, UnmappedPortsReadZeroWhateverTheAddressWidth) {
     ASSERT_TRUE(start());
     cpu_context_push(1);
     LogCapture log;
-    EXPECT_EQ(port8_a16_read_byte(0x0020), 0);
-    port8_a16_write_byte(0x0021, 0x99);
+    EXPECT_EQ(read_byte<port8_a16>(0x0020), 0);
+    write_byte<port8_a16>(0x0021, 0x99);
     EXPECT_EQ(log.text(), "cpu #1 (PC=00000000): unmapped port byte read from 00000020\n"
                           "cpu #1 (PC=00000000): unmapped port byte write to 00000021 = 99\n");
     cpu_context_pop();
@@ -76,16 +76,16 @@ TEST_F(StaticHandlers, RamRomWriteChangesOnlyTheAccessedLaneInRamAndOpcodeCopy) 
     std::memcpy(copy, region(0), MAIN_REGION);
     memory_set_opcode_base(0, copy);
     memory_select_cpu(0);
-    mem16be_a24_set_opbase(0x000400);
+    set_opbase<mem16be_a24>(0x000400);
 
     const u8 low = region(0)[0x10];
-    mem16be_a24_write_byte(0x000010, 0xAB); // the high lane: keep mask 0x00FF
+    write_byte<mem16be_a24>(0x000010, 0xAB); // the high lane: keep mask 0x00FF
     EXPECT_EQ(region(0)[0x11], 0xAB);
     EXPECT_EQ(region(0)[0x10], low);
     EXPECT_EQ(copy[0x11], 0xAB);
     EXPECT_EQ(copy[0x10], low);
-    mem16be_a24_write_word(0x000020, 0x1234);
-    EXPECT_EQ(mem16be_a24_read_word(0x000020), 0x1234);
+    write_word<mem16be_a24>(0x000020, 0x1234);
+    EXPECT_EQ(read_word<mem16be_a24>(0x000020), 0x1234);
     EXPECT_EQ(copy[0x20], 0x34);
     EXPECT_EQ(copy[0x21], 0x12);
 }
@@ -95,12 +95,12 @@ TEST_F(StaticHandlers, ByteBusBankSlotsCanBeRepointed) {
     memory_select_cpu(1);
     // Bank 5's range now reaches the RAM, shifted: address 0x8000 + n reads RAM at 0x8000 + n + 0x10.
     memory_set_bank_read_handler(5, 0x10, HANDLER_RAM);
-    EXPECT_EQ(mem8_a16_read_byte(0x8003), region(1)[0x8013]);
+    EXPECT_EQ(read_byte<mem8_a16>(0x8003), region(1)[0x8013]);
     // Or a handler function, which sees offsets from the bank's range start minus the given offset.
     memory_set_bank_read_handler(5, 0, byte_port_read);
-    EXPECT_EQ(mem8_a16_read_byte(0x8002), 0x42);
+    EXPECT_EQ(read_byte<mem8_a16>(0x8002), 0x42);
     memory_set_bank_read_handler(5, 0, HANDLER_NOP);
-    EXPECT_EQ(mem8_a16_read_byte(0x8002), 0);
+    EXPECT_EQ(read_byte<mem8_a16>(0x8002), 0);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// The ROM loader: placing files in regions, finding them, reporting problems and converting byte order.
 #include "core/rom/rom.h"
 
 #include <gtest/gtest.h>
@@ -276,7 +277,9 @@ TEST_F(RomLoader, RegionSlotsAndTypes) {
     region_free(REGION_GFX2); // held by no slot: nothing happens
     EXPECT_NE(region_base(5), nullptr);
     for (int i = 0; i < MAX_MEMORY_REGIONS; ++i) {
-        if (i != 5) EXPECT_EQ(region_allocate(REGION_USER1 + 1, 1, 0), 0);
+        if (i != 5) {
+            EXPECT_EQ(region_allocate(REGION_USER1 + 1, 1, 0), 0);
+        }
     }
     EXPECT_EQ(region_allocate(REGION_USER3, 1, 0), 1); // every slot taken
 }

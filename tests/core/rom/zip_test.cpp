@@ -1,3 +1,4 @@
+// The ZIP reader: stored and deflated members, look-up by name or CRC, the archive cache and damaged files.
 #include "core/rom/zip.h"
 
 #include <gtest/gtest.h>

@@ -106,7 +106,9 @@ TEST_F(Z80Interrupt, ModesAndTheirCosts) {
         z80_core_entry.set_irq_line(0, 1);
         EXPECT_EQ(reg(Z80_PC), c.pc) << c.mode << " " << c.vector;
         EXPECT_EQ(reg(Z80_SP), c.pushed ? 0x1FFEu : 0x2000u) << c.vector;
-        if (c.pushed) EXPECT_EQ(word_at(0x1FFE), 0x0100);
+        if (c.pushed) {
+            EXPECT_EQ(word_at(0x1FFE), 0x0100);
+        }
         EXPECT_EQ(ctx().extra_cycles, c.cycles) << c.mode << " " << c.vector;
         EXPECT_EQ(reg(Z80_IFF1) | reg(Z80_IFF2), 0u);
     }

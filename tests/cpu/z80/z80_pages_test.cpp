@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/log.h"
+#include "core/log_capture.h"
 #include "cpu/z80/z80_fixture.h"
 
 namespace {
@@ -119,23 +119,6 @@ TEST_F(Z80Pages, PortFormsOnC) {
     ASSERT_EQ(z80_flat::flat().port_writes.size(), 1u);
     EXPECT_EQ(z80_flat::flat().port_writes[0], std::make_pair(u16{0x8012}, u8{0}));
 }
-
-// Captures the error log while a test runs.
-struct LogCapture {
-    std::FILE* file = std::tmpfile();
-    LogCapture() { log_attach(file); }
-    ~LogCapture() {
-        log_attach(nullptr);
-        std::fclose(file);
-    }
-    std::string text() {
-        std::fflush(file);
-        std::rewind(file);
-        std::string s;
-        for (int ch; (ch = std::fgetc(file)) != EOF;) s += static_cast<char>(ch);
-        return s;
-    }
-};
 
 TEST_F(Z80Pages, IllegalEdOpcodesLogAndChangeNothing) {
     LogCapture log;

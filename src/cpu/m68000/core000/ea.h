@@ -3,38 +3,14 @@
 #pragma once
 
 #include "cpu/m68000/core000/m68000.h"
+#include "cpu/m68000/ea_forms.h"
 
 namespace m68000 {
 
-// The last few are operand words of handler names that are no addressing forms: quick data, the shift
-// count 1, a MOVEM register list and the status, condition-code and user-stack registers.
-enum class Ea {
-    dn,
-    an,
-    ind,
-    inc,
-    dec,
-    disp,
-    idx,
-    absw,
-    absl,
-    pcdisp,
-    pcidx,
-    imm,
-    inc7,
-    dec7,
-    q,
-    one,
-    list,
-    sr,
-    ccr,
-    usp
-};
+using namespace m68k::forms;
 
 template <Ea M>
 constexpr bool is_register = M == Ea::dn || M == Ea::an;
-template <Ea M>
-constexpr bool is_memory = !is_register<M> && M != Ea::imm;
 
 // Cycles an operand adds to its instruction; an immediate adds nothing in this core.
 template <Size S, Ea M>

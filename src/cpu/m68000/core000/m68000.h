@@ -50,6 +50,7 @@ struct M68000Core {
     int stopped_flag = 0;
     u32 state_dummy = 0;
     std::array<M68000Handler, 65536> jump_table{};
+    bool jump_table_built = false;
 };
 
 inline M68000Core core;

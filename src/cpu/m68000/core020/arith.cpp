@@ -147,7 +147,7 @@ void put_op_size(Records& r, u16 line, u16 size_bits, Cycles reg_base, Cycles me
     constexpr u32 src_set = (O == Op::eor)                                    ? 0
                             : (S == Size::b || O == Op::and_ || O == Op::or_) ? EA_DATA
                                                                               : EA_ALL;
-    for_each_ea<S, src_set>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<S, src_set>([&]<Ea M>(u16 f, u16 y) {
         // An immediate source costs 2 more on the 68000 only, except to CMP.
         constexpr int imm = M == Ea::imm && O != Op::cmp ? 2 : 0;
         put(r, m68020_op_ea_dn<O, S, M>, record_mask(true, y), line | size_bits | f,
@@ -155,7 +155,7 @@ void put_op_size(Records& r, u16 line, u16 size_bits, Cycles reg_base, Cycles me
     });
     if constexpr (O != Op::cmp) {
         constexpr u32 dst_set = O == Op::eor ? EA_DATA_ALTERABLE : EA_MEMORY_ALTERABLE;
-        for_each_ea<S, dst_set>([&]<Ea M>(u16 f, bool y) {
+        for_each_ea<S, dst_set>([&]<Ea M>(u16 f, u16 y) {
             constexpr bool reg = M == Ea::dn;
             // EOR.L into a data register takes 2 more on the 68000 than the other long register forms.
             const Cycles reg_dst = S == Size::l ? reg_base + Cycles{2, 0, 0} : reg_base;
@@ -175,7 +175,7 @@ void put_op(Records& r, u16 line) {
 template <Op O, Size S>
 void put_imm_size(Records& r, u16 base, u16 size_bits) {
     constexpr u32 set = O == Op::cmp ? (EA_DATA & ~ea_bit(Ea::imm)) : EA_DATA_ALTERABLE;
-    for_each_ea<S, set>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<S, set>([&]<Ea M>(u16 f, u16 y) {
         constexpr bool reg = M == Ea::dn;
         constexpr bool l = S == Size::l;
         constexpr Cycles b = O == Op::cmp ? (l ? Cycles{reg ? 14 : 12, 12, 2} : Cycles{8, 8, 2})
@@ -198,7 +198,7 @@ void put_imm(Records& r, u16 base) {
 template <Op O, Size S>
 void put_quick_size(Records& r, u16 base, u16 size_bits) {
     constexpr u32 set = S == Size::b ? EA_DATA_ALTERABLE : EA_ALTERABLE;
-    for_each_ea<S, set>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<S, set>([&]<Ea M>(u16 f, u16 y) {
         constexpr bool reg = M == Ea::dn || M == Ea::an;
         constexpr bool l = S == Size::l;
         // SUBQ.W to an address register costs as the long form on the 68000.
@@ -218,7 +218,7 @@ void put_arith_rows(Records& r) {
     put_op<Op::cmp>(r, 0xB000);
     put_op<Op::and_>(r, 0xC000);
     put_op<Op::add>(r, 0xD000);
-    for_each_ea<Size::w, EA_ALL>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::w, EA_ALL>([&]<Ea M>(u16 f, u16 y) {
         constexpr Cycles imm{M == Ea::imm ? 2 : 0, 0, 0};
         constexpr Cycles c = ea_cost<Size::w, M> + imm, cl = ea_cost<Size::l, M> + imm;
         constexpr Cycles cmp_c = ea_cost<Size::w, M>, cmp_cl = ea_cost<Size::l, M>;
@@ -258,7 +258,7 @@ void put_arith_rows(Records& r) {
             put(r, m68020_opx<Op::sub, S, Ea::dec, Ea::dec>, 0xF1F8, 0x9108 | size_bits, x_mem);
             put(r, m68020_cmpm<S, Ea::inc, Ea::inc>, 0xF1F8, 0xB108 | size_bits, cmpm);
         }
-        for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
+        for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, u16 y) {
             constexpr Cycles c = ea_cost<S, M>;
             constexpr Cycles b =
                 M == Ea::dn ? Cycles{l ? 6 : 4, l ? 6 : 4, 2} : Cycles{l ? 12 : 8, l ? 12 : 8, 4};

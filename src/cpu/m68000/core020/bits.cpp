@@ -117,11 +117,11 @@ template <BitOp O>
 void put_bit_op(Records& r, u16 type, Cycles dyn_reg, Cycles stat_reg, Cycles dyn_mem, Cycles stat_mem) {
     constexpr u32 dynamic_set = O == BitOp::tst ? EA_DATA : EA_DATA_ALTERABLE;
     constexpr u32 static_set = O == BitOp::tst ? (EA_DATA & ~ea_bit(Ea::imm)) : EA_DATA_ALTERABLE;
-    for_each_ea<Size::b, dynamic_set>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::b, dynamic_set>([&]<Ea M>(u16 f, u16 y) {
         put(r, m68020_bit<O, true, M>, record_mask(true, y), 0x0100 | type | f,
             (M == Ea::dn ? dyn_reg : dyn_mem) + ea_cost<Size::b, M>);
     });
-    for_each_ea<Size::b, static_set>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::b, static_set>([&]<Ea M>(u16 f, u16 y) {
         put(r, m68020_bit<O, false, M>, record_mask(false, y), 0x0800 | type | f,
             (M == Ea::dn ? stat_reg : stat_mem) + ea_cost<Size::b, M>);
     });
@@ -130,7 +130,7 @@ void put_bit_op(Records& r, u16 type, Cycles dyn_reg, Cycles stat_reg, Cycles dy
 template <FieldOp O>
 void put_field(Records& r, u16 base, Cycles reg, Cycles mem) {
     constexpr u32 set = ea_bit(Ea::dn) | (field_writes<O> ? EA_CONTROL_ALTERABLE : EA_CONTROL);
-    for_each_ea<Size::b, set>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::b, set>([&]<Ea M>(u16 f, u16 y) {
         // A displacement adds one cycle to a field in memory, an index three.
         constexpr int extra = (M == Ea::disp || M == Ea::pcdisp) ? 1
                               : (M == Ea::idx || M == Ea::pcidx) ? 3

@@ -84,7 +84,7 @@ void put_decimal_rows(Records& r) {
                                 []<Ea Y, Ea X>() { return m68020_bcd<false, Y, X>; });
     put_register_pairs<Ea::dec>(r, 0x8148, {0, 0, 13}, []<Ea Y, Ea X>() { return m68020_pack<Y, X>; });
     put_register_pairs<Ea::dec>(r, 0x8188, {0, 0, 13}, []<Ea Y, Ea X>() { return m68020_unpk<Y, X>; });
-    for_each_ea<Size::b, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::b, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, u16 y) {
         put(r, m68020_nbcd<M>, record_mask(false, y), 0x4800 | f,
             (M == Ea::dn ? Cycles{6, 6, 6} : Cycles{8, 8, 6}) + ea_cost<Size::b, M>);
     });

@@ -18,7 +18,11 @@ void m68k_core_register_state(const char* module);
 void m68k_core_pre_save();
 void m68k_core_post_load();
 void m68k_core_set_irq_callback(int (*callback)(int));
-void m68k_core_set_reset_callback(void (*callback)());
+// Setters of the spare hooks; null restores the default, which does nothing.
+void m68k_core_set_callback2(void (*callback)(void*));
+void m68k_core_set_callback4(void (*callback)(int));
+void m68k_core_set_callback5(void (*callback)(int));
+void m68k_core_set_callback6(void (*callback)());
 int m68k_core_cycles_used();
 int m68k_core_cycles_left();
 void m68k_core_add_cycles(int n);
@@ -31,3 +35,6 @@ std::vector<M68kOpcodeRecord> m68k_opcode_records();
 void m68k_build_dispatch();
 
 } // namespace m68020
+
+// Installs the hook that RESET calls; null restores the default, which does nothing.
+void m68k_core_set_reset_callback(void (*callback)());

@@ -1,5 +1,6 @@
 // Program flow: Bcc, BRA, BSR, DBcc, Scc, JMP, JSR, the returns, CALLM and RTM, NOP, and the traps TRAP,
 // TRAPV, TRAPcc, CHK, CHK2 and CMP2.
+#include "base/log.h"
 #include "cpu/m68000/core020/opcode_rows.h"
 
 namespace m68020 {
@@ -142,12 +143,13 @@ void m68020_trapcc() {
 
 template <Size S, Ea M>
 void m68020_chk() {
-    if constexpr (S == Size::l)
+    if constexpr (S == Size::l) {
+        // Every CHK.L leaves a trace line with the address after its opcode word, whatever the CPU type.
+        LOG(M == Ea::dn ? "%08x: Chk 32d\n" : "%08x: Chk 32\n", cpu.pc);
         if (!is_020()) return illegal_instruction();
+    }
     const s32 bound = m68k::sign_extend<S>(read_ea<S, M>());
     const s32 v = m68k::sign_extend<S>(dreg(rx()));
-    cpu.flag_not_z = m68k::truncate<S>(dreg(rx()));
-    cpu.flag_v = cpu.flag_c = 0;
     if (v < 0 || v > bound) {
         cpu.flag_n = v < 0 ? 0x80 : 0;
         exception(VECTOR_CHK, Kind::trap, cpu.pc);
@@ -215,7 +217,7 @@ void put_condition_rows(Records& r, u32 cc) {
         put(r, m68020_dbcc_dn<C>, 0xFFF8, 0x51C8, {14, 14, 6});
     else
         put(r, m68020_dbcc_dn<C>, 0xFFF8, 0x50C8 | c, {12, 12, 6});
-    for_each_ea<Size::b, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::b, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, u16 y) {
         put(r, m68020_scc<C, M>, record_mask(false, y), 0x50C0 | c | f,
             (M == Ea::dn ? (C == Cond::t ? Cycles{6, 4, 4} : Cycles{4, 4, 4}) : Cycles{8, 8, 6}) +
                 ea_cost<Size::b, M>);
@@ -228,8 +230,8 @@ void put_condition_rows(Records& r, u32 cc) {
 } // namespace
 
 void put_flow_rows(Records& r) {
-    for_each_condition([&]<Cond C>(u32 cc) { put_condition_rows<C>(r, cc); });
-    for_each_ea<Size::l, EA_CONTROL>([&]<Ea M>(u16 f, bool y) {
+    for_each_condition([&]<Cond C>() { put_condition_rows<C>(r, static_cast<u32>(C)); });
+    for_each_ea<Size::l, EA_CONTROL>([&]<Ea M>(u16 f, u16 y) {
         constexpr Cycles c = jump_cost<M>;
         put(r, m68020_jmp<M>, record_mask(false, y), 0x4EC0 | f, c);
         put(r, m68020_jsr<M>, record_mask(false, y), 0x4E80 | f, c + Cycles{8, 8, 0});
@@ -238,7 +240,7 @@ void put_flow_rows(Records& r) {
         put(r, m68020_chk2cmp2<Size::w, M>, record_mask(false, y), 0x02C0 | f, {0, 0, 18 + c.c020});
         put(r, m68020_chk2cmp2<Size::l, M>, record_mask(false, y), 0x04C0 | f, {0, 0, 18 + c.c020});
     });
-    for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, u16 y) {
         put(r, m68020_chk<Size::w, M>, record_mask(true, y), 0x4180 | f,
             Cycles{10, 8, 8} + ea_cost<Size::w, M>);
         put(r, m68020_chk<Size::l, M>, record_mask(true, y), 0x4100 | f,

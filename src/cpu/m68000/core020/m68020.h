@@ -9,14 +9,14 @@
 #include "core/cpu_interface.h"
 #include "core/memory/memory.h"
 #include "cpu/m68000/alu.h"
+#include "cpu/m68000/ea_forms.h"
 #include "cpu/m68000/memory_slots.h"
 
 namespace m68020 {
 
 using m68k::Size;
 
-// The addressing forms as template arguments; the byte forms through A7 step by 2 and have their own.
-enum class Ea { dn, an, ind, inc, dec, disp, idx, absw, absl, pcdisp, pcidx, imm, inc7, dec7 };
+using namespace m68k::forms;
 
 using Handler = void (*)();
 

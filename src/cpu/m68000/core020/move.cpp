@@ -33,8 +33,6 @@ inline u32 move_destination_address() {
     }
 }
 
-constexpr u16 to_destination(u16 field) { return static_cast<u16>(((field & 7) << 9) | ((field >> 3) << 6)); }
-
 } // namespace
 
 template <Size S, Ea Src, Ea Dst>
@@ -317,10 +315,10 @@ constexpr Cycles movem_cost = [] {
 
 template <Size S>
 void put_move_size(Records& r, u16 size_bits, Cycles base) {
-    for_each_ea<S, (S == Size::b ? EA_DATA : EA_ALL)>([&]<Ea Src>(u16 src, bool y) {
-        for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea Dst>(u16 dst, bool x) {
+    for_each_ea<S, (S == Size::b ? EA_DATA : EA_ALL)>([&]<Ea Src>(u16 src, u16 y) {
+        for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea Dst>(u16 dst, u16 x) {
             constexpr Cycles c = ea_cost<S, Src> + move_destination_cost<S, Dst>;
-            put(r, m68020_move<S, Src, Dst>, record_mask(x, y), size_bits | to_destination(dst) | src,
+            put(r, m68020_move<S, Src, Dst>, record_mask(x != 0, y), size_bits | to_destination(dst) | src,
                 base + c);
         });
         if constexpr (S != Size::b)
@@ -331,7 +329,7 @@ void put_move_size(Records& r, u16 size_bits, Cycles base) {
 
 template <Size S>
 void put_single_operand(Records& r, u16 size_bits) {
-    for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, u16 y) {
         constexpr bool l = S == Size::l;
         constexpr Cycles base = M == Ea::dn ? Cycles{l ? 6 : 4, l ? 6 : 4, 2} : Cycles{l ? 12 : 8, 4, 4};
         // Two 68010 entries stand apart from the rule: CLR.B and CLR.W (xxx).L cost 14, CLR.L (d8,Ay,Xn) 20.
@@ -339,7 +337,7 @@ void put_single_operand(Records& r, u16 size_bits) {
         put(r, m68020_clr<S, M>, record_mask(false, y), 0x4200 | size_bits | f,
             base + ea_cost<S, M> + Cycles{0, c010, 0});
     });
-    for_each_ea<S, EA_ALL>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<S, EA_ALL>([&]<Ea M>(u16 f, u16 y) {
         if constexpr (!(S == Size::b && M == Ea::an)) {
             constexpr bool only_020 = M == Ea::an || is_pcrel<M> || M == Ea::imm;
             constexpr Cycles c = Cycles{4, 4, 2} + ea_cost<S, M>;
@@ -360,18 +358,18 @@ void put_move_rows(Records& r) {
     put_single_operand<Size::b>(r, 0x00);
     put_single_operand<Size::w>(r, 0x40);
     put_single_operand<Size::l>(r, 0x80);
-    for_each_ea<Size::b, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::b, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, u16 y) {
         put(r, m68020_tas<M>, record_mask(false, y), 0x4AC0 | f,
             (M == Ea::dn ? Cycles{4, 4, 4} : Cycles{14, 14, 12}) + ea_cost<Size::b, M>);
     });
-    for_each_ea<Size::w, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::w, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, u16 y) {
         put(r, m68020_move_from_sr<M>, record_mask(false, y), 0x40C0 | f,
             (M == Ea::dn ? Cycles{6, 4, 8} : Cycles{8, 8, 8}) + ea_cost<Size::w, M>);
         put(r, m68020_move_from_ccr<M>, record_mask(false, y), 0x42C0 | f,
             // The 68000 lacks it: its column stays 0.
             Cycles{0, (M == Ea::dn ? 4 : 8) + ea_cost<Size::w, M>.c010, 4 + ea_cost<Size::w, M>.c020});
     });
-    for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, u16 y) {
         put(r, m68020_move_to_ccr<M>, record_mask(false, y), 0x44C0 | f,
             Cycles{12, 12, 4} + ea_cost<Size::w, M>);
         put(r, m68020_move_to_sr<M>, record_mask(false, y), 0x46C0 | f,
@@ -386,7 +384,7 @@ void put_move_rows(Records& r) {
     put(r, m68020_ext<Size::l>, 0xFFF8, 0x48C0, {4, 4, 4});
     put(r, m68020_extb_l, 0xFFF8, 0x49C0, {0, 0, 4});
     put(r, m68020_swap, 0xFFF8, 0x4840, {4, 4, 4});
-    for_each_ea<Size::l, EA_CONTROL>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::l, EA_CONTROL>([&]<Ea M>(u16 f, u16 y) {
         constexpr Cycles c = control_cost<M>;
         put(r, m68020_lea<M>, record_mask(true, y), 0x41C0 | f, Cycles{c.c000, c.c010, 2 + c.c020});
         put(r, m68020_pea<M>, record_mask(false, y), 0x4840 | f,
@@ -399,11 +397,11 @@ void put_move_rows(Records& r) {
     put(r, m68020_unlk<Ea::an>, 0xFFF8, 0x4E58, {12, 12, 6});
     put(r, m68020_unlk<Ea::inc7>, 0xFFFF, 0x4E5F, {12, 12, 6});
     auto movem = [&]<Size S>(u16 size_bit) {
-        for_each_ea<S, EA_CONTROL_ALTERABLE | ea_bit(Ea::dec)>([&]<Ea M>(u16 f, bool y) {
+        for_each_ea<S, EA_CONTROL_ALTERABLE | ea_bit(Ea::dec)>([&]<Ea M>(u16 f, u16 y) {
             put(r, m68020_movem_re<S, M>, record_mask(false, y), 0x4880 | size_bit | f,
                 Cycles{8, 8, 4} + movem_cost<S, M>);
         });
-        for_each_ea<S, EA_CONTROL | ea_bit(Ea::inc)>([&]<Ea M>(u16 f, bool y) {
+        for_each_ea<S, EA_CONTROL | ea_bit(Ea::inc)>([&]<Ea M>(u16 f, u16 y) {
             put(r, m68020_movem_er<S, M>, record_mask(false, y), 0x4C80 | size_bit | f,
                 (is_pcrel<M> ? Cycles{8, 8, 4} : Cycles{12, 12, 8}) + movem_cost<S, M>);
         });

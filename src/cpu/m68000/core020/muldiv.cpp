@@ -114,14 +114,14 @@ void m68020_divl() {
 }
 
 void put_muldiv_rows(Records& r) {
-    for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, u16 y) {
         constexpr Cycles c = ea_cost<Size::w, M>;
         put(r, m68020_mul_w<false, M>, record_mask(true, y), 0xC0C0 | f, Cycles{54, 30, 27} + c);
         put(r, m68020_mul_w<true, M>, record_mask(true, y), 0xC1C0 | f, Cycles{54, 32, 27} + c);
         put(r, m68020_div_w<false, M>, record_mask(true, y), 0x80C0 | f, Cycles{140, 108, 44} + c);
         put(r, m68020_div_w<true, M>, record_mask(true, y), 0x81C0 | f, Cycles{158, 122, 56} + c);
     });
-    for_each_ea<Size::l, EA_DATA>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::l, EA_DATA>([&]<Ea M>(u16 f, u16 y) {
         constexpr int c = ea_cost<Size::l, M>.c020;
         put(r, m68020_mull<M>, record_mask(false, y), 0x4C00 | f, Cycles{0, 0, 43 + c});
         put(r, m68020_divl<M>, record_mask(false, y), 0x4C40 | f, Cycles{0, 0, 84 + c});

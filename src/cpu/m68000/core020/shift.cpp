@@ -55,7 +55,7 @@ void put_shift_direction(Records& r, u16 direction_and_type, Cycles020 c) {
     sizes.template operator()<Size::w>(0x40);
     sizes.template operator()<Size::l>(0x80);
     const u16 memory = 0xE0C0 | (direction_and_type & 0x100) | ((direction_and_type & 0x18) << 6);
-    for_each_ea<Size::w, EA_MEMORY_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
+    for_each_ea<Size::w, EA_MEMORY_ALTERABLE>([&]<Ea M>(u16 f, u16 y) {
         put(r, m68020_shift_ea<O, M>, record_mask(false, y), memory | f,
             Cycles{8, 8, c.memory} + ea_cost<Size::w, M>);
     });

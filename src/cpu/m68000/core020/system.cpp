@@ -142,7 +142,7 @@ void put_system_rows(Records& r) {
     put(r, m68020_stop, 0xFFFF, 0x4E72, {4, 4, 8});
     put(r, m68020_rte, 0xFFFF, 0x4E73, {20, 24, 20});
     auto sized = [&]<Size S>(u16 moves_bits, u16 cas_bits) {
-        for_each_ea<S, EA_MEMORY_ALTERABLE>([&]<Ea M>(u16 f, bool y) {
+        for_each_ea<S, EA_MEMORY_ALTERABLE>([&]<Ea M>(u16 f, u16 y) {
             put(r, m68020_moves<S, M>, record_mask(false, y), 0x0E00 | moves_bits | f, moves_cycles<S, M>);
             put(r, m68020_cas<S, M>, record_mask(false, y), cas_bits | f, {0, 0, 12 + ea_cost<S, M>.c020});
         });

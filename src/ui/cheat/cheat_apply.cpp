@@ -6,14 +6,16 @@
 #include "base/log.h"
 #include "core/common.h"
 #include "core/cpu_interface.h"
+#include "core/frame_step.h"
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"
 #include "core/memory/memory_map.h"
 #include "core/rom/rom.h"
 #include "devices/eeprom.h"
-#include "ui/cheat_engine.h"
+#include "ui/cheat/cheat_engine.h"
 #include "ui/ui_draw.h"
+#include "ui/ui_features.h"
 #include "ui/ui_text.h"
 
 namespace {

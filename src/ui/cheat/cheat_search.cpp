@@ -7,7 +7,7 @@
 #include "core/machine.h"
 #include "core/memory/memory_map.h"
 #include "core/osd.h"
-#include "ui/cheat_engine.h"
+#include "ui/cheat/cheat_engine.h"
 #include "ui/ui_draw.h"
 #include "ui/ui_text.h"
 

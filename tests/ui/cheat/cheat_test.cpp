@@ -2,9 +2,10 @@
 // and the memory search.
 #include <vector>
 
-#include "cheat_board.h"
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
+#include "ui/cheat_board.h"
+#include "ui/ui_features.h"
 
 namespace cheat_test {
 namespace {

@@ -129,17 +129,14 @@ void cheat_files_load();
 void cheat_file_load(const char* name);
 void cheat_line_write(int cheat_index);
 void cheat_database_reload();
-bool cheat_type_valid(int type);
 int cheat_type_step(int type, int direction);
 int cheat_address_digits(int cpu);
 
 // Application and watchpoints.
-void cheat_frame_apply(PixelBitmap* bitmap);
 void cheat_activate(int cheat_index, bool on);
 void cheat_add_watches(int cheat_index);
 int watch_find_free();
 void watch_free(Watchpoint& watch);
-void cheat_watch_display(PixelBitmap* bitmap);
 std::string watch_text(const Watchpoint& watch);
 int cheat_read_lane(const CheatEntry& entry, const u8* buffer);
 void cheat_poke_region(CheatEntry& entry, u8 value);
@@ -171,7 +168,5 @@ void watch_save_line(int n);
 int select_value_digit(int value, int digit, bool bcd);
 int select_value_wrap(int value, int minimum, int maximum, bool bcd, int direction);
 
-// The cheat pages of the setup menu.
-int cheat_menu(PixelBitmap* bitmap, int state);
-// Closes every cheat page; each run starts on the list.
+// Closes every cheat page of the setup menu; each run starts on the list.
 void cheat_menu_reset();

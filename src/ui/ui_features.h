@@ -1,6 +1,5 @@
-// What the frame handler calls of the setup menus, the sliders, the cheat engine and the profiler. Each is
-// called only when the program holds it; without one the interface goes on without that feature. A weak
-// reference does not bring a module into the program: drop the mark of a call once its module is written.
+// What the frame handler calls of the setup menus, the sliders, the cheat engine and the profiler, each a
+// module of its own that the frame handler only starts, steps and draws.
 #pragma once
 
 struct PixelBitmap;

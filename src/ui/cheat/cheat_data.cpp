@@ -10,7 +10,7 @@
 #include "core/cpu_interface.h"
 #include "core/machine.h"
 #include "core/osd.h"
-#include "ui/cheat_engine.h"
+#include "ui/cheat/cheat_engine.h"
 #include "ui/ui_text.h"
 
 namespace {
@@ -147,12 +147,6 @@ void shift_watch_owners(int from, int delta) {
 } // namespace
 
 CheatEngine& cheat_engine() { return engine; }
-
-bool cheat_type_valid(int type) {
-    for (int t : valid_types)
-        if (t == type) return true;
-    return false;
-}
 
 int cheat_type_step(int type, int direction) {
     constexpr int count = int(std::size(valid_types));
