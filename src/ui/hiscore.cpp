@@ -68,6 +68,15 @@ bool area_fits(const ScoreArea& a) {
     return u64(a.address) + u64(a.length) <= space;
 }
 
+// Areas that together exceed what all the machine's CPUs can address describe no real table; each save and
+// load would only walk and copy that much memory.
+u64 machine_address_space() {
+    const int cpus = Machine->machine_spec ? machine_cpu_count(*Machine->machine_spec) : 0;
+    u64 space = 0;
+    for (int cpu = 0; cpu < cpus; ++cpu) space += u64(cpunum_address_mask(cpu)) + 1;
+    return space;
+}
+
 u32 last_address(const ScoreArea& a) { return a.address + u32(a.length) - 1; }
 
 // A whole line, however long, without its line end.
@@ -98,6 +107,7 @@ void score_table_parse(const char* short_name) {
     if (!file) return;
     const std::string section = std::string(short_name) + ":";
     bool started = false, has_data = false, valid = true;
+    u64 total = 0;
     std::string line;
     while (read_line(file, line)) {
         if (!started) {
@@ -111,10 +121,11 @@ void score_table_parse(const char* short_name) {
         has_data = true;
         ScoreArea area = parse_area(line);
         if (!area_fits(area)) valid = false;
+        total += u64(std::max(area.length, 0));
         hs.score_areas.push_back(area);
     }
     osd_file_close(file);
-    if (!valid) hs.score_areas.clear();
+    if (!valid || total > machine_address_space()) hs.score_areas.clear();
 }
 
 void hiscore_reset() {

@@ -91,6 +91,8 @@ TEST_F(Hiscore, MalformedDescriptionsLeaveTheGameAlone) {
         "cheatgame:\n0:90a0:20:00:ff\n5:a000:3:12:34\n",
         "cheatgame:\n0:90a0:0:00:ff\n",
         "cheatgame:\n0:fff0:20:00:ff\n",
+        // areas that each fit but together exceed both CPUs' address spaces
+        "cheatgame:\n0:90a0:20:00:ff\n0:0:10000:00:00\n1:0:10000:00:00\n0:0:10000:00:00\n",
         // a name with a suffix, a data line of no digits
         "cheatgamex:\n0:90a0:20:00:ff\n",
         "cheatgame:\n0:zz\n",
