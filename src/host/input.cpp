@@ -31,7 +31,8 @@ struct InputState {
     s64 last_poll = 0;
     HostCodeList key_list;
     HostCodeList control_list;
-    // After a quit request Escape reads released, pressed, released, ... so that the core sees a press.
+    // After a quit request the keys of UI Cancel read released, pressed, released, ... so that the core
+    // sees a press.
     int escape_toggle = 1;
 };
 
@@ -46,6 +47,19 @@ void start_capture() {
 const HostCodeInfo* list_rows(HostCodeList& list) {
     if (list.rows.empty()) list.finish();
     return list.rows.data();
+}
+
+// A key that ends the run once the window is closed or the last frame asked for is shown: Escape, and every
+// key of UI Cancel's sequence, wherever the player has moved it.
+bool answers_quit(u32 scan) {
+    if (scan == SCAN_ESCAPE) return true;
+    const CodeSequence& cancel = ui_type_sequence(IPT_UI_CANCEL);
+    for (size_t i = 0; i < cancel.codes.size() && cancel.codes[i] != CODE_EMPTY; ++i) {
+        if (i > 0 && cancel.codes[i - 1] == CODE_NOT_OP) continue;
+        for (const HostCodeInfo* row = list_rows(state.key_list); row->name; ++row)
+            if (row->standard_code == cancel.codes[i] && (row->host_code & 0xFF) == scan) return true;
+    }
+    return false;
 }
 
 bool is_neogeo_game() {
@@ -137,7 +151,7 @@ const HostCodeInfo* osd_joystick_codes() { return list_rows(state.control_list);
 int osd_key_down(u32 host_code) {
     if (ticker_read() - state.last_poll > ticks_per_second() / 4) dinput_poll();
     const u32 scan = host_code & 0xFF;
-    if (scan == SCAN_ESCAPE && display_state().quit_requested) {
+    if (display_state().quit_requested && answers_quit(scan)) {
         state.escape_toggle ^= 1;
         return state.escape_toggle;
     }

@@ -370,13 +370,21 @@ TEST_F(HostInput, SteadyKeyCountsAPressBetweenPolls) {
     EXPECT_FALSE(osd_key_down(0x39));
 }
 
-TEST_F(HostInput, AfterAQuitRequestEscapeAlternates) {
+// A closed window must end the run also where the player has moved UI Cancel to another key.
+TEST_F(HostInput, AfterAQuitRequestEscapeAndTheKeysOfUiCancelAlternate) {
     show_window();
     ASSERT_EQ(dinput_init(), 0);
+    const HostCodeInfo* keys = osd_keyboard_codes();
+    const u32 escape = find_code(keys, "Escape"), q = find_code(keys, "Q"), w = find_code(keys, "W");
+    DefaultInputRecord* cancel = default_input_table();
+    while (cancel->type != IPT_UI_CANCEL) ++cancel;
+    cancel->seq = seq(KEYCODE_Q);
     display_state().quit_requested = true;
     std::vector<int> reads;
-    for (int i = 0; i < 4; ++i) reads.push_back(osd_key_down(0x1B1B01));
+    for (u32 key : {escape, escape, q, q}) reads.push_back(osd_key_down(key));
     EXPECT_EQ(reads, (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_FALSE(osd_key_down(w));
+    default_input_table_reset();
 }
 
 TEST_F(HostInput, WithoutAWindowKeysComeFromTheTerminalOnly) {
