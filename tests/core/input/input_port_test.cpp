@@ -229,6 +229,37 @@ TEST_F(InputPorts, RecordingsPlayBackTheSameValues) {
     osd_file_close(run_options.playback);
 }
 
+// An analog control's reads go into the recording as they are made, and come back from it in playback
+// with no key held.
+TEST_F(InputPorts, RecordingsPlayBackAnalogReads) {
+    static const InputPortDef paddle[] = {port_start(), port_analog(0xff, 0x80, IPT_PADDLE),
+                                          port_analog_params(100, 8, 0x10, 0xf0), port_end()};
+    use(paddle);
+    run_options.record = osd_fopen("paddle", nullptr, OSDF_INPUT_LOG, 1);
+    ASSERT_NE(run_options.record, nullptr);
+    std::vector<u16> recorded;
+    hold(KEYCODE_RIGHT);
+    for (int i = 0; i < 4; ++i) recorded.push_back(frame());
+    release(KEYCODE_RIGHT);
+    hold(KEYCODE_LEFT);
+    for (int i = 0; i < 4; ++i) recorded.push_back(frame());
+    release(KEYCODE_LEFT);
+    osd_file_close(run_options.record);
+    run_options.record = nullptr;
+    ASSERT_NE(recorded.front(), recorded[3]); // the control moved
+    const std::vector<u8>* file = fake_host::find_file(OSDF_INPUT_LOG, "paddle", "");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->size(), 8u * 42); // the 20 port words of a frame, then the one analog read
+
+    use(paddle);
+    run_options.playback = osd_fopen("paddle", nullptr, OSDF_INPUT_LOG, 0);
+    ASSERT_NE(run_options.playback, nullptr);
+    std::vector<u16> played;
+    for (int i = 0; i < 8; ++i) played.push_back(frame());
+    EXPECT_EQ(played, recorded);
+    osd_file_close(run_options.playback);
+}
+
 TEST_F(InputPorts, AnalogControlsStayInsideTheirLimits) {
     static const InputPortDef paddle[] = {port_start(), port_analog(0xff, 0x80, IPT_PADDLE),
                                           port_analog_params(100, 50, 0x10, 0xf0), port_end()};
