@@ -54,11 +54,8 @@ const HostCodeInfo* list_rows(HostCodeList& list) {
 bool answers_quit(u32 scan) {
     if (scan == SCAN_ESCAPE) return true;
     const CodeSequence& cancel = ui_type_sequence(IPT_UI_CANCEL);
-    for (size_t i = 0; i < cancel.codes.size() && cancel.codes[i] != CODE_EMPTY; ++i) {
-        if (i > 0 && cancel.codes[i - 1] == CODE_NOT_OP) continue;
-        for (const HostCodeInfo* row = list_rows(state.key_list); row->name; ++row)
-            if (row->standard_code == cancel.codes[i] && (row->host_code & 0xFF) == scan) return true;
-    }
+    for (const HostCodeInfo* row = list_rows(state.key_list); row->name; ++row)
+        if ((row->host_code & 0xFF) == scan && sequence_asks_for(cancel, row->standard_code)) return true;
     return false;
 }
 

@@ -88,12 +88,7 @@ char position_of(u32 code) {
 
 // A key of UI Cancel's sequence. The prompt reads every key once a pass through the newly pressed code, so
 // that a host which reports a closed window as Escape presses, read after read, is heard here too.
-bool cancels(u32 code) {
-    const CodeSequence& cancel = ui_type_sequence(IPT_UI_CANCEL);
-    for (size_t i = 0; i < cancel.codes.size() && cancel.codes[i] != CODE_EMPTY; ++i)
-        if (cancel.codes[i] == code && (i == 0 || cancel.codes[i - 1] != CODE_NOT_OP)) return true;
-    return false;
-}
+bool cancels(u32 code) { return sequence_asks_for(ui_type_sequence(IPT_UI_CANCEL), code); }
 
 void state_prompt(PixelBitmap* bitmap, int mode) {
     osd_audio_enable(0);

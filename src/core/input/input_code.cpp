@@ -268,6 +268,12 @@ int sequence_length(const CodeSequence& s) {
     return n;
 }
 
+bool sequence_asks_for(const CodeSequence& s, u32 code) {
+    for (int i = 0; i < sequence_length(s); ++i)
+        if (s.codes[i] == code && (i == 0 || s.codes[i - 1] != CODE_NOT_OP)) return true;
+    return false;
+}
+
 int sequence_is_down(const CodeSequence& s) {
     auto& table = state().table;
     bool group_down = true, invert = false;

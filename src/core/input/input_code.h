@@ -185,6 +185,8 @@ void sequence_set3(CodeSequence& s, u32 a, u32 b, u32 c);
 void sequence_copy(CodeSequence& dst, const CodeSequence& src);
 int sequence_compare(const CodeSequence& a, const CodeSequence& b);
 int sequence_length(const CodeSequence& s); // codes before the first CODE_EMPTY
+// Whether the sequence asks for the code to be down: it stands there, not behind a "not".
+bool sequence_asks_for(const CodeSequence& s, u32 code);
 int sequence_is_down(const CodeSequence& s);
 void sequence_display_name(const CodeSequence& s, char* buffer, int size);
 
