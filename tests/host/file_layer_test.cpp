@@ -13,6 +13,7 @@
 #include "core/rom/rom.h"
 #include "core/rom/zip_builder.h"
 #include "core/run_options.h"
+#include "host/file_contents.h"
 
 namespace fs = std::filesystem;
 
@@ -22,15 +23,6 @@ std::vector<u8> read_all(FakeFileHandle* f) {
     std::vector<u8> out(static_cast<size_t>(osd_file_size(f)));
     out.resize(static_cast<size_t>(osd_file_read(f, out.data(), static_cast<int>(out.size()))));
     return out;
-}
-
-std::string contents(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
-    std::string s;
-    for (int c; (c = std::fgetc(f)) != EOF;) s.push_back(static_cast<char>(c));
-    std::fclose(f);
-    return s;
 }
 
 class FileLayer : public ::testing::Test {

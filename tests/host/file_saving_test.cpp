@@ -14,21 +14,13 @@
 
 #include "core/log_capture.h"
 #include "core/rom/zip_builder.h"
+#include "host/file_contents.h"
 #include "host/file_layer.h"
 #include "host/option_registry.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contents(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
-    std::string s;
-    for (int c; (c = std::fgetc(f)) != EOF;) s.push_back(static_cast<char>(c));
-    std::fclose(f);
-    return s;
-}
 
 std::vector<std::string> names_in(const std::string& dir) {
     std::vector<std::string> names;
