@@ -326,7 +326,7 @@ int avgdvg_start(int type) {
     return vector_video_start() != 0 ? 1 : 0;
 }
 
-void avgdvg_stop() {
+void avgdvg_stop_generator() {
     vg.busy = 0;
     vector_swap_lists();
     vector_video_stop();
@@ -377,7 +377,7 @@ void avgdvg_palette_white() {
     set_identity();
     vg.colorram[1] = 7;
 }
-void avgdvg_palette_identity() { set_identity(); }
+void avgdvg_palette_identity_colors() { set_identity(); }
 void avgdvg_palette_backdrop1() {
     set_identity();
     backdrop_from_file("bzone.png", BACKDROP_START_PEN);

@@ -25,7 +25,13 @@ template <int Type>
 int avgdvg_start_type() {
     return avgdvg_start(Type);
 }
-void avgdvg_stop();
+void avgdvg_stop_generator();
+// The two board variants stop and set up their colours alike.
+template <char Variant>
+void avgdvg_stop() {
+    static_assert(Variant == 'a' || Variant == 'b');
+    avgdvg_stop_generator();
+}
 int avgdvg_done();
 void avgdvg_go(u32 offset, u32 data);
 void avgdvg_go_word(u32 offset, u32 data, u32 mem_mask);
@@ -35,7 +41,12 @@ void avgdvg_clr_busy(int param);
 void avgdvg_init_colors(int type);
 // Fixed colour set-ups of boards: identity colours, with entry 1 white or cyan.
 void avgdvg_palette_white();
-void avgdvg_palette_identity();
+void avgdvg_palette_identity_colors();
+template <char Variant>
+void avgdvg_palette_identity() {
+    static_assert(Variant == 'a' || Variant == 'b');
+    avgdvg_palette_identity_colors();
+}
 void avgdvg_palette_backdrop1();
 void avgdvg_palette_backdrop2();
 void avgdvg_colorram_w_a(u32 offset, u32 data);

@@ -55,7 +55,7 @@ class VectorBoard : public ScriptedMachine {
     }
     void TearDown() override {
         vector_set_dirty_grid(nullptr, 0);
-        avgdvg_stop();
+        avgdvg_stop<'a'>();
     }
 
     void put(std::initializer_list<u16> list) {
@@ -191,7 +191,7 @@ TEST_F(VectorBoard, ListEndsAndGoRules) {
 // A list runs on through the memory of the block that holds vector memory and ends where that block
 // does, whatever the list area's own size.
 TEST_F(VectorBoard, ListEndsWithTheBlockBehindItsBank) {
-    avgdvg_stop();
+    avgdvg_stop<'a'>();
     memory.assign(VECTOR_BANK_BYTES + 4, 0); // the second bank holds two words
     vector_ram() = {memory.data(), 2048, static_cast<int>(memory.size())};
     ASSERT_EQ(avgdvg_start(2), 0);
@@ -223,7 +223,7 @@ TEST_F(VectorBoard, ListCountersWrapToTheStart) {
     EXPECT_EQ(vector_new_list()[1].y, vector_new_list()[0].y);
     vector_update_screen(bitmap.get(), 0);
 
-    avgdvg_stop();
+    avgdvg_stop<'a'>();
     ASSERT_EQ(avgdvg_start(1), 0);
     std::fill(memory.begin(), memory.end(), 0);
     poke(0, 0xe004); // JMPL 4; as the second half: dx = 4, brightness 14
@@ -278,7 +278,7 @@ TEST_F(VectorBoard, ListOverflowHoldsTheLastEntry) {
 }
 
 TEST_F(VectorBoard, AntialiasedLineOfBeamOneLandsOnWholePixels) {
-    avgdvg_stop();
+    avgdvg_stop<'b'>();
     run_options.antialias = 1;
     ASSERT_EQ(avgdvg_start(2), 0);
     const auto [r1, r2] = vctr(64, 0, 7);
@@ -295,7 +295,7 @@ TEST_F(VectorBoard, AntialiasedLineOfBeamOneLandsOnWholePixels) {
 }
 
 TEST_F(VectorBoard, DigitalGeneratorScalesItsLongVectors) {
-    avgdvg_stop();
+    avgdvg_stop<'b'>();
     ASSERT_EQ(avgdvg_start(1), 0);
     struct Case {
         int scale, op, dx;
@@ -319,6 +319,27 @@ TEST_F(VectorBoard, DigitalGeneratorScalesItsLongVectors) {
         EXPECT_EQ(vector_new_list()[0].y, (255 - 100) << 16);
         EXPECT_EQ(vector_new_list()[0].col, 0xffffff); // colour entry 1 of the digital board is white
         vector_update_screen(bitmap.get(), 0);
+    }
+}
+
+TEST_F(VectorBoard, FixedColourSetUpsRestoreTheIdentity) {
+    // Colour entry i shows the channels of i & 7 (bit 0 blue, bit 1 green, bit 2 red); white makes entry 1
+    // white as well.
+    struct Case {
+        void (*set_up)();
+        int colour1;
+    };
+    const Case cases[] = {
+        {avgdvg_palette_identity<'a'>, 0x0000ff},
+        {avgdvg_palette_identity<'b'>, 0x0000ff},
+        {avgdvg_palette_white, 0xffffff},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 16; i++) avgdvg_colorram_w_a(i, 14); // every entry black
+        c.set_up();
+        EXPECT_EQ(avgdvg_color(1), c.colour1);
+        EXPECT_EQ(avgdvg_color(6), 0xffff00);
+        EXPECT_EQ(avgdvg_color(12), 0xff0000);
     }
 }
 
