@@ -12,7 +12,6 @@
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"
-#include "core/rom/rom.h"
 #include "core/run_options.h"
 #include "core/scheduler.h"
 #include "core/services.h"
@@ -64,12 +63,11 @@ bool game_under_neogeo_bios() {
     return game->parent == bios || (game->parent && game->parent->parent == bios);
 }
 
-bool game_has_roms() {
+// The core switches the cheat option off for a game without a ROM list only after the menu is built, so the
+// menu applies the same rule first and never offers a cheat engine that will not start.
+bool game_has_rom_list() {
     const GameEntry* game = Machine->game_entry;
-    if (!game || !game->roms) return false;
-    for (const RomModule* r = game->roms; r->type != RomEntryType::end; ++r)
-        if (r->type == RomEntryType::load) return true;
-    return false;
+    return game && game->roms;
 }
 
 } // namespace
@@ -77,7 +75,7 @@ bool game_has_roms() {
 MenuState& menu_state() { return menu; }
 
 void ui_main_menu_build() {
-    if (!game_has_roms()) run_options.cheat = 0;
+    if (!game_has_rom_list()) run_options.cheat = 0;
     main_items.clear();
     main_items.push_back({49, PAGE_KEYS_GENERAL});
     main_items.push_back({54, PAGE_KEYS_GAME});
