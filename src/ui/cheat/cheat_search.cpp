@@ -74,7 +74,7 @@ bool energy_match(int v, int l) {
     case 3: return v <= l;
     case 4: return v >= l;
     case 5: return v != l;
-    default: return v == l || v == ((l - 1) & 0xFF);
+    default: return v == l || v == l - 1;
     }
 }
 

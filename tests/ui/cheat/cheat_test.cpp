@@ -324,6 +324,17 @@ TEST_F(CheatSearch, LivesEnergyAndRestore) {
     EXPECT_EQ(engine().search_state, SEARCH_RESTORED);
 }
 
+TEST_F(CheatSearch, FallingEnergyKeepsOneLessWithoutWrapping) {
+    load("");
+    for (u32 a = 0x8000; a < 0x10000; ++a) poke(0, a, 0x80);
+    poke(0, 0x9000, 0);
+    const int all = cheat_search_begin(false, false);
+    poke(0, 0x9000, 0xFF); // 0 to 255 is no fall by one
+    poke(0, 0x9001, 0x7F);
+    engine().search_energy_op = 6; // the same or one less
+    EXPECT_EQ(cheat_search_step(SearchKind::energy, false), all - 1);
+}
+
 TEST_F(CheatSearch, AreasFollowTheSpeedAndTheWholeParentChain) {
     load("");
     engine().search_speed = SEARCH_FAST;
