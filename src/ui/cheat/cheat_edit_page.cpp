@@ -119,7 +119,7 @@ int cheat_page_edit(PixelBitmap* bitmap, int index, int state) {
             return selected + 1;
         }
     } else if (selected <= 1) {
-        take_typed(selected == 0 ? cheat.name : cheat.comment);
+        take_typed(selected == 0 ? cheat.name : cheat.comment, CHEAT_TEXT_LONGEST);
     } else if (entry && (field == 1 || field == 2)) {
         cheat_activate(index, false);
         if (field == 1) {

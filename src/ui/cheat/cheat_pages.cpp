@@ -121,11 +121,10 @@ int typed_hex_digit() {
 
 // Takes what was typed since the last frame into a name, a comment or a label: backspace removes the last
 // character, printable ones are appended. A colon would split the field when the cheat file is read back.
-void take_typed(std::string& text) {
-    constexpr size_t TEXT_MAX = 255;
+void take_typed(std::string& text, size_t longest) {
     for (int c = osd_typed_char(0); c != 0; c = osd_typed_char(0)) {
         if (c == 8 && !text.empty()) text.pop_back();
-        if (c >= 0x20 && c < 0x7F && c != ':' && text.size() < TEXT_MAX) text += char(c);
+        if (c >= 0x20 && c < 0x7F && c != ':' && text.size() < longest) text += char(c);
     }
 }
 

@@ -55,7 +55,10 @@ bool move(int& selected, int count, bool accelerate = true, bool wrapping = true
 int leave(int result);
 int back_or_close(int selected);
 int typed_hex_digit();
-void take_typed(std::string& text);
+// A watchpoint's label holds at most 254 characters; names and comments are cut only by the line reader.
+constexpr size_t WATCH_LABEL_LONGEST = 254;
+constexpr size_t CHEAT_TEXT_LONGEST = 255;
+void take_typed(std::string& text, size_t longest);
 void shift_hex_in(u32& value, u32 mask);
 
 // A sub-page opened from a list runs in its place, with its own selection, until it goes back.

@@ -58,7 +58,7 @@ int cheat_page_watch_edit(PixelBitmap* bitmap, int n, int state) {
         request_full_redraw();
     }
     if (menu().edit_mode && selected == 1) shift_hex_in(w.address, cpunum_address_mask(w.cpu));
-    if (menu().edit_mode && selected == 5) take_typed(w.label);
+    if (menu().edit_mode && selected == 5) take_typed(w.label, WATCH_LABEL_LONGEST);
     e().watches_set = std::any_of(e().watchpoints.begin(), e().watchpoints.end(),
                                   [](const Watchpoint& x) { return x.bytes != 0; });
     if (!menu().edit_mode) {
