@@ -94,8 +94,8 @@ bool neo_sprite_lines_vectorised() {
 
 bool neo_sprite_lines_vectorised() { return false; }
 void neo_pen_bytes(NeoPenBytes&, const u32*, int) {}
-void neo_full_sprite_line(u8*, u64, const u32*, bool) {}
-void neo_full_sprite_line(u16*, u64, const u32*, bool) {}
-void neo_full_sprite_line(u32*, u64, const u32*, bool) {}
+void neo_full_sprite_line(u8*, u64, const NeoPenBytes&, bool) {}
+void neo_full_sprite_line(u16*, u64, const NeoPenBytes&, bool) {}
+void neo_full_sprite_line(u32*, u64, const NeoPenBytes&, bool) {}
 
 #endif

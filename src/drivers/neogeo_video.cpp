@@ -114,16 +114,6 @@ Px* stored_pixel(PixelBitmap* bitmap, int orientation, int x, int y) {
     return bitmap->row<Px>(r.y.lo) + r.x.lo;
 }
 
-// A full-width line: all 16 pixels, pen 0 leaving what lies under it.
-template <typename Px, bool FlipX>
-void write_full_line(Px* dest, u64 line, const u32* pens) {
-    for (int p = 0; p < 16; ++p) {
-        const u32 pen = (line >> (4 * p)) & 15;
-        Px& d = dest[FlipX ? 15 - p : p];
-        d = pen ? static_cast<Px>(pens[pen]) : d;
-    }
-}
-
 // One sprite tile as its lines draw it: the 16 packed lines and the colour's pens, or nothing to draw.
 struct TileRef {
     const u8* lines = nullptr; // null for a tile without a visible pen
@@ -151,30 +141,30 @@ TileRef tile_ref(const TileGraphics* gfx, u32 code, u32 color, bool flipx) {
     return tile;
 }
 
-// Line tile_line of the tile from x on line y, straight into the row when the screen is upright, else
-// stepping through the turned bitmap; only pixels inside the clip's columns are written. Full says that the
-// whole unshrunk line lies inside them.
+// The 16 pixels of an unshrunk line that lies whole inside the clip, pen 0 leaving what lies under it:
+// through the host's vector unit where it has one.
+template <typename Px>
+void write_full_line(Px* dest, u64 line, const TileRef& tile) {
+    if (vector_lines) return neo_full_sprite_line(dest, line, tile.pen_bytes, tile.flipx);
+    for (int p = 0; p < 16; ++p)
+        if (const u32 pen = (line >> (4 * p)) & 15)
+            dest[tile.flipx ? 15 - p : p] = static_cast<Px>(tile.pens[pen]);
+}
+
+// A line cut by the clip or shrunk: only its drawn pixels inside the clip's columns are written, straight
+// into the row when the screen is upright, else stepping through the turned bitmap.
 template <typename Px, bool Upright>
-void emit_line(PixelBitmap* bitmap, const TileRef& tile, int tile_line, int x, int y, int zoom_x,
-               const ClipRect& clip, bool full) {
-    u64 line;
-    std::memcpy(&line, tile.lines + size_t(tile_line & 15) * size_t(tile.line_modulo), sizeof line);
-    if (line == 0) return;
+void write_cut_line(PixelBitmap* bitmap, const TileRef& tile, u64 line, int x, int y, int zoom_x,
+                    const ClipRect& clip) {
     if constexpr (Upright) {
-        if (full) {
-            Px* dest = bitmap->row<Px>(y) + x;
-            if (vector_lines) return neo_full_sprite_line(dest, line, tile.pen_bytes, tile.flipx);
-            return tile.flipx ? write_full_line<Px, true>(dest, line, tile.pens)
-                              : write_full_line<Px, false>(dest, line, tile.pens);
-        }
         if (zoom_x == 15 && vector_lines) {
-            // Cut by the clip: the vector form runs on a copy, of which only the clip's columns go back.
+            // The whole line is written to a copy of its 16 pixels, of which only the clip's columns go back.
             const int first = std::max(0, clip.min_x - x), last = std::min(15, clip.max_x - x);
             if (first > last) return;
             Px* dest = bitmap->row<Px>(y) + x;
             Px pixels[16] = {};
             std::copy(dest + first, dest + last + 1, pixels + first);
-            neo_full_sprite_line(pixels, line, tile.pen_bytes, tile.flipx);
+            write_full_line(pixels, line, tile);
             std::copy(pixels + first, pixels + last + 1, dest + first);
             return;
         }
@@ -195,6 +185,19 @@ void emit_line(PixelBitmap* bitmap, const TileRef& tile, int tile_line, int x, i
         const u32 pen = (line >> zoom.shift[size_t(k)]) & 15;
         if (pen) *dest = static_cast<Px>(tile.pens[pen]);
     }
+}
+
+// Line tile_line of the tile from x on line y. Full says that the whole unshrunk line lies inside the clip's
+// columns; on an upright screen it then goes to the row in one piece.
+template <typename Px, bool Upright>
+[[gnu::always_inline]] inline void emit_line(PixelBitmap* bitmap, const TileRef& tile, int tile_line, int x,
+                                             int y, int zoom_x, const ClipRect& clip, bool full) {
+    u64 line;
+    std::memcpy(&line, tile.lines + size_t(tile_line & 15) * size_t(tile.line_modulo), sizeof line);
+    if (line == 0) return;
+    if constexpr (Upright)
+        if (full) return write_full_line(bitmap->row<Px>(y) + x, line, tile);
+    write_cut_line<Px, Upright>(bitmap, tile, line, x, y, zoom_x, clip);
 }
 
 bool full_line(int x, int zoom_x, const ClipRect& clip) {
@@ -296,17 +299,6 @@ void draw_sprite(PixelBitmap* bitmap, const TileGraphics* gfx, const NeoSpriteRu
         }
         if (!tile.lines) return;
         if (vflip) tile_line ^= 15;
-        if constexpr (Upright) {
-            // The common case, kept out of the general writer's call.
-            if (full && vector_lines) {
-                u64 line;
-                std::memcpy(&line, tile.lines + size_t(tile_line) * size_t(tile.line_modulo), sizeof line);
-                if (line)
-                    neo_full_sprite_line(bitmap->row<Px>(screen_line) + run.x, line, tile.pen_bytes,
-                                         tile.flipx);
-                return;
-            }
-        }
         emit_line<Px, Upright>(bitmap, tile, tile_line, run.x, screen_line, run.zoom_x, clip, full);
     });
 }
