@@ -6,11 +6,15 @@ namespace m68020 {
 
 namespace {
 
-// A zero divisor changes no register and no flag; an overflow sets V and leaves the rest as it was.
-void divide_by_zero() { exception(VECTOR_ZERO_DIVIDE, Kind::trap, cpu.pc); }
-void division_overflow() { cpu.flag_v = 0x80; }
-
-constexpr u32 MOST_NEGATIVE = 0x80000000u;
+// Overflow and a zero divisor leave C clear whatever it was.
+void divide_by_zero() {
+    cpu.flag_c = 0;
+    exception(VECTOR_ZERO_DIVIDE, Kind::trap, cpu.pc);
+}
+void division_overflow() {
+    cpu.flag_v = 0x80;
+    cpu.flag_c = 0;
+}
 
 } // namespace
 
@@ -31,12 +35,6 @@ void m68020_div_w() {
     if ((src & 0xFFFF) == 0) return divide_by_zero();
     u32 q, rem;
     if constexpr (Signed) {
-        // The most negative dividend over -1 gives 0 with Z set, and no overflow.
-        if (d == MOST_NEGATIVE && (src & 0xFFFF) == 0xFFFF) {
-            d = 0;
-            cpu.flag_n = cpu.flag_not_z = cpu.flag_v = cpu.flag_c = 0;
-            return;
-        }
         const s64 dividend = static_cast<s32>(d), divisor = static_cast<s16>(src);
         const s64 quotient = dividend / divisor;
         if (quotient < -32768 || quotient > 32767) return division_overflow();
@@ -98,15 +96,10 @@ void m68020_divl() {
         const __int128 dividend = wide ? static_cast<__int128>(static_cast<s64>((u64{dr} << 32) | dq))
                                        : static_cast<__int128>(static_cast<s32>(dq));
         const __int128 d = static_cast<s32>(divisor);
-        // The most negative 32-bit dividend over -1 keeps it as the quotient, with no overflow.
-        const bool most_negative_by_minus_one = dq == MOST_NEGATIVE && (!wide || dr == 0) && divisor == ~0u;
-        const __int128 quotient = most_negative_by_minus_one ? -(__int128{1} << 31) : dividend / d;
-        // The 64-bit form divides magnitudes and rejects any quotient with bit 31 set, -2^31 too.
-        const bool fits = wide ? (quotient > -(__int128{1} << 31) && quotient < (__int128{1} << 31))
-                               : (quotient >= -(__int128{1} << 31) && quotient < (__int128{1} << 31));
-        if (!fits && !most_negative_by_minus_one) return division_overflow();
+        const __int128 quotient = dividend / d;
+        if (quotient < -(__int128{1} << 31) || quotient > (__int128{1} << 31) - 1) return division_overflow();
         q = static_cast<u32>(static_cast<s64>(quotient));
-        rem = most_negative_by_minus_one ? 0 : static_cast<u32>(static_cast<s64>(dividend % d));
+        rem = static_cast<u32>(static_cast<s64>(dividend % d));
     } else {
         const u64 dividend = wide ? (u64{dr} << 32) | dq : dq;
         const u64 quotient = dividend / divisor;
