@@ -64,7 +64,7 @@ void build_gamma() {
     }
 }
 
-int flicker_step_of(float percent) { return static_cast<int>(percent * 2.55f); }
+int flicker_step_of(float percent) { return static_cast<int>(percent * 255.0f / 100.0f); }
 
 void mark_block(int x, int y) {
     if (!display.dirty_grid || x < 0 || y < 0) return;
