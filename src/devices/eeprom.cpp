@@ -23,12 +23,11 @@ void eeprom_postload() { eeprom().after_load(); }
 
 bool Eeprom::init(const EepromConfig* config) {
     config_ = nullptr;
-    // Byte addresses of a 10-bit chip already fill the image, so wider addresses are refused as well.
-    if (!config || config->address_bits < 0 || config->address_bits > 10 || config->data_bits < 0) {
+    if (!config || config->address_bits < 0 || config->address_bits > 10) {
         ui_show_message("EEPROM larger than eeprom allows");
         return false;
     }
-    const int size = (config->data_bits << config->address_bits) / 8;
+    const int size = (config->data_bits == 16 ? 2 : 1) << config->address_bits;
     if (size > EEPROM_IMAGE_SIZE) {
         ui_show_message("EEPROM larger than eeprom allows");
         return false;

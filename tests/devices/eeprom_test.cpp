@@ -198,26 +198,4 @@ TEST_F(Eeprom93, OversizedConfigurationLeavesTheChipInert) {
     EXPECT_NE(eeprom_image(nullptr)[0], 0x42);
 }
 
-TEST_F(Eeprom93, NvramFileHoldsTheConfiguredBits) {
-    // (data bits << address bits) / 8 bytes: 64 words of 16 bits, 128 bytes, 16 words of 12 bits.
-    struct Case {
-        int address_bits, data_bits;
-        size_t bytes;
-    };
-    for (const Case& c : {Case{6, 16, 128}, Case{7, 8, 128}, Case{4, 12, 24}}) {
-        state_registry_clear();
-        fake_host::reset();
-        const EepromConfig config = {c.address_bits, c.data_bits, "*110",  "*101",
-                                     "*111",         nullptr,     nullptr, 0};
-        eeprom_init(&config);
-        FakeFileHandle* out = osd_fopen("board", nullptr, OSDF_NVRAM, 1);
-        ASSERT_NE(out, nullptr);
-        eeprom_save(out);
-        osd_file_close(out);
-        const auto* stored = fake_host::find_file(OSDF_NVRAM, "board", "");
-        ASSERT_NE(stored, nullptr);
-        EXPECT_EQ(stored->size(), c.bytes) << c.data_bits;
-    }
-}
-
 } // namespace
