@@ -39,11 +39,6 @@ bool seek_to(std::FILE* f, u64 pos) {
     return pos <= 0x7fffffffffffffff && std::fseek(f, static_cast<long>(pos), SEEK_SET) == 0;
 }
 
-const char* leaf_of(const std::string& name) {
-    const size_t slash = name.rfind('/');
-    return name.c_str() + (slash == std::string::npos ? 0 : slash + 1);
-}
-
 bool read_exact(std::FILE* f, u8* out, u64 n) { return n == 0 || std::fread(out, 1, n, f) == n; }
 
 bool open_file(ZipArchive& z) {
@@ -76,7 +71,7 @@ bool zip_find_end_record(ZipArchive& z) {
 }
 
 bool name_matches(const ZipEntry& e, const char* name) {
-    if (equal_nocase(leaf_of(e.name), name)) return true;
+    if (equal_nocase(zip_member_leaf(e.name), name)) return true;
     if (e.crc == 0) return false;
     char text[9];
     std::snprintf(text, sizeof text, "%08x", e.crc);
@@ -95,6 +90,11 @@ bool make_room(std::vector<u8>& out, u32 size) {
 }
 
 } // namespace
+
+const char* zip_member_leaf(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    return name.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
 
 void zip_report_error(const char* step, const char* text, const char* path) {
     std::printf("Error in zipfile %s\n%s\n", path, text);
@@ -387,7 +387,7 @@ int zip_member_info(const char* zip_path, const char* name, u32& length, u32& cr
     if (!z) return -1;
     const ZipEntry* found = nullptr;
     while (const ZipEntry* e = zip_next_entry(*z)) {
-        if (equal_nocase(leaf_of(e->name), name)) {
+        if (equal_nocase(zip_member_leaf(e->name), name)) {
             found = e;
             break;
         }
