@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/machine.h"
 #include "core/memory/memory_system.h"
 
 bool memory_error_print(const char* format, ...) {
@@ -350,6 +351,7 @@ bool port_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHand
 // or whose host pointer a driver asks for.
 bool memory_allocate_ram_blocks() {
     MemorySystem& st = memory_system();
+    if (!Machine->game_entry || !Machine->game_entry->roms) return true;
     for (int cpu = 0; cpu < st.cpu_count; ++cpu) {
         CpuMemoryState& c = st.cpu[cpu];
         const bool wide = c.memory.address_bits > 20;
