@@ -525,7 +525,7 @@ int osd_rom_set_files(const char* game, OsdSetFileFn each, void* context) {
             found = true;
             while (const ZipEntry* e = zip_next_entry(*z)) {
                 if (e->name.empty() || e->name.back() == '/') continue;
-                report(osd_leafname(e->name.c_str()), e->uncompressed_size);
+                report(zip_member_leaf(e->name), e->uncompressed_size);
             }
             zip_cache_release(z);
             return false;

@@ -38,7 +38,6 @@ constexpr int DEFAULT_VECTOR_WIDTH = 640;
 constexpr int DEFAULT_VECTOR_HEIGHT = 480;
 
 struct RunState {
-    int startup_message_shown = 0;
     FakeFileHandle* record = nullptr;
     FakeFileHandle* playback = nullptr;
     int debug = 0;
@@ -60,8 +59,9 @@ const MachineSpec& spec() { return *Machine->machine_spec; }
 
 // One console line per run tells why it could not start.
 void startup_failure(const char* line) {
-    if (run.startup_message_shown) return;
-    run.startup_message_shown = 1;
+    int& shown = common_state().startup_message_shown;
+    if (shown) return;
+    shown = 1;
     std::fputs(line, stdout);
 }
 
@@ -163,7 +163,7 @@ int open_video() {
     case DecodeResult::bad_description: return 1;
     case DecodeResult::out_of_memory:
         video_teardown();
-        run.startup_message_shown = 1;
+        common_state().startup_message_shown = 1;
         std::fputs("Out of memory decoding gfx\n", stdout);
         return 2;
     }
@@ -266,6 +266,7 @@ int run_game(const GameEntry& game) {
     Machine->sample_rate = run_options.samplerate;
     choose_orientation(game.flags);
     select_pixel_hooks();
+    common_state().startup_message_shown = 0;
     cancel_state_io();
 
     int result = 1;
