@@ -13,7 +13,8 @@
 #include "core/run_options.h"
 
 void recorded_word_write(FakeFileHandle* f, u16 v) {
-    const u8 bytes[2] = {static_cast<u8>(v >> 8), static_cast<u8>(v)};
+    u8 bytes[2];
+    store_be16(bytes, v);
     osd_file_write(f, bytes, 2);
 }
 
@@ -103,28 +104,39 @@ int port_entry_count(const InputPort* ports) {
     return n;
 }
 
+namespace {
+
+// An analog control's parameter entry stands right behind the control and takes its type from it.
+bool is_parameter_entry(const InputPort* entry) {
+    return type_of(entry->type) == IPT_EXTENSION && entry != Machine->input_ports;
+}
+u32 base_type(const InputPort* entry) { return is_parameter_entry(entry) ? entry[-1].type : entry->type; }
+
+// The default table's record for an entry: that of its base type, or for a parameter entry the increment
+// record after it; the end record when the table has none.
+const DefaultInputRecord* default_record_for(const InputPort* entry) {
+    const u32 key = base_type(entry) & (IPT_TYPE_MASK | IPF_PLAYER_MASK);
+    const DefaultInputRecord* r = default_input_table();
+    while (r->type != IPT_END && r->type != key) ++r;
+    return r->type != IPT_END && is_parameter_entry(entry) ? r + 1 : r;
+}
+
+} // namespace
+
 const CodeSequence& port_sequence_resolve(const InputPort* entry) {
     const InputPort* first = Machine->input_ports;
     while (entry->seq.codes[0] == CODE_USE_PREVIOUS && entry != first) --entry;
     if (entry->seq.codes[0] == CODE_USE_PREVIOUS) return EMPTY_SEQUENCE; // nothing before it to follow
-    const bool params = type_of(entry->type) == IPT_EXTENSION && entry != first;
-    const u32 base = params ? entry[-1].type : entry->type;
+    const u32 base = base_type(entry);
     if ((base & IPF_UNUSED) || ((base & IPF_CHEAT) && !run_options.cheat)) return EMPTY_SEQUENCE;
     if (entry->seq.codes[0] != CODE_USE_DEFAULT) return entry->seq;
-    const DefaultInputRecord* r = default_input_table();
-    while (r->type != IPT_END && r->type != (base & (IPT_TYPE_MASK | IPF_PLAYER_MASK))) ++r;
-    if (r->type == IPT_END) return r->seq;
-    return params ? r[1].seq : r->seq;
+    return default_record_for(entry)->seq;
 }
 
 const char* port_display_name(const InputPort* entry) {
     if (entry->name != IP_NAME_DEFAULT) return entry->name;
-    const bool params = type_of(entry->type) == IPT_EXTENSION && entry != Machine->input_ports;
-    const u32 base = (params ? entry[-1].type : entry->type) & (IPT_TYPE_MASK | IPF_PLAYER_MASK);
-    const DefaultInputRecord* r = default_input_table();
-    while (r->type != IPT_END && r->type != base) ++r;
-    if (r->type == IPT_END) return "";
-    return params ? r[1].name : r->name;
+    const DefaultInputRecord* r = default_record_for(entry);
+    return r->type == IPT_END ? "" : r->name;
 }
 
 const CodeSequence& ui_type_sequence(u32 type) {

@@ -193,3 +193,16 @@ void input_analog_start_all(); // every analog control starts again at its defau
 void update_analog_port(int port);
 void analog_port_value(int port);
 u16 input_port_read(int port);
+
+// Read handlers of the ports for memory maps: the low 8 bits of a port on a byte bus, the whole port on a
+// 16-bit bus. The offset and the keep mask do not matter.
+template <int Port>
+u32 port_read_byte(u32) {
+    static_assert(Port >= 0 && Port < MAX_INPUT_PORTS);
+    return input_port_read(Port) & 0xff;
+}
+template <int Port>
+u32 port_read_word(u32, u32) {
+    static_assert(Port >= 0 && Port < MAX_INPUT_PORTS);
+    return input_port_read(Port);
+}
