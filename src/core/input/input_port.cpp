@@ -75,7 +75,7 @@ std::vector<InputPort> expand_port_list(const InputPortDef* defs) {
         }
         const u32 t = type_of(d->type);
         const u32 placeholder =
-            t == IPT_END || t == IPT_PORT || t == IPT_DIPSWITCH_NAME || t == IPT_DIPSWITCH_SETTING
+            t == IPT_END || t == PORT_START || t == IPT_DIPSWITCH_NAME || t == IPT_DIPSWITCH_SETTING
                 ? CODE_EMPTY
                 : CODE_USE_DEFAULT;
         const int group = is_analog(d->type) ? 2 : 1;
@@ -194,10 +194,10 @@ void compute_entry(PortState& s, int port, InputPort* e, int index) {
         }
         return;
     }
-    // A locked coin slot ignores the coin entirely.
-    if (t >= IPT_COIN1 && t <= IPT_COIN4 && common_state().coins.lockout[t - IPT_COIN1]) return;
     const bool slot = index < MAX_INPUT_ENTRIES;
     if (sequence_is_down(port_sequence_resolve(e))) {
+        // A locked coin slot takes no coin; one inserted before the lockout finishes its pulse.
+        if (t >= IPT_COIN1 && t <= IPT_COIN4 && common_state().coins.lockout[t - IPT_COIN1]) return;
         const bool pressed_now = slot && !s.held[index];
         if ((e->type & IPF_RESETCPU) && pressed_now && !run_options.playback)
             cpu_drive_reset_line(0, IRQ_LINE_PULSE);
@@ -235,13 +235,15 @@ void recompute_port_values() {
     s.analog.fill(nullptr);
     InputPort* ports = Machine->input_ports;
     if (!ports || ports[0].type == IPT_END) return;
-    if (type_of(ports[0].type) != IPT_PORT) {
+    if (type_of(ports[0].type) != PORT_START) {
         LOG("Error in InputPort definition: expecting PORT_START\n");
         return;
     }
 
     // Joystick pass: when each direction went down.
+    int opened = 0;
     for (InputPort* e = ports; e->type != IPT_END; ++e) {
+        if (type_of(e->type) == PORT_START && ++opened > MAX_INPUT_PORTS) break;
         if (!is_joystick(e->type)) continue;
         const CodeSequence& codes = port_sequence_resolve(e);
         if (codes.codes[0] == CODE_EMPTY) continue;
@@ -260,12 +262,12 @@ void recompute_port_values() {
     for (int port = 0; port < MAX_INPUT_PORTS && e->type != IPT_END; ++port) {
         ++e;
         u16& value = s.value[port];
-        for (const InputPort* x = e; x->type != IPT_END && type_of(x->type) != IPT_PORT; ++x) {
+        for (const InputPort* x = e; x->type != IPT_END && type_of(x->type) != PORT_START; ++x) {
             const u32 t = type_of(x->type);
             if (t != IPT_DIPSWITCH_SETTING && t != IPT_EXTENSION)
                 value = static_cast<u16>((value & ~x->mask) | (x->default_value & x->mask));
         }
-        for (; e->type != IPT_END && type_of(e->type) != IPT_PORT; ++e, ++index)
+        for (; e->type != IPT_END && type_of(e->type) != PORT_START; ++e, ++index)
             compute_entry(s, port, e, index);
     }
 
@@ -278,7 +280,7 @@ void recompute_port_values() {
         int idx = 0, port = -1;
         for (InputPort* x = ports; x->type != IPT_END; ++x) {
             const u32 t = type_of(x->type);
-            if (t == IPT_PORT) {
+            if (t == PORT_START) {
                 ++port;
                 continue;
             }

@@ -12,7 +12,7 @@
 enum PortType : u32 {
     IPT_CODED = 0, // a control with its own codes, in the IPT_EXTENSION entry after it
     IPT_END = 1,
-    IPT_PORT = 2, // opens the next port
+    PORT_START = 2, // opens the next port
     IPT_JOYSTICK_UP = 3,
     IPT_JOYSTICK_DOWN,
     IPT_JOYSTICK_LEFT,
@@ -126,7 +126,7 @@ struct InputPortDef {
     const char* name;
 };
 
-constexpr InputPortDef port_start() { return {0, 0, IPT_PORT, nullptr}; }
+constexpr InputPortDef port_start() { return {0, 0, PORT_START, nullptr}; }
 constexpr InputPortDef port_end() { return {0, 0, IPT_END, nullptr}; }
 constexpr InputPortDef port_bit(u16 mask, u16 default_value, u32 type, const char* name = IP_NAME_DEFAULT) {
     return {mask, default_value, type, name};

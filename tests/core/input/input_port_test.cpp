@@ -141,6 +141,18 @@ TEST_F(InputPorts, LockedCoinSlotsIgnoreTheCoin) {
     EXPECT_EQ(frame() & 0x4, 4);
     common_state().coins.lockout[0] = 0;
     EXPECT_EQ(frame() & 0x4, 0);
+
+    // A coin inserted before the lockout finishes its three frames once the key is let go.
+    release(KEYCODE_5);
+    for (int i = 0; i < 3; ++i) frame();
+    hold(KEYCODE_5);
+    std::vector<u16> coin{u16(frame() & 0x4)};
+    common_state().coins.lockout[0] = 1;
+    release(KEYCODE_5);
+    for (int i = 0; i < 3; ++i) coin.push_back(frame() & 0x4);
+    hold(KEYCODE_5); // and a press while locked is no coin
+    coin.push_back(frame() & 0x4);
+    EXPECT_EQ(coin, (std::vector<u16>{0, 0, 0, 4, 4}));
 }
 
 const InputPortDef STICK_8WAY[] = {
