@@ -213,10 +213,34 @@ SetContents collect_sets(const GameEntry& game) {
     return contents;
 }
 
+// A file that cannot be used, by the line that reports it.
+struct FitProblem {
+    bool taken = false;
+};
+
+std::map<std::string, FitProblem>& problem_pool() {
+    static std::map<std::string, FitProblem> pool;
+    return pool;
+}
+
 struct FittedList {
     std::array<RomModule, LIST_CAPACITY> entries{};
-    std::deque<std::string> names; // the file names that the entries point at
+    std::deque<std::string> names;     // the file names that the entries point at
+    std::vector<std::string> problems; // met by the last fit
 };
+
+// Notes a problem of the list's last fit; meeting it again makes it new for the callers.
+void note_problem(FittedList& list, std::string text) {
+    problem_pool()[text].taken = false;
+    if (std::find(list.problems.begin(), list.problems.end(), text) == list.problems.end())
+        list.problems.push_back(std::move(text));
+}
+
+std::string formatted(const char* format, const std::string& name, u32 a = 0, u32 b = 0) {
+    char line[300];
+    std::snprintf(line, sizeof line, format, name.c_str(), a, b);
+    return line;
+}
 
 std::deque<FittedList>& fitted_lists() {
     static std::deque<FittedList> lists;
@@ -232,7 +256,10 @@ FittedList* list_of(const GameEntry& game) {
 // Writes a list into its storage, reporting the files that cannot be used.
 class ListWriter {
   public:
-    explicit ListWriter(FittedList& list) : list_(list) { list_.names.clear(); }
+    explicit ListWriter(FittedList& list) : list_(list) {
+        list_.names.clear();
+        list_.problems.clear();
+    }
 
     bool failed() const { return failed_; }
 
@@ -263,14 +290,14 @@ class ListWriter {
     }
 
     void refuse(const char* format, const std::string& name, u32 a = 0, u32 b = 0) {
-        std::printf(format, name.c_str(), a, b);
+        note_problem(list_, formatted(format, name, a, b));
         failed_ = true;
     }
 
   private:
     void push(const RomModule& m) {
         if (count_ >= LIST_CAPACITY - 1) {
-            if (!failed_) std::printf("ERROR: the set holds more files than a cartridge can have\n");
+            if (!failed_) note_problem(list_, "ERROR: the set holds more files than a cartridge can have\n");
             failed_ = true;
             return;
         }
@@ -492,6 +519,7 @@ void neo_rom_list_reset(const GameEntry& game) {
     if (!list) return;
     if (std::strcmp(game.short_name, "kof94") == 0) {
         list->names.clear();
+        list->problems.clear();
         std::copy(std::begin(kof94_roms), std::end(kof94_roms), list->entries.begin());
         return;
     }
@@ -499,15 +527,22 @@ void neo_rom_list_reset(const GameEntry& game) {
     write_list(*list, game, smallest_cartridge(game), failed);
 }
 
-int game_roms_fit(const GameEntry& game) {
+int game_roms_fit(const GameEntry& game, bool quiet) {
     FittedList* list = list_of(game);
     if (!list) return 0; // a constant list
     SetContents sets = collect_sets(game);
     bool failed = false;
-    if (sets.cartridge_found)
+    if (sets.cartridge_found) {
+        // A clone differs from its parent at least by its program, which its own set must hold.
+        const bool clone = game.parent && !(game.parent->flags & GAMEFLAG_NOT_PLAYABLE);
+        auto p1 = sets.roles.find({Kind::program, 1});
+        if (clone && (p1 == sets.roles.end() || p1->second.set != game.short_name))
+            sets.roles[{Kind::program, 1}] =
+                named(game, "p1", p1 != sets.roles.end() ? p1->second.length : 1 * MB);
         write_list(*list, game, std::move(sets.roles), failed);
-    else
+    } else {
         neo_rom_list_reset(game);
+    }
     // The board's own files, wherever the loader will find them.
     for (const RomModule* region = romlist_region_first(&game); region;
          region = romlist_region_next(region)) {
@@ -516,13 +551,26 @@ int game_roms_fit(const GameEntry& game) {
             if (it == sets.lengths.end() || role_of(file->name)) continue;
             const u32 room = region->length - file->offset;
             if (it->second == 0) {
-                std::printf(EMPTY_FILE, file->name);
+                note_problem(*list, formatted(EMPTY_FILE, file->name));
                 failed = true;
             } else if (it->second > room) {
-                std::printf(TOO_LARGE, file->name, it->second, room);
+                note_problem(*list, formatted(TOO_LARGE, file->name, it->second, room));
                 failed = true;
             }
         }
     }
+    if (!quiet)
+        for (const std::string& line : list->problems) std::printf("%s", line.c_str());
     return failed ? 1 : 0;
+}
+
+int game_roms_problems(const GameEntry& game, std::vector<std::string>& untaken) {
+    const FittedList* list = list_of(game);
+    if (!list) return 0;
+    for (const std::string& line : list->problems) {
+        FitProblem& problem = problem_pool()[line];
+        if (!problem.taken) untaken.push_back(line);
+        problem.taken = true;
+    }
+    return static_cast<int>(list->problems.size());
 }

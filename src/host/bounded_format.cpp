@@ -25,7 +25,8 @@ struct Spec {
     int precision = -1; // -1: not given
 };
 
-void bounded_format_int(BoundedBuffer& out, u64 magnitude, unsigned base, bool upper, char sign, const Spec& spec) {
+void bounded_format_int(BoundedBuffer& out, u64 magnitude, unsigned base, bool upper, char sign,
+                        const Spec& spec) {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char text[24];
     int count = 0;
