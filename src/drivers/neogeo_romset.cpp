@@ -1,5 +1,5 @@
 // Fitting a Neo-Geo game's cartridge entries to the set on the ROM path. A cartridge file's role is the last
-// token of its base name (p1, p2 or sp2, s1, m1, v1.. or v11.., v21.., c1..), whatever the rest of the name;
+// token of its base name (p1, p2 or sp2, px, s1, m1, v1.. or v11.., v21.., c1..), whatever the rest of the name;
 // a clone's own file replaces its parent's file of the same role. The result is an ordinary ROM list, with
 // the files' own lengths and the board's BIOS files, that loading, listing and verification all read.
 #include "drivers/neogeo_romset.h"
@@ -33,7 +33,8 @@ constexpr int LIST_CAPACITY = 160;
 
 // Region numbers and sizes of the board.
 constexpr u32 PROGRAM = 0x81, SOUND_PROGRAM = 0x82, FIX = 0x89, SPRITES = 0x8a, ZOOM_TABLE = 0x8b,
-              ADPCM_A = 0x92, DELTA_T = 0x93, BIOS = 0x9a;
+              ADPCM_A = 0x92, DELTA_T = 0x93, BIOS = 0x9a, EXTRA_PROGRAM = 0x9b;
+constexpr u32 EXTRA_PROGRAM_SIZE = 1 * MB;
 constexpr u32 BANK_AREA = 1 * MB; // the second program file starts in the banked window
 constexpr u32 FIX_GAME_SIZE = 128 * KB, FIX_SIZE = 256 * KB, BIOS_SIZE = 128 * KB, ZOOM_TABLE_SIZE = 64 * KB,
               SOUND_BIOS_SIZE = 128 * KB;
@@ -81,7 +82,7 @@ constexpr RomModule kof94_roms[] = {
     rom_end(),
 };
 
-enum class Kind : u8 { program, fix, sound, adpcm_a, delta_t, sprite };
+enum class Kind : u8 { program, fix, sound, adpcm_a, delta_t, sprite, extra_program };
 
 struct Role {
     Kind kind;
@@ -130,6 +131,7 @@ std::optional<Role> role_of(std::string_view name) {
     for (char& c : token) c = lower(c);
     if (token == "p1") return Role{Kind::program, 1};
     if (token == "p2" || token == "sp2") return Role{Kind::program, 2};
+    if (token == "px") return Role{Kind::extra_program, 1};
     if (token == "s1") return Role{Kind::fix, 1};
     if (token == "m1") return Role{Kind::sound, 1};
     if (token.starts_with('v')) {
@@ -396,13 +398,28 @@ void program_region(ListWriter& out, const GameEntry& game, RoleMap& roles) {
 }
 
 // A file loaded whole at the start of its region, refused when it is empty or longer than `limit`.
-void whole_file_at_start(ListWriter& out, const CartFile& f, u32 limit) {
+void whole_file_at_start(ListWriter& out, const CartFile& f, u32 limit, u32 attributes = 0) {
     if (f.length == 0)
         out.refuse(EMPTY_FILE, f.name);
     else if (f.length > limit)
         out.refuse(TOO_LARGE, f.name, f.length, limit);
     else
-        out.file(f.name, 0, f.length, 0);
+        out.file(f.name, 0, f.length, attributes);
+}
+
+// Two records carry a second program file of their own, kept apart from the 68000's region and freed once
+// the game has started.
+bool has_extra_program(const GameEntry& game) {
+    const std::string_view name = game.short_name;
+    return name == "kof99" || name == "kof99n";
+}
+
+void extra_program_region(ListWriter& out, const GameEntry& game, const RoleMap& roles) {
+    if (!has_extra_program(game)) return;
+    out.region(EXTRA_PROGRAM, EXTRA_PROGRAM_SIZE, ROMREGION_WIDTH16 | ROMREGION_BE | ROMREGION_DISPOSE);
+    auto px = roles.find({Kind::extra_program, 1});
+    whole_file_at_start(out, px != roles.end() ? px->second : named(game, "px", EXTRA_PROGRAM_SIZE),
+                        EXTRA_PROGRAM_SIZE, WORD_SWAPPED);
 }
 
 void fix_region(ListWriter& out, const RoleMap& roles) {
@@ -481,6 +498,7 @@ void sprite_region(ListWriter& out, const GameEntry& game, RoleMap& roles) {
 void write_list(FittedList& list, const GameEntry& game, RoleMap roles, bool& failed) {
     ListWriter out(list);
     program_region(out, game, roles);
+    extra_program_region(out, game, roles);
     fix_region(out, roles);
     out.region(BIOS, BIOS_SIZE, ROMREGION_WIDTH16 | ROMREGION_BE);
     out.file(bios_file_of(game), 0, BIOS_SIZE, WORD_SWAPPED);
