@@ -18,6 +18,7 @@
 #include "core/osd.h"
 #include "core/rom/rom.h"
 #include "core/rom/zip.h"
+#include "drivers/game_list.h"
 #include "host/file_layer.h"
 #include "host/game_records.h"
 
@@ -148,12 +149,16 @@ int romset_verify_report(const GameEntry& game, report_printer print, std::FILE*
         });
         if (own > 0 && own_present == 0) return ROMSET_CLONE_MISSING;
     }
+    // What the list could not take cannot load: the set is bad. A shared file's problem is told once.
+    std::vector<std::string> untold;
+    const bool unfit = game_roms_problems(game, untold) > 0;
+    for (const std::string& line : untold) print(out, "%s", line.c_str());
     u32 bits = 0;
     for (const RomCheckResult& row : table) {
         print_row(game, row, print, out);
         bits |= row.status;
     }
-    if (bits & BAD_MASK) return ROMSET_BAD;
+    if (unfit || (bits & BAD_MASK)) return ROMSET_BAD;
     if (bits & BEST_AVAILABLE_MASK) return ROMSET_BEST_AVAILABLE;
     return ROMSET_GOOD;
 }
