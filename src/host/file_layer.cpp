@@ -104,7 +104,10 @@ std::vector<std::string> split_list(const std::string& text) {
     return pieces;
 }
 
-std::string join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+// An empty directory is the working directory.
+std::string join(const std::string& dir, const std::string& name) {
+    return dir.empty() ? name : dir + "/" + name;
+}
 
 std::unique_ptr<FakeFileHandle> loaded_handle(std::vector<u8> data, FakeFileKind kind) {
     auto h = std::make_unique<FakeFileHandle>();
@@ -147,10 +150,12 @@ std::unique_ptr<FakeFileHandle> open_for_write(const std::string& path, bool app
         error = "not a regular file";
         return nullptr;
     }
-    FILE* f = replacement_open(path, append, error);
+    ReplacementTarget where;
+    FILE* f = replacement_open(path, append, where, error);
     if (!f) return nullptr;
     auto h = stream_handle(f, path);
     h->replacing = true;
+    h->replacement = std::move(where);
     return h;
 }
 
@@ -227,7 +232,8 @@ std::unique_ptr<FakeFileHandle> open_set_file(const std::vector<std::string>& pa
 // writing, the directory is created and the first form used.
 std::unique_ptr<FakeFileHandle> open_in_directory(const std::string& dir, const std::string& file, bool write,
                                                   const char* read_mode = "rb") {
-    const std::string forms[] = {join(dir, file), join(dir + ".zip", file), join(dir + ".zif", file)};
+    std::vector<std::string> forms{join(dir, file)};
+    if (!dir.empty()) forms.insert(forms.end(), {join(dir + ".zip", file), join(dir + ".zif", file)});
     for (const std::string& path : forms) {
         std::string error;
         if (write) {
@@ -278,6 +284,11 @@ std::unique_ptr<FakeFileHandle> open_by_type(const char* game, const char* name,
     case OSDF_HISCORE_LIST: return stream_handle_or_null(n, "r");
     case OSDF_CONFIG: return open_in_directory(s.cfg_directory, g + ".cfg", write);
     case OSDF_INPUT_LOG: {
+        // A recording named by an absolute path is that file; any other name lies in the input directory.
+        if (g[0] == '/') {
+            const std::string path = g + ".inp";
+            return write ? create_in({}, path, false) : stream_handle_or_null(path, "rb");
+        }
         if (auto h = open_in_directory(s.input_directory, g + ".inp", write)) return h;
         if (write) return nullptr;
         return load_member(join(s.input_directory, g + ".zip"), (g + ".inp").c_str(), false);
@@ -442,14 +453,23 @@ int osd_file_close(FakeFileHandle* h) {
     std::unique_ptr<FakeFileHandle> owned(h);
     if (!h->replacing) return std::fclose(h->file.release()) == 0 ? 0 : -1;
     if (h->write_failed) {
-        replacement_abandon(h->file.release(), h->path);
+        replacement_abandon(h->file.release(), h->replacement);
         report_unsaved(h->path, "could not be written", h->write_error);
         return -1;
     }
     std::string error;
-    if (replacement_commit(h->file.release(), h->path, error)) return 0;
+    if (replacement_commit(h->file.release(), h->replacement, error)) return 0;
     report_unsaved(h->path, "could not be written", error);
     return -1;
+}
+
+void osd_file_discard(FakeFileHandle* h) {
+    if (h && h->replacing && h->file) {
+        replacement_abandon(h->file.release(), h->replacement);
+        delete h;
+        return;
+    }
+    osd_file_close(h);
 }
 
 int osd_file_size(FakeFileHandle* h) {

@@ -398,17 +398,18 @@ int rc_dump_to_stream(rc_struct* registry, std::FILE* stream, const char* title)
 
 int rc_write_ini_file(rc_struct* registry, const char* path, bool append) {
     std::string error;
-    std::FILE* f = replacement_open(path, append, error);
+    ReplacementTarget where;
+    std::FILE* f = replacement_open(path, append, where, error);
     if (!f) {
         std::fprintf(stderr, "error: %s could not be created: %s\n", path, error.c_str());
         return -1;
     }
     if (rc_dump_to_stream(registry, f, path) != 0) {
-        replacement_abandon(f, path);
+        replacement_abandon(f, where);
         std::fprintf(stderr, "error: %s could not be written\n", path);
         return -1;
     }
-    if (replacement_commit(f, path, error)) return 0;
+    if (replacement_commit(f, where, error)) return 0;
     std::fprintf(stderr, "error: %s could not be written: %s\n", path, error.c_str());
     return -1;
 }

@@ -226,6 +226,9 @@ int romident_report(RomIdentifier& id, const char* path, u32 crc, u32 length) {
 void romident_plain_file(RomIdentifier& id, const char* path) {
     std::vector<u8> data;
     u32 length = 0, crc = 0;
+    // Opening a named pipe or a device could wait for ever; only files are read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return;
     FilePtr file(std::fopen(path, "rb"));
     if (!file) return;
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return;
@@ -276,6 +279,10 @@ void romident_path(RomIdentifier& id, const char* path, bool descend) {
     }
     if (std::filesystem::is_directory(st)) {
         if (descend) romident_directory(id, path);
+        return;
+    }
+    if (!std::filesystem::is_regular_file(st)) {
+        std::fprintf(id.out, "%s: not a regular file, skipped\n", path);
         return;
     }
     const size_t n = std::strlen(path);
