@@ -217,4 +217,14 @@ TEST(M68020BusOrder, ARejectedFrameIsReadOnlyForItsFormat) {
     EXPECT_EQ(Ram::peek16(STACK - 2), 0x0038u);
 }
 
+// Outside the PC-relative window an operand read gives the bus the whole address, which the 68EC020's
+// 24-bit mask would otherwise cut.
+TEST(M68020BusOrder, PcRelativeOperandsReachTheBusUnmasked) {
+    load({0xD07A, 0x0100}, 3); // ADD.W (0x100,PC),D0
+    set(PC, 0x01000000 | CODE);
+    log_accesses();
+    step();
+    EXPECT_EQ(accesses(), Log{"r16 1001102"});
+}
+
 } // namespace
