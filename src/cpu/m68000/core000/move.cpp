@@ -250,10 +250,11 @@ void m68000_clr(u16 op) {
 
 void m68000_link_an(u16 op) {
     const unsigned r = reg_y(op);
+    const u32 displacement = static_cast<u32>(static_cast<s16>(next_word()));
     sp() -= 4;
     write_bus<Size::l>(sp(), areg(r));
     areg(r) = sp();
-    sp() += static_cast<u32>(static_cast<s16>(next_word()));
+    sp() += displacement;
     charge(16);
 }
 

@@ -58,7 +58,8 @@ void m68000_exception(u32 vector, u32 stacked_pc) {
     }
     sp() -= 6;
     write_bus<Size::w>(sp(), sr);
-    write_bus<Size::l>(sp() + 2, stacked_pc);
+    // The frame holds the PC as the 24 address lines carry it.
+    write_bus<Size::l>(sp() + 2, stacked_pc & ADDRESS_MASK);
     const u32 target = read_bus<Size::l>(cpu.vbr + 4 * vector);
     if (target & 1) {
         // An address-error vector that is itself odd would fault for ever; the processor halts.
