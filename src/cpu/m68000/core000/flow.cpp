@@ -8,9 +8,6 @@ using m68k::Size;
 
 namespace {
 
-constexpr unsigned reg_y(u16 op) { return op & 7; }
-constexpr unsigned reg_x(u16 op) { return (op >> 9) & 7; }
-
 using m68k::Cond;
 
 // Bcc, BRA (condition true) and BSR (condition false, which marks the call).

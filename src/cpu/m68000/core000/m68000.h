@@ -57,6 +57,10 @@ inline M68000Core core;
 inline M68000Context& cpu = core.cpu;
 inline M68kMemorySlots& slots = core.memory_slots;
 
+// The register fields of an opcode: bits 0-2 (the effective-address register) and bits 9-11.
+constexpr unsigned reg_y(u16 op) { return op & 7; }
+constexpr unsigned reg_x(u16 op) { return (op >> 9) & 7; }
+
 inline u32& dreg(unsigned n) { return cpu.regs[n & 7]; }
 inline u32& areg(unsigned n) { return cpu.regs[8 + (n & 7)]; }
 inline u32& sp() { return cpu.regs[15]; }
@@ -144,12 +148,12 @@ inline u32 pop32() {
 
 inline bool supervisor() { return cpu.sr_high & SR_S; }
 inline u32 get_sr() { return (cpu.sr_high << 8) | m68k::ccr_bits(cpu.flags); }
-// An SR write that clears S moves to the user stack; every SR write is privileged, so none sets it.
+// An SR write that changes S exchanges the stacks. Instructions can only clear it (every SR write is
+// privileged); the register interface may set it too.
 inline void set_sr(u32 v) {
-    if (!(v & 0x2000) && supervisor()) {
-        cpu.isp = sp();
-        sp() = cpu.usp;
-    }
+    const bool was = supervisor(), now = v & 0x2000;
+    if (was && !now) cpu.isp = sp(), sp() = cpu.usp;
+    if (!was && now) cpu.usp = sp(), sp() = cpu.isp;
     cpu.sr_high = (v >> 8) & 0xFF;
     m68k::set_ccr_bits(cpu.flags, v);
 }

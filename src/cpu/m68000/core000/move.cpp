@@ -6,9 +6,6 @@ namespace m68000 {
 
 using m68k::Size;
 
-constexpr unsigned reg_y(u16 op) { return op & 7; }
-constexpr unsigned reg_x(u16 op) { return (op >> 9) & 7; }
-
 // The source is read, with its extension words, before the destination's extension words.
 template <Size S, Ea Src, Ea Dst>
 void data_move(u16 op) {

@@ -124,6 +124,9 @@ void m68000_build_jump_table() {
     m68000_put_arith_rows();
     m68000_put_logic_rows();
     m68000_put_shift_rows();
+    m68000_put_muldiv_rows();
+    m68000_put_bcd_rows();
+    m68000_put_bit_rows();
 }
 
 } // namespace m68000
