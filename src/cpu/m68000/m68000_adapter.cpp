@@ -71,21 +71,9 @@ void m68000_post_load() {
 
 M68kMemorySlots& m68000_memory_slots() { return slots; }
 
-u32 m68000_bus_read32(u32 address) {
-    // Inside the memory that backs the code the long is read at once, halves exchanged from host order.
-    const u32 masked = address & ADDRESS_MASK;
-    if (!(masked & 1) && fetch_in_window(masked, 4)) {
-        const u32 host = load_unaligned<u32>(opcode_window().operand_fetch_base + masked);
-        return (host << 16) | (host >> 16);
-    }
-    const u32 high = read_word<mem16be_a24>(address);
-    return (high << 16) | read_word<mem16be_a24>(address + 2);
-}
+u32 m68000_bus_read32(u32 address) { return bus_read32(address); }
 
-void m68000_bus_write32(u32 address, u32 value) {
-    write_word<mem16be_a24>(address, value >> 16);
-    write_word<mem16be_a24>(address + 2, value & 0xFFFF);
-}
+void m68000_bus_write32(u32 address, u32 value) { bus_write32(address, value); }
 
 void m68000_bus_change_pc(u32 pc) {
     pc &= ADDRESS_MASK;
