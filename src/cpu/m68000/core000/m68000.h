@@ -151,12 +151,40 @@ template <int Dir, u32 Bytes>
         write_word<mem16be_a24>(address, v);
 }
 
+// A long whose two words lie in one cell of the first-level table reaches that cell's RAM or bank in one
+// look-up; the host holds the words in host order, so the value is the host long with its halves exchanged.
+template <int Dir>
+[[gnu::always_inline]] inline u8* ram_long_at(u32 address) {
+    constexpr int space = static_cast<int>(Space::memory);
+    constexpr int cell_shift = mem16be_a24.l2_bits() + mem16be_a24.unit_shift();
+    const MemorySelection& selection = memory_detail::bus.selection;
+    address &= selection.address_mask[space];
+    if ((address >> cell_shift) != ((address + 2) >> cell_shift)) return nullptr;
+    const u32 slot = selection.cells[space][Dir][address >> cell_shift];
+    if (slot > HANDLER_RAM) return nullptr; // a handler, or a subtable of finer ranges
+    u32 offset;
+    if constexpr (Dir == 0)
+        offset = memory_detail::read_table<mem16be_a24>()[slot].offset;
+    else
+        offset = memory_detail::write_table<mem16be_a24>()[slot].offset;
+    return memory_detail::bus.bank_base[slot] + (address - offset);
+}
+
 // The long slots of the stock record: two word accesses, the high word at the address.
 [[gnu::always_inline]] inline u32 bus_read32(u32 address) {
+    if (const u8* p = ram_long_at<0>(address)) [[likely]] {
+        const u32 host = load_unaligned<u32>(p);
+        return (host << 16) | (host >> 16);
+    }
     const u32 high = stock_read16(address);
     return (high << 16) | stock_read16(address + 2);
 }
 [[gnu::always_inline]] inline void bus_write32(u32 address, u32 value) {
+    if (u8* p = ram_long_at<1>(address)) [[likely]] {
+        const u32 host = (value << 16) | (value >> 16);
+        std::memcpy(p, &host, sizeof host);
+        return;
+    }
     stock_write16(address, value >> 16);
     stock_write16(address + 2, value & 0xFFFF);
 }
