@@ -1,7 +1,7 @@
 // Fitting a Neo-Geo game's cartridge entries to the set on the ROM path. A cartridge file's role is the last
-// token of its base name (p1, p2 or sp2, px, s1, m1, v1.. or v11.., v21.., c1..), whatever the rest of the name;
-// a clone's own file replaces its parent's file of the same role. The result is an ordinary ROM list, with
-// the files' own lengths and the board's BIOS files, that loading, listing and verification all read.
+// token of its base name (p1, p2 or sp2, px, s1, m1, v1.. or v11.., v21.., c1..), whatever the rest of the
+// name; a clone's own file replaces its parent's file of the same role. The result is an ordinary ROM list,
+// with the files' own lengths and the board's BIOS files, that loading, listing and verification all read.
 #include "drivers/neogeo_romset.h"
 
 #include <algorithm>

@@ -40,9 +40,9 @@ bool in_range(const rc_entry* entry, double value) {
     return entry->min == entry->max || (entry->min <= value && value <= entry->max);
 }
 
-// Whole-text integer conversion in base 0; an empty text or a value beyond int is no number.
+// Whole-text integer conversion in base 0, so an empty text is 0; a value beyond int is no number.
 bool parse_int(const char* text, int& value) {
-    if (!text || !*text) return false;
+    if (!text) return false;
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(text, &end, 0);
@@ -52,7 +52,7 @@ bool parse_int(const char* text, int& value) {
 }
 
 bool parse_float(const char* text, float& value) {
-    if (!text || !*text) return false;
+    if (!text) return false;
     char* end = nullptr;
     const double v = std::strtod(text, &end);
     if (*end || !std::isfinite(static_cast<float>(v))) return false;
@@ -423,7 +423,7 @@ void rc_usage_table(rc_entry* table, std::FILE* stream) {
         } else if (e->type != RC_REMOVED) {
             char label[512];
             option_label(label, sizeof label, e, " / -", false);
-            char left[514];
+            char left[512];
             bounded_snprintf(left, sizeof left, "-%s", label);
             print_two_columns(stream, left, e->help ? e->help : "no help available");
         }

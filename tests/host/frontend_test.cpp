@@ -263,6 +263,12 @@ TEST_F(Frontend, MissingSetsAndClonesWithoutTheirOwnFiles) {
     EXPECT_EQ(romset_verify_report(clone, print_discard, nullptr), ROMSET_CLONE_MISSING);
     EXPECT_EQ(romset_is_missing(clone), 1);
     EXPECT_EQ(romset_is_missing(game), 0);
+    // The list of missing sets (a mode no option selects) names each game's parent, the BIOS too.
+    FrontendOptions missing;
+    missing.list_mode = 7;
+    EXPECT_EQ(run(missing, nullptr), "game      clone of  description\n--------  --------  -----------\n"
+                                     "tgamec    tgame     The \"Test\" Game (v2)\n"
+                                     "tnocrc    tbios     Unchecked Game\n");
     write_zip("tgamec", {{"prog2.bin", prog2}});
     EXPECT_EQ(run(verify(VERIFY_ROMS | VERIFY_REPORT_GOOD), "tgame*"),
               "romset tgame is good\nromset tgamec [tgame] is good\n2 romsets found, 2 were OK.\n");
