@@ -36,7 +36,7 @@ const CpuCaseRunner* find_cpu_case_runner(const char* cpu) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: cpu_cases <68000|68020|z80> FILE\n");
+        std::fprintf(stderr, "usage: cpu_cases <68000|68020|68020-native|z80> FILE\n");
         return 2;
     }
     const CpuCaseRunner* runner = find_cpu_case_runner(argv[1]);

@@ -6,6 +6,7 @@ namespace {
 
 struct Fixture : M68000FlatRam {
     static constexpr int execute_cycles = 0;
+    static constexpr bool report_unlisted_writes = false;
     static void reset() { reset_cpu(); }
     static const CpuCoreEntry& row() { return m68000_core_entry; }
 };

@@ -1,10 +1,13 @@
 // The 68000's cases on a core of the 68000 family: registers D0-D7 A0-A6 USP SSP SR PC. Each case runs one
 // instruction, with the exception it raises, from a reset CPU through the row on flat RAM; SR is compared
-// under the case's mask. A mode file names its core's flat RAM, its reset and its row in a Fixture.
+// under the case's mask. A mode file names its core's flat RAM, its reset and its row in a Fixture, and
+// whether a byte written that the case does not list counts against it.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/cpu_interface.h"
 #include "cpu/m68000/m68000_adapter.h"
@@ -65,6 +68,21 @@ bool run(const CpuCase& c, std::string& report) {
         if (Fixture::peek(b.address) != b.value) {
             std::snprintf(line, sizeof line, " (%06X) %02X want %02X", b.address, Fixture::peek(b.address),
                           b.value);
+            report += line;
+            ok = false;
+        }
+    }
+    if constexpr (Fixture::report_unlisted_writes) {
+        std::vector<u32> unlisted;
+        for (u32 a : m.writes) {
+            const bool listed =
+                std::any_of(c.memory_after.begin(), c.memory_after.end(),
+                            [&](const CaseByte& b) { return (b.address & (Fixture::space - 1)) == a; });
+            if (!listed && std::find(unlisted.begin(), unlisted.end(), a) == unlisted.end())
+                unlisted.push_back(a);
+        }
+        for (u32 a : unlisted) {
+            std::snprintf(line, sizeof line, " (%06X) written, not listed", a);
             report += line;
             ok = false;
         }

@@ -38,6 +38,7 @@ inline u16 load_be16(const u8* p) { return static_cast<u16>((p[0] << 8) | p[1]);
 inline u32 load_be32(const u8* p) { return (u32{p[0]} << 24) | (u32{p[1]} << 16) | (u32{p[2]} << 8) | p[3]; }
 inline u16 load_le16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
 inline u32 load_le32(const u8* p) { return p[0] | (u32{p[1]} << 8) | (u32{p[2]} << 16) | (u32{p[3]} << 24); }
+inline void store_be16(u8* p, u16 v) { p[0] = static_cast<u8>(v >> 8), p[1] = static_cast<u8>(v); }
 inline void store_be32(u8* p, u32 v) {
     p[0] = static_cast<u8>(v >> 24), p[1] = static_cast<u8>(v >> 16), p[2] = static_cast<u8>(v >> 8),
     p[3] = static_cast<u8>(v);

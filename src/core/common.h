@@ -34,6 +34,8 @@ struct CommonState {
     ScreenFlip flip;
     int snapshot_counter = 0;
     int cheat_used_flag = 0;
+    // Set once a start-up failure has told the console why; a run prints one such line at most.
+    int startup_message_shown = 0;
     int spriteram_size = 0;
     int spriteram_2_size = 0;
 };

@@ -113,6 +113,12 @@ void cpunum_shutdown(int cpu) {
 
 int cpu_total_count() { return iface.total_cpu; }
 int activecpu() { return iface.active; }
+bool valid_cpu(int cpu) { return cpu >= 0 && cpu < iface.total_cpu; }
+
+int active_or_log(const char* name) {
+    if (iface.active < 0) LOG("%s() called with no active cpu!\n", name);
+    return iface.active;
+}
 
 void cpu_context_push(int cpu) {
     iface.stack.push_back({iface.active, opcode_window()});

@@ -108,6 +108,10 @@ int cpu_total_count();
 const CpuCoreEntry* cpunum_core_row(int cpu);
 // The active CPU, -1 when none.
 int activecpu();
+// Whether cpu names a CPU that has been set up.
+bool valid_cpu(int cpu);
+// The active CPU, or -1 after logging the caller's name followed by "() called with no active cpu!".
+int active_or_log(const char* name);
 
 void cpu_context_push(int cpu);
 void cpu_context_pop();

@@ -46,25 +46,17 @@ inline u32 address_mask_of(int bits) {
     return bits >= 32 ? 0xFFFFFFFFu : 0xFFFFFFFFu >> (32 - bits);
 }
 
-inline bool valid_cpu(int cpu) { return cpu >= 0 && cpu < iface.total_cpu; }
-
 // Runs f on the active CPU's slot, or logs the caller and gives none.
 template <typename R, typename F>
 R on_active(const char* who, R none, F f) {
-    if (iface.active < 0) {
-        LOG("%s() called with no active cpu!\n", who);
-        return none;
-    }
-    return f(iface.slots[iface.active]);
+    const int cpu = active_or_log(who);
+    return cpu < 0 ? none : f(iface.slots[cpu]);
 }
 
 template <typename F>
 void on_active(const char* who, F f) {
-    if (iface.active < 0) {
-        LOG("%s() called with no active cpu!\n", who);
-        return;
-    }
-    f(iface.slots[iface.active]);
+    const int cpu = active_or_log(who);
+    if (cpu >= 0) f(iface.slots[cpu]);
 }
 
 // Runs f with cpu pushed, or logs the caller and gives none.

@@ -27,7 +27,6 @@ struct InterruptState {
 
 InterruptState irq;
 
-bool valid_cpu(int cpu) { return cpu >= 0 && cpu < cpu_total_count() && cpu < MAX_CPU; }
 bool stored_line(int line) { return line >= 0 && line < MAX_IRQ_LINES; }
 
 // A queued line change travels as the timer's parameter: bits 0-3 CPU, 4-7 state, 8-14 line, bit 15 set when
@@ -112,16 +111,6 @@ void halt_line_callback(int param) {
 }
 
 void trigger_timer_callback(int trigger) { timer_fire_trigger(trigger); }
-
-// The active CPU, or -1 after logging the caller's guard line.
-int active_or_log(const char* name) {
-    int cpu = activecpu();
-    if (cpu < 0 || cpu >= MAX_CPU) {
-        LOG("%s() called with no active cpu!\n", name);
-        return -1;
-    }
-    return cpu;
-}
 
 void wait_for(const char* name, int trigger, bool keep_time) {
     int cpu = active_or_log(name);

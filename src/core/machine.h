@@ -182,3 +182,5 @@ inline MachineRecord record;
 
 // The one machine record; set before anything runs and never changed.
 inline MachineRecord* const Machine = &machine_detail::record;
+// The running game's board description.
+inline const MachineSpec& machine_spec() { return *Machine->machine_spec; }

@@ -54,18 +54,7 @@ struct Scheduler {
 
 Scheduler sched;
 
-const MachineSpec& spec() { return *Machine->machine_spec; }
-const CpuSpec& cpu_spec(int cpu) { return spec().cpu[cpu]; }
-
-// The active CPU, or -1 after logging the caller's guard line.
-int active_or_log(const char* name) {
-    int cpu = activecpu();
-    if (cpu < 0 || cpu >= sched.cpu_count) {
-        LOG("%s() called with no active cpu!\n", name);
-        return -1;
-    }
-    return cpu;
-}
+const CpuSpec& cpu_spec(int cpu) { return machine_spec().cpu[cpu]; }
 
 bool kept_off_by_sound(int cpu) {
     return (cpu_spec(cpu).cpu_type & CPU_IS_AUDIO) && Machine->sample_rate == 0;
@@ -86,7 +75,7 @@ void deliver(int cpu, int (*function)()) {
 }
 
 void frame_update_tick(int) {
-    if (spec().video_flags & VIDEO_DRAW_AFTER_VBLANK) sched.quit_requested = frame_tick();
+    if (machine_spec().video_flags & VIDEO_DRAW_AFTER_VBLANK) sched.quit_requested = frame_tick();
     sched.vblank_flag = 0;
     input_frame_update();
     if (sched.watchdog_counter > 0 && --sched.watchdog_counter == 0) {
@@ -115,8 +104,8 @@ void vblank_tick(int param) {
     }
     if (--sched.vblank_ticks_left != 0) return;
     // The vertical blank begins.
-    if (!(spec().video_flags & VIDEO_DRAW_AFTER_VBLANK)) sched.quit_requested = frame_tick();
-    timer_start_oneshot(spec().vblank_duration * 1e-6, 0, frame_update_tick);
+    if (!(machine_spec().video_flags & VIDEO_DRAW_AFTER_VBLANK)) sched.quit_requested = frame_tick();
+    timer_start_oneshot(machine_spec().vblank_duration * 1e-6, 0, frame_update_tick);
     sched.vblank_flag = 1;
     hiscore_frame_check();
     recompute_port_values();
@@ -164,7 +153,7 @@ void setup_frame_timers() {
     timer_discard(sched.vblank_timer);
     sched.vblank_timer = nullptr;
 
-    const MachineSpec& s = spec();
+    const MachineSpec& s = machine_spec();
     double frame_rate = s.frame_rate;
     int slices = std::max(1, s.slices_per_frame);
     sched.timeslice_period = 1.0 / (slices * frame_rate);
@@ -232,7 +221,7 @@ int cpu_system_init() {
     sched = Scheduler{};
     interrupts_start();
     cpu_interface_start();
-    int count = machine_cpu_count(spec());
+    int count = machine_cpu_count(machine_spec());
     for (int i = 0; i < count; ++i) {
         state_save_set_tag(i + 1);
         if (cpunum_setup(i, cpu_type_of(cpu_spec(i).cpu_type)) != 0) {
@@ -266,7 +255,7 @@ void reset_machine() {
         sched.cpu[i].total_cycles = 0;
     }
     sched.vblank_flag = 0;
-    if (spec().machine_reset_hook) spec().machine_reset_hook();
+    if (machine_spec().machine_reset_hook) machine_spec().machine_reset_hook();
     for (int i = 0; i < sched.cpu_count; ++i) cpunum_reset(i, cpu_spec(i).reset_argument, cpu_irq_ack_for(i));
     begin_first_frame();
     sched.frame_number = 0;
@@ -344,7 +333,7 @@ double cpu_scanline_period() { return sched.scanline_period; }
 int cpu_beam_x() {
     double t = timer_elapsed(sched.refresh_timer);
     int line = int(t * sched.scanlines_per_second);
-    return int((t - line * sched.scanline_period) * sched.scanlines_per_second * spec().screen_width);
+    return int((t - line * sched.scanline_period) * sched.scanlines_per_second * machine_spec().screen_width);
 }
 
 int cpu_vblank_flag() { return sched.vblank_flag; }

@@ -275,8 +275,7 @@ constexpr const char* SOURCE = "src/drivers/neogeo";
 constexpr const char* UNKNOWN_YEAR = "199?";
 constexpr const char* UNKNOWN_MAKER = "Unknown";
 
-// One game: short name, parent (null for the BIOS record's child), board, flags, title, year, maker. A
-// null title stands for the short name, a null year and maker for the unknown ones.
+// One game: short name, parent (null for a child of the BIOS record), board, flags, title, year, maker.
 struct GameRow {
     const char* name;
     const char* parent;

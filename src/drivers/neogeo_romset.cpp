@@ -1,7 +1,7 @@
 // Fitting a Neo-Geo game's cartridge entries to the set on the ROM path. A cartridge file's role is the last
-// token of its base name (p1, p2 or sp2, s1, m1, v1.. or v11.., v21.., c1..), whatever the rest of the name;
-// a clone's own file replaces its parent's file of the same role. The result is an ordinary ROM list, with
-// the files' own lengths and the board's BIOS files, that loading, listing and verification all read.
+// token of its base name (p1, p2 or sp2, px, s1, m1, v1.. or v11.., v21.., c1..), whatever the rest of the
+// name; a clone's own file replaces its parent's file of the same role. The result is an ordinary ROM list,
+// with the files' own lengths and the board's BIOS files, that loading, listing and verification all read.
 #include "drivers/neogeo_romset.h"
 
 #include <algorithm>
@@ -33,7 +33,8 @@ constexpr int LIST_CAPACITY = 160;
 
 // Region numbers and sizes of the board.
 constexpr u32 PROGRAM = 0x81, SOUND_PROGRAM = 0x82, FIX = 0x89, SPRITES = 0x8a, ZOOM_TABLE = 0x8b,
-              ADPCM_A = 0x92, DELTA_T = 0x93, BIOS = 0x9a;
+              ADPCM_A = 0x92, DELTA_T = 0x93, BIOS = 0x9a, EXTRA_PROGRAM = 0x9b;
+constexpr u32 EXTRA_PROGRAM_SIZE = 1 * MB;
 constexpr u32 BANK_AREA = 1 * MB; // the second program file starts in the banked window
 constexpr u32 FIX_GAME_SIZE = 128 * KB, FIX_SIZE = 256 * KB, BIOS_SIZE = 128 * KB, ZOOM_TABLE_SIZE = 64 * KB,
               SOUND_BIOS_SIZE = 128 * KB;
@@ -81,7 +82,7 @@ constexpr RomModule kof94_roms[] = {
     rom_end(),
 };
 
-enum class Kind : u8 { program, fix, sound, adpcm_a, delta_t, sprite };
+enum class Kind : u8 { program, fix, sound, adpcm_a, delta_t, sprite, extra_program };
 
 struct Role {
     Kind kind;
@@ -130,6 +131,7 @@ std::optional<Role> role_of(std::string_view name) {
     for (char& c : token) c = lower(c);
     if (token == "p1") return Role{Kind::program, 1};
     if (token == "p2" || token == "sp2") return Role{Kind::program, 2};
+    if (token == "px") return Role{Kind::extra_program, 1};
     if (token == "s1") return Role{Kind::fix, 1};
     if (token == "m1") return Role{Kind::sound, 1};
     if (token.starts_with('v')) {
@@ -213,10 +215,34 @@ SetContents collect_sets(const GameEntry& game) {
     return contents;
 }
 
+// A file that cannot be used, by the line that reports it.
+struct FitProblem {
+    bool taken = false;
+};
+
+std::map<std::string, FitProblem>& problem_pool() {
+    static std::map<std::string, FitProblem> pool;
+    return pool;
+}
+
 struct FittedList {
     std::array<RomModule, LIST_CAPACITY> entries{};
-    std::deque<std::string> names; // the file names that the entries point at
+    std::deque<std::string> names;     // the file names that the entries point at
+    std::vector<std::string> problems; // met by the last fit
 };
+
+// Notes a problem of the list's last fit; meeting it again makes it new for the callers.
+void note_problem(FittedList& list, std::string text) {
+    problem_pool()[text].taken = false;
+    if (std::find(list.problems.begin(), list.problems.end(), text) == list.problems.end())
+        list.problems.push_back(std::move(text));
+}
+
+std::string formatted(const char* format, const std::string& name, u32 a = 0, u32 b = 0) {
+    char line[300];
+    std::snprintf(line, sizeof line, format, name.c_str(), a, b);
+    return line;
+}
 
 std::deque<FittedList>& fitted_lists() {
     static std::deque<FittedList> lists;
@@ -232,7 +258,10 @@ FittedList* list_of(const GameEntry& game) {
 // Writes a list into its storage, reporting the files that cannot be used.
 class ListWriter {
   public:
-    explicit ListWriter(FittedList& list) : list_(list) { list_.names.clear(); }
+    explicit ListWriter(FittedList& list) : list_(list) {
+        list_.names.clear();
+        list_.problems.clear();
+    }
 
     bool failed() const { return failed_; }
 
@@ -263,14 +292,14 @@ class ListWriter {
     }
 
     void refuse(const char* format, const std::string& name, u32 a = 0, u32 b = 0) {
-        std::printf(format, name.c_str(), a, b);
+        note_problem(list_, formatted(format, name, a, b));
         failed_ = true;
     }
 
   private:
     void push(const RomModule& m) {
         if (count_ >= LIST_CAPACITY - 1) {
-            if (!failed_) std::printf("ERROR: the set holds more files than a cartridge can have\n");
+            if (!failed_) note_problem(list_, "ERROR: the set holds more files than a cartridge can have\n");
             failed_ = true;
             return;
         }
@@ -369,13 +398,28 @@ void program_region(ListWriter& out, const GameEntry& game, RoleMap& roles) {
 }
 
 // A file loaded whole at the start of its region, refused when it is empty or longer than `limit`.
-void whole_file_at_start(ListWriter& out, const CartFile& f, u32 limit) {
+void whole_file_at_start(ListWriter& out, const CartFile& f, u32 limit, u32 attributes = 0) {
     if (f.length == 0)
         out.refuse(EMPTY_FILE, f.name);
     else if (f.length > limit)
         out.refuse(TOO_LARGE, f.name, f.length, limit);
     else
-        out.file(f.name, 0, f.length, 0);
+        out.file(f.name, 0, f.length, attributes);
+}
+
+// Two records carry a second program file of their own, kept apart from the 68000's region and freed once
+// the game has started.
+bool has_extra_program(const GameEntry& game) {
+    const std::string_view name = game.short_name;
+    return name == "kof99" || name == "kof99n";
+}
+
+void extra_program_region(ListWriter& out, const GameEntry& game, const RoleMap& roles) {
+    if (!has_extra_program(game)) return;
+    out.region(EXTRA_PROGRAM, EXTRA_PROGRAM_SIZE, ROMREGION_WIDTH16 | ROMREGION_BE | ROMREGION_DISPOSE);
+    auto px = roles.find({Kind::extra_program, 1});
+    whole_file_at_start(out, px != roles.end() ? px->second : named(game, "px", EXTRA_PROGRAM_SIZE),
+                        EXTRA_PROGRAM_SIZE, WORD_SWAPPED);
 }
 
 void fix_region(ListWriter& out, const RoleMap& roles) {
@@ -454,6 +498,7 @@ void sprite_region(ListWriter& out, const GameEntry& game, RoleMap& roles) {
 void write_list(FittedList& list, const GameEntry& game, RoleMap roles, bool& failed) {
     ListWriter out(list);
     program_region(out, game, roles);
+    extra_program_region(out, game, roles);
     fix_region(out, roles);
     out.region(BIOS, BIOS_SIZE, ROMREGION_WIDTH16 | ROMREGION_BE);
     out.file(bios_file_of(game), 0, BIOS_SIZE, WORD_SWAPPED);
@@ -492,6 +537,7 @@ void neo_rom_list_reset(const GameEntry& game) {
     if (!list) return;
     if (std::strcmp(game.short_name, "kof94") == 0) {
         list->names.clear();
+        list->problems.clear();
         std::copy(std::begin(kof94_roms), std::end(kof94_roms), list->entries.begin());
         return;
     }
@@ -499,15 +545,22 @@ void neo_rom_list_reset(const GameEntry& game) {
     write_list(*list, game, smallest_cartridge(game), failed);
 }
 
-int game_roms_fit(const GameEntry& game) {
+int game_roms_fit(const GameEntry& game, bool quiet) {
     FittedList* list = list_of(game);
     if (!list) return 0; // a constant list
     SetContents sets = collect_sets(game);
     bool failed = false;
-    if (sets.cartridge_found)
+    if (sets.cartridge_found) {
+        // A clone differs from its parent at least by its program, which its own set must hold.
+        const bool clone = game.parent && !(game.parent->flags & GAMEFLAG_NOT_PLAYABLE);
+        auto p1 = sets.roles.find({Kind::program, 1});
+        if (clone && (p1 == sets.roles.end() || p1->second.set != game.short_name))
+            sets.roles[{Kind::program, 1}] =
+                named(game, "p1", p1 != sets.roles.end() ? p1->second.length : 1 * MB);
         write_list(*list, game, std::move(sets.roles), failed);
-    else
+    } else {
         neo_rom_list_reset(game);
+    }
     // The board's own files, wherever the loader will find them.
     for (const RomModule* region = romlist_region_first(&game); region;
          region = romlist_region_next(region)) {
@@ -516,13 +569,26 @@ int game_roms_fit(const GameEntry& game) {
             if (it == sets.lengths.end() || role_of(file->name)) continue;
             const u32 room = region->length - file->offset;
             if (it->second == 0) {
-                std::printf(EMPTY_FILE, file->name);
+                note_problem(*list, formatted(EMPTY_FILE, file->name));
                 failed = true;
             } else if (it->second > room) {
-                std::printf(TOO_LARGE, file->name, it->second, room);
+                note_problem(*list, formatted(TOO_LARGE, file->name, it->second, room));
                 failed = true;
             }
         }
     }
+    if (!quiet)
+        for (const std::string& line : list->problems) std::printf("%s", line.c_str());
     return failed ? 1 : 0;
+}
+
+int game_roms_problems(const GameEntry& game, std::vector<std::string>& untaken) {
+    const FittedList* list = list_of(game);
+    if (!list) return 0;
+    for (const std::string& line : list->problems) {
+        FitProblem& problem = problem_pool()[line];
+        if (!problem.taken) untaken.push_back(line);
+        problem.taken = true;
+    }
+    return static_cast<int>(list->problems.size());
 }

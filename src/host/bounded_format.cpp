@@ -7,7 +7,17 @@
 
 #include "base/types.h"
 
+void bounded_put_char(BoundedBuffer& out, char c) {
+    if (out.stored + 1 < out.size) out.buffer[out.stored++] = c;
+}
+
 namespace {
+
+bool full(const BoundedBuffer& out) { return out.stored + 1 >= out.size; }
+
+void repeat(BoundedBuffer& out, char c, int n) {
+    for (int i = 0; i < n; ++i) bounded_put_char(out, c);
+}
 
 struct Spec {
     bool left = false, plus = false, blank = false, zero = false, is_short = false;
@@ -15,29 +25,8 @@ struct Spec {
     int precision = -1; // -1: not given
 };
 
-class Sink {
-  public:
-    Sink(char* buffer, size_t size) : buffer_(buffer), size_(size) {}
-    bool full() const { return stored_ + 1 >= size_; }
-    void put(char c) {
-        if (size_ != 0 && stored_ + 1 < size_) buffer_[stored_++] = c;
-    }
-    void repeat(char c, int n) {
-        for (int i = 0; i < n; ++i) put(c);
-    }
-    int finish() {
-        if (size_ == 0) return 0;
-        buffer_[stored_] = '\0';
-        return static_cast<int>(stored_);
-    }
-
-  private:
-    char* buffer_;
-    size_t size_;
-    size_t stored_ = 0;
-};
-
-void bounded_format_int(Sink& out, u64 magnitude, unsigned base, bool upper, char sign, const Spec& spec) {
+void bounded_format_int(BoundedBuffer& out, u64 magnitude, unsigned base, bool upper, char sign,
+                        const Spec& spec) {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char text[24];
     int count = 0;
@@ -49,12 +38,12 @@ void bounded_format_int(Sink& out, u64 magnitude, unsigned base, bool upper, cha
     int zeros = precision > count ? precision - count : 0;
     int spaces = spec.width - (precision > count ? precision : count) - (sign ? 1 : 0);
     if (spaces < 0) spaces = 0;
-    if (spec.zero && !spec.left) zeros = zeros > spaces ? zeros : spaces, spaces = 0;
-    if (!spec.left) out.repeat(' ', spaces);
-    if (sign) out.put(sign);
-    out.repeat('0', zeros);
-    while (count > 0) out.put(text[--count]);
-    if (spec.left) out.repeat(' ', spaces);
+    if (spec.zero) zeros = zeros > spaces ? zeros : spaces, spaces = 0;
+    if (!spec.left) repeat(out, ' ', spaces);
+    if (sign) bounded_put_char(out, sign);
+    repeat(out, '0', zeros);
+    while (count > 0) bounded_put_char(out, text[--count]);
+    if (spec.left) repeat(out, ' ', spaces);
 }
 
 char sign_for(bool negative, const Spec& spec) {
@@ -63,7 +52,7 @@ char sign_for(bool negative, const Spec& spec) {
     return spec.blank ? ' ' : 0;
 }
 
-void bounded_format_float(Sink& out, double value, const Spec& spec) {
+void bounded_format_float(BoundedBuffer& out, double value, const Spec& spec) {
     int precision = spec.precision < 0 ? 6 : spec.precision;
     if (precision > 9) precision = 9;
     const bool negative = std::signbit(value) && value != 0;
@@ -85,28 +74,28 @@ void bounded_format_float(Sink& out, double value, const Spec& spec) {
     const char sign = sign_for(negative, spec);
     int padding = spec.width - count - precision - 1 - (sign ? 1 : 0);
     if (padding < 0) padding = 0;
-    if (!spec.zero && !spec.left) out.repeat(' ', padding);
-    if (sign) out.put(sign);
-    if (spec.zero && !spec.left) out.repeat('0', padding);
-    while (count > 0) out.put(text[--count]);
+    if (!spec.zero && !spec.left) repeat(out, ' ', padding);
+    if (sign) bounded_put_char(out, sign);
+    if (spec.zero) repeat(out, '0', padding);
+    while (count > 0) bounded_put_char(out, text[--count]);
     if (precision > 0) {
-        out.put('.');
+        bounded_put_char(out, '.');
         char frac[10];
         for (int i = precision - 1; i >= 0; --i)
             frac[i] = static_cast<char>('0' + fraction % 10), fraction /= 10;
-        for (int i = 0; i < precision; ++i) out.put(frac[i]);
+        for (int i = 0; i < precision; ++i) bounded_put_char(out, frac[i]);
     }
-    if (spec.left) out.repeat(' ', padding);
+    if (spec.left && !spec.zero) repeat(out, ' ', padding);
 }
 
-void bounded_format_string(Sink& out, const char* text, const Spec& spec) {
+void bounded_format_string(BoundedBuffer& out, const char* text, const Spec& spec) {
     if (!text) text = "<NULL>";
     size_t length = std::strlen(text);
     if (spec.precision >= 0 && length > static_cast<size_t>(spec.precision)) length = spec.precision;
     const int padding = spec.width > static_cast<int>(length) ? spec.width - static_cast<int>(length) : 0;
-    if (!spec.left) out.repeat(' ', padding);
-    for (size_t i = 0; i < length && !out.full(); ++i) out.put(text[i]);
-    if (spec.left) out.repeat(' ', padding);
+    if (!spec.left) repeat(out, ' ', padding);
+    for (size_t i = 0; i < length && !full(out); ++i) bounded_put_char(out, text[i]);
+    if (spec.left) repeat(out, ' ', padding);
 }
 
 int read_number(const char*& p, va_list& args) {
@@ -121,13 +110,13 @@ int read_number(const char*& p, va_list& args) {
 
 } // namespace
 
-int bounded_vsnprintf(char* buffer, size_t size, const char* format, va_list args_in) {
+int bounded_format(char* buffer, size_t size, const char* format, va_list args_in) {
     va_list args;
     va_copy(args, args_in);
-    Sink out(buffer, size);
-    for (const char* p = format; *p && !out.full(); ++p) {
+    BoundedBuffer out{buffer, size};
+    for (const char* p = format; *p && !full(out); ++p) {
         if (*p != '%') {
-            out.put(*p);
+            bounded_put_char(out, *p);
             continue;
         }
         Spec spec;
@@ -152,7 +141,7 @@ int bounded_vsnprintf(char* buffer, size_t size, const char* format, va_list arg
             ++p;
         switch (*p) {
         case '\0': --p; break;
-        case '%': out.put('%'); break;
+        case '%': bounded_put_char(out, '%'); break;
         case 'd':
         case 'i': {
             s64 v = va_arg(args, int);
@@ -174,14 +163,19 @@ int bounded_vsnprintf(char* buffer, size_t size, const char* format, va_list arg
         case 'p':
             bounded_format_int(out, reinterpret_cast<uintptr_t>(va_arg(args, void*)), 16, false, 0, spec);
             break;
-        case 'c': out.put(static_cast<char>(va_arg(args, int))); break;
+        case 'c': bounded_put_char(out, static_cast<char>(va_arg(args, int))); break;
         case 's': bounded_format_string(out, va_arg(args, const char*), spec); break;
         case 'f': bounded_format_float(out, va_arg(args, double), spec); break;
         case 'e':
         case 'E':
         case 'g':
         case 'G': (void)va_arg(args, double); break;
-        case 'n': (void)va_arg(args, void*); break; // counts are never stored through an argument
+        case 'n':
+            if (spec.is_short)
+                *va_arg(args, short*) = static_cast<short>(out.stored);
+            else
+                *va_arg(args, int*) = static_cast<int>(out.stored);
+            break;
         case 'w':
             if (p[1]) ++p;
             break;
@@ -189,7 +183,16 @@ int bounded_vsnprintf(char* buffer, size_t size, const char* format, va_list arg
         }
     }
     va_end(args);
-    return out.finish();
+    if (size == 0) return 0;
+    buffer[out.stored] = '\0';
+    return static_cast<int>(out.stored);
+}
+
+int bounded_vsnprintf(char* buffer, size_t size, const char* format, va_list args) {
+    if (size == 0) return 0;
+    buffer[0] = '\0';
+    bounded_format(buffer, size, format, args);
+    return static_cast<int>(std::strlen(buffer));
 }
 
 int bounded_snprintf(char* buffer, size_t size, const char* format, ...) {
@@ -209,9 +212,11 @@ int column_piece(const char*& text, int width) {
     if (const void* lf = std::memchr(text, '\n', n))
         n = static_cast<int>(static_cast<const char*>(lf) - text);
     if (n < rest) {
+        // Back to the blank or line feed before the word that does not fit; a word that fills the whole
+        // column is cut.
         int k = n;
         while (k > 0 && text[k] != ' ' && text[k] != '\n') --k;
-        n = k > 0 ? k : width - 1;
+        n = text[k] == ' ' || text[k] == '\n' ? k : width - 1;
     }
     return n;
 }

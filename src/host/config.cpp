@@ -312,8 +312,8 @@ int configure(int argc, char** argv) {
             std::fprintf(stderr, "failed to open %s for playback\n", config.playback->c_str());
             finish(1);
         }
-        char header[33] = {};
-        int got = osd_file_read(run_options.playback, header, 32);
+        char header[INPUT_RECORDING_HEADER_SIZE + 1] = {};
+        int got = osd_file_read(run_options.playback, header, INPUT_RECORDING_HEADER_SIZE);
         if (got > 0 && std::isalnum(static_cast<unsigned char>(header[0]))) {
             for (int i = 0; game_list[i]; ++i) {
                 if (game_list[i]->short_name && std::strcmp(game_list[i]->short_name, header) == 0) {
@@ -358,7 +358,7 @@ int configure(int argc, char** argv) {
             std::fprintf(stderr, "failed to open %s for recording\n", config.record->c_str());
             finish(1);
         }
-        char header[32] = {};
+        char header[INPUT_RECORDING_HEADER_SIZE] = {};
         std::strncpy(header, game.short_name, sizeof header - 1);
         osd_file_write(run_options.record, header, sizeof header);
     }

@@ -8,6 +8,9 @@ struct GameEntry;
 
 extern rc_entry core_option_table[];
 
+// A recording starts with the recorded game's short name, padded with zero bytes to this length.
+inline constexpr int INPUT_RECORDING_HEADER_SIZE = 32;
+
 // The game's index in the game list, or -1 after a configuration command, a front-end command or an error,
 // with the exit status in status.
 int frontend_configure(int argc, char** argv, int* status);

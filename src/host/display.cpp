@@ -77,7 +77,9 @@ void shown_frame(PixelBitmap* bitmap) {
     if (state.average_start != 0) {
         int before = state.frames_shown++;
         state.average_end = now;
-        if (options.frames_to_run != 0 && before + 2 == options.frames_to_run) state.quit_requested = true;
+        // The count starts one frame late, so that frame N - 2 ends a run of N frames; a run of one frame
+        // ends at its first.
+        if (options.frames_to_run > 0 && before + 2 >= options.frames_to_run) state.quit_requested = true;
     }
     if (counter == 0) {
         s64 g = trunc_ticks((now - state.last_measure) * state.frame_rate / 1200.0);

@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <list>
+#include <map>
+#include <unordered_map>
 
 #include "base/log.h"
 #include "base/text.h"
@@ -27,11 +30,23 @@ struct StatCacheEntry {
     std::string resolved; // the name found, which may differ from path in letter case
 };
 
+// One form of a set that exists (a directory or an archive), with the path entry that holds it.
+struct SetForm {
+    std::string path;
+    bool archive;
+};
+
 struct FileLayer {
     FileLayerSettings settings;
     std::vector<std::string> rom_paths, sample_paths;
     bool rom_split_due = true, sample_split_due = true;
-    std::vector<StatCacheEntry> cache; // most recently used first; created at the first split of the ROM path
+    std::list<StatCacheEntry> cache; // most recently used first; created at the first split of the ROM path
+    std::unordered_map<std::string, std::list<StatCacheEntry>::iterator> cache_index; // by path
+    // The names in each path entry, read once, and the forms of each set looked up so far, in path order:
+    // a set is searched for along the path once, until the path changes.
+    std::unordered_map<std::string, std::map<std::string, std::vector<std::pair<std::string, PathStat>>>>
+        entry_names; // by entry, then by lower-case name
+    std::map<std::string, std::vector<SetForm>> rom_sets, sample_sets;
     std::string locate_name;
     int locate_type = 0;
     size_t locate_last = 0; // 1-based index of the last hit, 0 after a miss
@@ -74,18 +89,23 @@ std::string resolve_now(const std::string& path, PathStat* out) {
 // resolve_now through the existence cache.
 std::string resolve_cached(const std::string& path, PathStat* out) {
     auto& cache = layer().cache;
-    if (cache.empty()) return resolve_now(path, out);
-    auto hit =
-        std::find_if(cache.begin(), cache.end(), [&](const StatCacheEntry& e) { return e.path == path; });
-    if (hit == cache.end()) {
-        hit = cache.end() - 1;
+    auto& index = layer().cache_index;
+    if (cache.empty() || path.empty()) return resolve_now(path, out);
+    auto found = index.find(path);
+    std::list<StatCacheEntry>::iterator hit;
+    if (found != index.end()) {
+        hit = found->second;
+    } else {
+        hit = std::prev(cache.end());
+        if (!hit->path.empty()) index.erase(hit->path);
         hit->path = path;
         hit->resolved = resolve_now(path, &hit->stat);
         hit->result = hit->resolved.empty() ? -1 : 0;
+        index[path] = hit;
     }
-    std::rotate(cache.begin(), hit, hit + 1);
-    if (cache.front().result == 0 && out) *out = cache.front().stat;
-    return cache.front().resolved;
+    cache.splice(cache.begin(), cache, hit);
+    if (hit->result == 0 && out) *out = hit->stat;
+    return hit->resolved;
 }
 
 void split_paths() {
@@ -104,7 +124,10 @@ std::vector<std::string> split_list(const std::string& text) {
     return pieces;
 }
 
-std::string join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+// An empty directory is the working directory.
+std::string join(const std::string& dir, const std::string& name) {
+    return dir.empty() ? name : dir + "/" + name;
+}
 
 std::unique_ptr<FakeFileHandle> loaded_handle(std::vector<u8> data, FakeFileKind kind) {
     auto h = std::make_unique<FakeFileHandle>();
@@ -147,10 +170,12 @@ std::unique_ptr<FakeFileHandle> open_for_write(const std::string& path, bool app
         error = "not a regular file";
         return nullptr;
     }
-    FILE* f = replacement_open(path, append, error);
+    ReplacementTarget where;
+    FILE* f = replacement_open(path, append, where, error);
     if (!f) return nullptr;
     auto h = stream_handle(f, path);
     h->replacing = true;
+    h->replacement = std::move(where);
     return h;
 }
 
@@ -192,17 +217,53 @@ std::unique_ptr<FakeFileHandle> load_member(const std::string& zip, const char* 
 // Visits the forms of a game's set that exist, per path entry in order: the set as a directory, as an
 // archive, as a directory named like an archive, as a ".zif" directory. The visit returns true to stop the
 // search.
-template <typename Visit>
-void for_each_set_form(const std::vector<std::string>& paths, const char* game, Visit visit) {
+std::string lower_case(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The path of `name` in a path entry, the name equal to it first, else one equal without regard to case;
+// empty when the entry holds none.
+std::string find_in_entry(const std::string& entry, const std::string& name, PathStat* out) {
+    auto [names, added] = layer().entry_names.try_emplace(entry);
+    if (added) {
+        std::error_code ec;
+        for (fs::directory_iterator it(entry, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string leaf = it->path().filename().string();
+            PathStat st;
+            if (stat_now(join(entry, leaf), &st) == 0) names->second[lower_case(leaf)].emplace_back(leaf, st);
+        }
+    }
+    const auto same = names->second.find(lower_case(name));
+    if (same == names->second.end()) return {};
+    const auto* pick = &same->second.front();
+    for (const auto& candidate : same->second)
+        if (candidate.first == name) pick = &candidate;
+    if (out) *out = pick->second;
+    return join(entry, pick->first);
+}
+
+const std::vector<SetForm>& set_forms(const std::vector<std::string>& paths, const char* game) {
+    FileLayer& l = layer();
+    auto& known = &paths == &l.rom_paths ? l.rom_sets : l.sample_sets;
+    auto [at, added] = known.try_emplace(game);
+    if (!added) return at->second;
     for (const std::string& entry : paths) {
         for (const char* suffix : {"", ".zip", ".zif"}) {
             PathStat st;
-            const std::string set = resolve_cached(join(entry, std::string(game) + suffix), &st);
+            const std::string set = find_in_entry(entry, std::string(game) + suffix, &st);
             if (set.empty()) continue;
             const bool archive = st.regular && std::strcmp(suffix, ".zip") == 0;
-            if ((archive || st.directory) && visit(set, archive)) return;
+            if (archive || st.directory) at->second.push_back({set, archive});
         }
     }
+    return at->second;
+}
+
+template <typename Visit>
+void for_each_set_form(const std::vector<std::string>& paths, const char* game, Visit visit) {
+    for (const SetForm& form : set_forms(paths, game))
+        if (visit(form.path, form.archive)) return;
 }
 
 // A file of a ROM or sample set, in the first form of the set that holds it.
@@ -227,7 +288,8 @@ std::unique_ptr<FakeFileHandle> open_set_file(const std::vector<std::string>& pa
 // writing, the directory is created and the first form used.
 std::unique_ptr<FakeFileHandle> open_in_directory(const std::string& dir, const std::string& file, bool write,
                                                   const char* read_mode = "rb") {
-    const std::string forms[] = {join(dir, file), join(dir + ".zip", file), join(dir + ".zif", file)};
+    std::vector<std::string> forms{join(dir, file)};
+    if (!dir.empty()) forms.insert(forms.end(), {join(dir + ".zip", file), join(dir + ".zif", file)});
     for (const std::string& path : forms) {
         std::string error;
         if (write) {
@@ -278,6 +340,11 @@ std::unique_ptr<FakeFileHandle> open_by_type(const char* game, const char* name,
     case OSDF_HISCORE_LIST: return stream_handle_or_null(n, "r");
     case OSDF_CONFIG: return open_in_directory(s.cfg_directory, g + ".cfg", write);
     case OSDF_INPUT_LOG: {
+        // A recording named by an absolute path is that file; any other name lies in the input directory.
+        if (g[0] == '/') {
+            const std::string path = g + ".inp";
+            return write ? create_in({}, path, false) : stream_handle_or_null(path, "rb");
+        }
         if (auto h = open_in_directory(s.input_directory, g + ".inp", write)) return h;
         if (write) return nullptr;
         return load_member(join(s.input_directory, g + ".zip"), (g + ".inp").c_str(), false);
@@ -330,6 +397,10 @@ void file_layer_reset() {
     l.sample_paths.clear();
     l.rom_split_due = l.sample_split_due = true;
     l.cache.clear();
+    l.cache_index.clear();
+    l.entry_names.clear();
+    l.rom_sets.clear();
+    l.sample_sets.clear();
     l.locate_name.clear();
     l.locate_last = 0;
     zip_cache_clear();
@@ -342,11 +413,15 @@ void decompose_rom_path() {
     if (!l.settings.game_directory.empty()) l.rom_paths.push_back(l.settings.game_directory);
     for (auto& piece : split_list(l.settings.rompath)) l.rom_paths.push_back(std::move(piece));
     if (l.cache.empty()) l.cache.resize((l.rom_paths.size() + 1) * 6);
+    l.entry_names.clear();
+    l.rom_sets.clear();
 }
 
 void decompose_sample_path() {
     FileLayer& l = layer();
     l.sample_split_due = false;
+    l.entry_names.clear();
+    l.sample_sets.clear();
     l.sample_paths = split_list(l.settings.samplepath);
 }
 
@@ -442,14 +517,23 @@ int osd_file_close(FakeFileHandle* h) {
     std::unique_ptr<FakeFileHandle> owned(h);
     if (!h->replacing) return std::fclose(h->file.release()) == 0 ? 0 : -1;
     if (h->write_failed) {
-        replacement_abandon(h->file.release(), h->path);
+        replacement_abandon(h->file.release(), h->replacement);
         report_unsaved(h->path, "could not be written", h->write_error);
         return -1;
     }
     std::string error;
-    if (replacement_commit(h->file.release(), h->path, error)) return 0;
+    if (replacement_commit(h->file.release(), h->replacement, error)) return 0;
     report_unsaved(h->path, "could not be written", error);
     return -1;
+}
+
+void osd_file_discard(FakeFileHandle* h) {
+    if (h && h->replacing && h->file) {
+        replacement_abandon(h->file.release(), h->replacement);
+        delete h;
+        return;
+    }
+    osd_file_close(h);
 }
 
 int osd_file_size(FakeFileHandle* h) {
@@ -495,7 +579,7 @@ int osd_locate_set(const char* name, int type) {
     l.locate_last = 0;
     for (size_t i = first; i < paths.size(); ++i) {
         for (const char* suffix : {"", ".zip", ".zif"}) {
-            if (osd_stat_cached(join(paths[i], l.locate_name + suffix).c_str(), nullptr) == 0) {
+            if (!find_in_entry(paths[i], l.locate_name + suffix, nullptr).empty()) {
                 l.locate_last = i + 1;
                 return static_cast<int>(i + 1);
             }
@@ -525,7 +609,7 @@ int osd_rom_set_files(const char* game, OsdSetFileFn each, void* context) {
             found = true;
             while (const ZipEntry* e = zip_next_entry(*z)) {
                 if (e->name.empty() || e->name.back() == '/') continue;
-                report(osd_leafname(e->name.c_str()), e->uncompressed_size);
+                report(zip_member_leaf(e->name), e->uncompressed_size);
             }
             zip_cache_release(z);
             return false;

@@ -12,6 +12,7 @@
 #include "base/types.h"
 #include "core/osd.h"
 #include "host/option_registry.h"
+#include "host/platform/replacement_file.h"
 
 enum FakeFileKind : int { FILE_KIND_STREAM = 0, FILE_KIND_LOADED = 1, FILE_KIND_MEMBER = 2 };
 
@@ -22,10 +23,14 @@ struct FakeFileHandle {
     FakeFileKind kind = FILE_KIND_STREAM;
     u32 crc = 0; // CRC-32 of data, for loaded ROM and sample files
     bool write_failed = false;
-    bool replacing = false; // written through a temporary file that takes path's name when it closes
+    bool replacing = false; // written through a temporary file that takes the target's place at the close
+    ReplacementTarget replacement; // for replacing handles
     std::string path;
     std::string write_error; // why the first failed write failed
 };
+
+// Closes a handle; a file being written is dropped, and the file it would have replaced stays as it was.
+void osd_file_discard(FakeFileHandle* h);
 
 // Where files are looked for; filled from the path options, defaults as the options give them.
 struct FileLayerSettings {

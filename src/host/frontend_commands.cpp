@@ -138,7 +138,7 @@ int frontend_run(const FrontendOptions& o, const char* game_word, const GameEntr
     if (o.sort_mode == 1) std::stable_sort(games, games + count, compare_by_description);
     if (o.sort_mode == 2) std::stable_sort(games, games + count, compare_by_name);
     if (reads_rom_lists(o) && (o.list_mode || o.verify_bits || o.identify_mode))
-        for (int i = 0; i < count; ++i) game_roms_fit(*games[i]);
+        for (int i = 0; i < count; ++i) game_roms_fit(*games[i], true);
 
     return frontend_list(o, pattern, games, count, out, err);
 }

@@ -127,8 +127,8 @@ struct Lister {
                 if (!header)
                     std::fprintf(out, "game      clone of  description\n--------  --------  -----------\n");
                 header = true;
-                std::fprintf(out, "%-10s%-10s%s\n", (*g)->short_name,
-                             parent_is_game(**g) ? parent_name(**g) : "", text_or_empty((*g)->full_name));
+                std::fprintf(out, "%-10s%-10s%s\n", (*g)->short_name, parent_name(**g),
+                             text_or_empty((*g)->full_name));
             }
             std::fprintf(err, "%d%%\r", 100 * ++done / std::max(total, 1));
         }

@@ -181,7 +181,7 @@ void listinfo_input(std::FILE* out, const GameEntry& game) {
     bool service = false, tilt = false;
     for (const InputPortDef* e = game.port_defs; e && (e->type & IPT_TYPE_MASK) != IPT_END; ++e) {
         const u32 type = e->type & IPT_TYPE_MASK;
-        if (type == IPT_EXTENSION || type == IPT_PORT) continue;
+        if (type == IPT_EXTENSION || type == PORT_START) continue;
         players = std::max(players, static_cast<int>(port_player(e->type)) + 1);
         const bool four_way = e->type & IPF_4WAY;
         if (type >= 3 && type <= 6) control = four_way ? "joy4way" : "joy8way";

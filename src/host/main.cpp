@@ -3,12 +3,14 @@
 
 #include "host/config.h"
 #include "host/crash_report.h"
+#include "host/platform/crash_signals.h"
 #include "host/program.h"
 #include "host/window.h"
 #include "run/run.h"
 
 int main(int argc, char** argv) {
     crash_report_install(argc > 0 ? argv[0] : "vorn");
+    hangup_signal_install();
     const int leds = keyboard_leds_get();
     int status = 0;
     const int game = frontend_configure(argc, argv, &status);

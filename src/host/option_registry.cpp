@@ -40,9 +40,9 @@ bool in_range(const rc_entry* entry, double value) {
     return entry->min == entry->max || (entry->min <= value && value <= entry->max);
 }
 
-// Whole-text integer conversion in base 0; an empty text or a value beyond int is no number.
+// Whole-text integer conversion in base 0, so an empty text is 0; a value beyond int is no number.
 bool parse_int(const char* text, int& value) {
-    if (!text || !*text) return false;
+    if (!text) return false;
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(text, &end, 0);
@@ -52,7 +52,7 @@ bool parse_int(const char* text, int& value) {
 }
 
 bool parse_float(const char* text, float& value) {
-    if (!text || !*text) return false;
+    if (!text) return false;
     char* end = nullptr;
     const double v = std::strtod(text, &end);
     if (*end || !std::isfinite(static_cast<float>(v))) return false;
@@ -398,17 +398,18 @@ int rc_dump_to_stream(rc_struct* registry, std::FILE* stream, const char* title)
 
 int rc_write_ini_file(rc_struct* registry, const char* path, bool append) {
     std::string error;
-    std::FILE* f = replacement_open(path, append, error);
+    ReplacementTarget where;
+    std::FILE* f = replacement_open(path, append, where, error);
     if (!f) {
         std::fprintf(stderr, "error: %s could not be created: %s\n", path, error.c_str());
         return -1;
     }
     if (rc_dump_to_stream(registry, f, path) != 0) {
-        replacement_abandon(f, path);
+        replacement_abandon(f, where);
         std::fprintf(stderr, "error: %s could not be written\n", path);
         return -1;
     }
-    if (replacement_commit(f, path, error)) return 0;
+    if (replacement_commit(f, where, error)) return 0;
     std::fprintf(stderr, "error: %s could not be written: %s\n", path, error.c_str());
     return -1;
 }
@@ -422,7 +423,7 @@ void rc_usage_table(rc_entry* table, std::FILE* stream) {
         } else if (e->type != RC_REMOVED) {
             char label[512];
             option_label(label, sizeof label, e, " / -", false);
-            char left[514];
+            char left[512];
             bounded_snprintf(left, sizeof left, "-%s", label);
             print_two_columns(stream, left, e->help ? e->help : "no help available");
         }

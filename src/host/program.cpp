@@ -7,6 +7,8 @@
 #include "core/host_memory.h"
 #include "core/osd.h"
 #include "core/run_options.h"
+#include "host/config.h"
+#include "host/file_layer.h"
 #include "host/input.h"
 #include "host/window.h"
 
@@ -26,6 +28,12 @@ void osd_host_exit() {
 
 void frontend_release() {
     log_close();
+    // A recording holds inputs only once the game has run; after a run that never started (a missing set, a
+    // quit at the start-up screens) the earlier recording of that name stays as it was.
+    if (run_options.record && osd_file_tell(run_options.record) <= INPUT_RECORDING_HEADER_SIZE) {
+        osd_file_discard(run_options.record);
+        run_options.record = nullptr;
+    }
     for (FakeFileHandle** file : {&run_options.playback, &run_options.record, &run_options.language}) {
         if (*file) osd_file_close(*file);
         *file = nullptr;

@@ -18,6 +18,7 @@
 #include "core/osd.h"
 #include "core/rom/rom.h"
 #include "core/rom/zip.h"
+#include "drivers/game_list.h"
 #include "host/file_layer.h"
 #include "host/game_records.h"
 
@@ -148,12 +149,16 @@ int romset_verify_report(const GameEntry& game, report_printer print, std::FILE*
         });
         if (own > 0 && own_present == 0) return ROMSET_CLONE_MISSING;
     }
+    // What the list could not take cannot load: the set is bad. A shared file's problem is told once.
+    std::vector<std::string> untold;
+    const bool unfit = game_roms_problems(game, untold) > 0;
+    for (const std::string& line : untold) print(out, "%s", line.c_str());
     u32 bits = 0;
     for (const RomCheckResult& row : table) {
         print_row(game, row, print, out);
         bits |= row.status;
     }
-    if (bits & BAD_MASK) return ROMSET_BAD;
+    if (unfit || (bits & BAD_MASK)) return ROMSET_BAD;
     if (bits & BEST_AVAILABLE_MASK) return ROMSET_BEST_AVAILABLE;
     return ROMSET_GOOD;
 }
@@ -221,6 +226,9 @@ int romident_report(RomIdentifier& id, const char* path, u32 crc, u32 length) {
 void romident_plain_file(RomIdentifier& id, const char* path) {
     std::vector<u8> data;
     u32 length = 0, crc = 0;
+    // Opening a named pipe or a device could wait for ever; only files are read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return;
     FilePtr file(std::fopen(path, "rb"));
     if (!file) return;
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return;
@@ -271,6 +279,10 @@ void romident_path(RomIdentifier& id, const char* path, bool descend) {
     }
     if (std::filesystem::is_directory(st)) {
         if (descend) romident_directory(id, path);
+        return;
+    }
+    if (!std::filesystem::is_regular_file(st)) {
+        std::fprintf(id.out, "%s: not a regular file, skipped\n", path);
         return;
     }
     const size_t n = std::strlen(path);

@@ -38,7 +38,6 @@ constexpr int DEFAULT_VECTOR_WIDTH = 640;
 constexpr int DEFAULT_VECTOR_HEIGHT = 480;
 
 struct RunState {
-    int startup_message_shown = 0;
     FakeFileHandle* record = nullptr;
     FakeFileHandle* playback = nullptr;
     int debug = 0;
@@ -56,12 +55,11 @@ struct RunState {
 
 RunState run;
 
-const MachineSpec& spec() { return *Machine->machine_spec; }
-
 // One console line per run tells why it could not start.
 void startup_failure(const char* line) {
-    if (run.startup_message_shown) return;
-    run.startup_message_shown = 1;
+    int& shown = common_state().startup_message_shown;
+    if (shown) return;
+    shown = 1;
     std::fputs(line, stdout);
 }
 
@@ -139,9 +137,9 @@ int allocate_sprite_buffers() {
 
 // The screen size; a vector screen is scaled to the vector options and rounded down to a multiple of 4.
 void screen_size(int& width, int& height) {
-    width = spec().screen_width;
-    height = spec().screen_height;
-    if (!(spec().video_flags & VIDEO_VECTOR_SCREEN)) return;
+    width = machine_spec().screen_width;
+    height = machine_spec().screen_height;
+    if (!(machine_spec().video_flags & VIDEO_VECTOR_SCREEN)) return;
     bool swap = Machine->orientation & ORIENT_SWAP_XY;
     double across = swap ? height : width;
     double down = swap ? width : height;
@@ -163,7 +161,7 @@ int open_video() {
     case DecodeResult::bad_description: return 1;
     case DecodeResult::out_of_memory:
         video_teardown();
-        run.startup_message_shown = 1;
+        common_state().startup_message_shown = 1;
         std::fputs("Out of memory decoding gfx\n", stdout);
         return 2;
     }
@@ -171,18 +169,18 @@ int open_video() {
     int width = 0;
     int height = 0;
     screen_size(width, height);
-    const ClipRect& area = spec().visible_area;
+    const ClipRect& area = machine_spec().visible_area;
     int shown_width = width;
     int shown_height = height;
-    if (!(spec().video_flags & VIDEO_VECTOR_SCREEN)) {
+    if (!(machine_spec().video_flags & VIDEO_VECTOR_SCREEN)) {
         shown_width = area.max_x - area.min_x + 1;
         shown_height = area.max_y - area.min_y + 1;
     }
     if (Machine->orientation & ORIENT_SWAP_XY) std::swap(shown_width, shown_height);
-    u32 flags = spec().video_flags;
+    u32 flags = machine_spec().video_flags;
     if (Machine->depth != 15 && Machine->depth != 32) flags &= ~VIDEO_RGB_DIRECT;
-    if (osd_display_open(shown_width, shown_height, Machine->depth, int(spec().frame_rate), int(flags),
-                         Machine->orientation) != 0)
+    if (osd_display_open(shown_width, shown_height, Machine->depth, int(machine_spec().frame_rate),
+                         int(flags), Machine->orientation) != 0)
         return 1;
     run.display_open = true;
 
@@ -196,7 +194,7 @@ int open_video() {
         if (!Machine->debug_bitmap) return 1;
     }
     visible_area_set(area.min_x, area.max_x, area.min_y, area.max_y);
-    if ((spec().video_flags & VIDEO_SPRITES_BUFFERED) && allocate_sprite_buffers() != 0) return 1;
+    if ((machine_spec().video_flags & VIDEO_SPRITES_BUFFERED) && allocate_sprite_buffers() != 0) return 1;
     Machine->ui_font = ui_font_build();
     if (!Machine->ui_font) return 1;
     if (palette_prepare() != 0) return 1;
@@ -208,7 +206,7 @@ int open_video() {
 void open_nvram_and(int write) {
     FakeFileHandle* file = osd_fopen(Machine->game_entry->short_name, nullptr, OSDF_NVRAM, write);
     // The board starts from its defaults when there is no file to read; nothing is written without a file.
-    if (file || !write) spec().nvram_io(file, write);
+    if (file || !write) machine_spec().nvram_io(file, write);
     if (file)
         osd_file_close(file);
     else if (write)
@@ -226,7 +224,7 @@ void dispose_start_only_regions() {
 }
 
 void undo_video_start(bool driver_video_started) {
-    if (driver_video_started && spec().video_stop) spec().video_stop();
+    if (driver_video_started && machine_spec().video_stop) machine_spec().video_stop();
     tile_layer_system_close();
     video_teardown();
 }
@@ -257,7 +255,7 @@ int run_game(const GameEntry& game) {
     Machine->game_entry = &game;
     Machine->machine_spec = game.spec;
 
-    Machine->depth = colour_depth(spec().video_flags, run_options.color_depth);
+    Machine->depth = colour_depth(machine_spec().video_flags, run_options.color_depth);
     // Only the direct-colour depths blend; a run at another depth must not inherit an earlier run's flag.
     draw_state.alpha_enabled = Machine->depth == 15 || Machine->depth == 32;
     if (draw_state.alpha_enabled) build_alpha_table();
@@ -266,6 +264,7 @@ int run_game(const GameEntry& game) {
     Machine->sample_rate = run_options.samplerate;
     choose_orientation(game.flags);
     select_pixel_hooks();
+    common_state().startup_message_shown = 0;
     cancel_state_io();
 
     int result = 1;
@@ -367,7 +366,7 @@ int execute_machine() {
         startup_failure("Unable to start video emulation\n");
         return 1;
     }
-    if (tile_layer_system_init() != 0 || (spec().video_start && spec().video_start() != 0)) {
+    if (tile_layer_system_init() != 0 || (machine_spec().video_start && machine_spec().video_start() != 0)) {
         startup_failure("Unable to start video emulation\n");
         undo_video_start(false);
         return 1;
@@ -386,14 +385,14 @@ int execute_machine() {
         ui_init();
         if (!Machine->game_entry->roms) run_options.cheat = 0;
         if (run_options.cheat) cheat_init();
-        if (spec().nvram_io) open_nvram_and(0);
+        if (machine_spec().nvram_io) open_nvram_and(0);
         run_emulation_loop();
-        if (spec().nvram_io) open_nvram_and(1);
+        if (machine_spec().nvram_io) open_nvram_and(1);
         if (run_options.cheat) cheat_exit();
         game_input_config_save();
     }
     stop_sound_system();
-    if (spec().video_stop) spec().video_stop();
+    if (machine_spec().video_stop) machine_spec().video_stop();
     artwork_release_all();
     tile_layer_system_close();
     video_teardown();
@@ -416,7 +415,7 @@ int frame_tick() {
     if (!osd_frame_skipped()) render_screen();
     if (ui_frame(run.ui_target_bitmap) != 0) return 1;
     present_frame();
-    if (spec().video_end_of_frame) spec().video_end_of_frame();
+    if (machine_spec().video_end_of_frame) machine_spec().video_end_of_frame();
     return 0;
 }
 
@@ -424,7 +423,8 @@ void render_screen() {
     if (run.full_refresh_pending)
         osd_dirty_rect(Machine->ui_x, Machine->ui_y, Machine->ui_x + Machine->ui_width - 1,
                        Machine->ui_y + Machine->ui_height - 1);
-    if (spec().video_update) spec().video_update(Machine->screen_bitmap.get(), run.full_refresh_pending);
+    if (machine_spec().video_update)
+        machine_spec().video_update(Machine->screen_bitmap.get(), run.full_refresh_pending);
     if (artwork_loaded()) artwork_render_frame(artwork_bitmap(), Machine->screen_bitmap.get());
     run.full_refresh_pending = 0;
 }

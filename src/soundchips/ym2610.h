@@ -45,79 +45,53 @@ void ym2610_timer_overflow(int chip, int timer);
 // The ports by name.
 enum Ym2610Port : int { YM_ADDRESS_A = 0, YM_DATA_A = 1, YM_ADDRESS_B = 2, YM_DATA_B = 3 };
 
-// Bus handlers of a fixed chip (0 or 1), by bus width: 8 bits, or the low lane of a 16-bit bus, whose writes
-// act only when the low byte of the keep mask is clear. Reads give the port's byte on either.
-template <int Chip, int Port, int Bits>
-requires(Bits == 8) u32 ym2610_port_read(u32) {
+// Bus handlers of a fixed chip (0 or 1), by bus width. A byte bus calls them with (offset[, data]); the low
+// lane of a 16-bit bus adds its keep mask, and a write there acts only when the mask's low byte is clear.
+// Reads give the port's byte on either width. The width fixes how many mask arguments the handler takes, so
+// each handler converts to the memory system's byte or unit handler type of its width.
+template <int Bits, typename... KeepMask>
+concept Ym2610Lane = (Bits == 8 && sizeof...(KeepMask) == 0) || (Bits == 16 && sizeof...(KeepMask) == 1);
+
+template <int Chip, int Port>
+u32 ym2610_lane_read() {
     return static_cast<u32>(ym2610_read_port(Chip, Port)) & 0xff;
 }
-template <int Chip, int Port, int Bits>
-requires(Bits == 16) u32 ym2610_port_read(u32, u32) {
-    return static_cast<u32>(ym2610_read_port(Chip, Port)) & 0xff;
-}
-template <int Chip, int Port, int Bits>
-requires(Bits == 8) void ym2610_port_write(u32, u32 data) {
-    ym2610_write_port(Chip, Port, static_cast<int>(data));
-}
-template <int Chip, int Port, int Bits>
-requires(Bits == 16) void ym2610_port_write(u32, u32 data, u32 mem_mask) {
-    if ((mem_mask & 0xff) == 0) ym2610_write_port(Chip, Port, static_cast<int>(data & 0xff));
+template <int Chip, int Port, typename... KeepMask>
+void ym2610_lane_write(u32 data, KeepMask... keep_mask) {
+    if (((static_cast<u32>(keep_mask) & 0xff) | ... | 0u) == 0)
+        ym2610_write_port(Chip, Port, static_cast<int>(data & 0xff));
 }
 
 // The handlers by port, as the memory maps name them.
-template <int Chip, int Bits>
-requires(Bits == 8) u32 ym2610_status_a_read(u32 offset) {
-    return ym2610_port_read<Chip, YM_ADDRESS_A, 8>(offset);
+template <int Chip, int Bits, typename... KeepMask>
+requires Ym2610Lane<Bits, KeepMask...> u32 ym2610_status_a_read(u32, KeepMask...) {
+    return ym2610_lane_read<Chip, YM_ADDRESS_A>();
 }
-template <int Chip, int Bits>
-requires(Bits == 16) u32 ym2610_status_a_read(u32 offset, u32 mem_mask) {
-    return ym2610_port_read<Chip, YM_ADDRESS_A, 16>(offset, mem_mask);
+template <int Chip, int Bits, typename... KeepMask>
+requires Ym2610Lane<Bits, KeepMask...> u32 ym2610_register_read(u32, KeepMask...) {
+    return ym2610_lane_read<Chip, YM_DATA_A>();
 }
-template <int Chip, int Bits>
-requires(Bits == 8) u32 ym2610_register_read(u32 offset) {
-    return ym2610_port_read<Chip, YM_DATA_A, 8>(offset);
+template <int Chip, int Bits, typename... KeepMask>
+requires Ym2610Lane<Bits, KeepMask...> u32 ym2610_status_b_read(u32, KeepMask...) {
+    return ym2610_lane_read<Chip, YM_ADDRESS_B>();
 }
-template <int Chip, int Bits>
-requires(Bits == 16) u32 ym2610_register_read(u32 offset, u32 mem_mask) {
-    return ym2610_port_read<Chip, YM_DATA_A, 16>(offset, mem_mask);
+template <int Chip, int Bits, typename... KeepMask>
+requires Ym2610Lane<Bits, KeepMask...>
+void ym2610_address_a_write(u32, u32 data, KeepMask... keep_mask) {
+    ym2610_lane_write<Chip, YM_ADDRESS_A>(data, keep_mask...);
 }
-template <int Chip, int Bits>
-requires(Bits == 8) u32 ym2610_status_b_read(u32 offset) {
-    return ym2610_port_read<Chip, YM_ADDRESS_B, 8>(offset);
+template <int Chip, int Bits, typename... KeepMask>
+requires Ym2610Lane<Bits, KeepMask...>
+void ym2610_data_a_write(u32, u32 data, KeepMask... keep_mask) {
+    ym2610_lane_write<Chip, YM_DATA_A>(data, keep_mask...);
 }
-template <int Chip, int Bits>
-requires(Bits == 16) u32 ym2610_status_b_read(u32 offset, u32 mem_mask) {
-    return ym2610_port_read<Chip, YM_ADDRESS_B, 16>(offset, mem_mask);
+template <int Chip, int Bits, typename... KeepMask>
+requires Ym2610Lane<Bits, KeepMask...>
+void ym2610_address_b_write(u32, u32 data, KeepMask... keep_mask) {
+    ym2610_lane_write<Chip, YM_ADDRESS_B>(data, keep_mask...);
 }
-template <int Chip, int Bits>
-requires(Bits == 8) void ym2610_address_a_write(u32 offset, u32 data) {
-    ym2610_port_write<Chip, YM_ADDRESS_A, 8>(offset, data);
-}
-template <int Chip, int Bits>
-requires(Bits == 16) void ym2610_address_a_write(u32 offset, u32 data, u32 mem_mask) {
-    ym2610_port_write<Chip, YM_ADDRESS_A, 16>(offset, data, mem_mask);
-}
-template <int Chip, int Bits>
-requires(Bits == 8) void ym2610_data_a_write(u32 offset, u32 data) {
-    ym2610_port_write<Chip, YM_DATA_A, 8>(offset, data);
-}
-template <int Chip, int Bits>
-requires(Bits == 16) void ym2610_data_a_write(u32 offset, u32 data, u32 mem_mask) {
-    ym2610_port_write<Chip, YM_DATA_A, 16>(offset, data, mem_mask);
-}
-template <int Chip, int Bits>
-requires(Bits == 8) void ym2610_address_b_write(u32 offset, u32 data) {
-    ym2610_port_write<Chip, YM_ADDRESS_B, 8>(offset, data);
-}
-template <int Chip, int Bits>
-requires(Bits == 16) void ym2610_address_b_write(u32 offset, u32 data, u32 mem_mask) {
-    ym2610_port_write<Chip, YM_ADDRESS_B, 16>(offset, data, mem_mask);
-}
-template <int Chip, int Bits>
-requires(Bits == 8) void ym2610_data_b_write(u32 offset, u32 data) {
-    ym2610_port_write<Chip, YM_DATA_B, 8>(offset, data);
-}
-template <int Chip, int Bits>
-requires(Bits == 16) void ym2610_data_b_write(u32 offset, u32 data, u32 mem_mask) {
-    ym2610_port_write<Chip, YM_DATA_B, 16>(offset, data, mem_mask);
+template <int Chip, int Bits, typename... KeepMask>
+requires Ym2610Lane<Bits, KeepMask...>
+void ym2610_data_b_write(u32, u32 data, KeepMask... keep_mask) {
+    ym2610_lane_write<Chip, YM_DATA_B>(data, keep_mask...);
 }

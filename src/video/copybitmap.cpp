@@ -68,13 +68,16 @@ void copybitmap_core(PixelBitmap* dest, const PixelBitmap* source, bool flipx, b
 
 } // namespace
 
-void copybitmap(PixelBitmap* dest, const PixelBitmap* source, int flipx, int flipy, int sx, int sy,
-                const ClipRect* clip, int trans, u32 value) {
+namespace {
+
+// The copy modes as the workers take them: opaque and key-pen copies become their raw forms, and a key colour
+// becomes the key of its pen. The pen of a colour outside the palette shows nowhere: nothing is transparent
+// then.
+void map_copy_mode(int& trans, u32& value) {
     switch (trans) {
     case TRANS_OPAQUE: trans = TRANS_OPAQUE_RAW; break;
     case TRANS_KEYPEN: trans = TRANS_KEYPEN_RAW; break;
     case TRANS_KEYCOLOR: {
-        // The pen of a colour outside the palette shows nowhere: nothing is transparent then.
         const PenTable pens = palette_pens();
         if (value < pens.count) {
             value = pens.pens[value];
@@ -86,6 +89,13 @@ void copybitmap(PixelBitmap* dest, const PixelBitmap* source, int flipx, int fli
     }
     default: break;
     }
+}
+
+} // namespace
+
+void copybitmap(PixelBitmap* dest, const PixelBitmap* source, int flipx, int flipy, int sx, int sy,
+                const ClipRect* clip, int trans, u32 value) {
+    map_copy_mode(trans, value);
     copybitmap_worker(dest, source, flipx, flipy, sx, sy, clip, trans, value);
 }
 
@@ -127,17 +137,12 @@ ClipRect cut(ClipRect c, const ClipRect& to) {
 
 void copybitmap_scrolled(PixelBitmap* dest, const PixelBitmap* source, int rows, const int* row_scroll,
                          int cols, const int* col_scroll, const ClipRect* clip, int trans, u32 value) {
-    switch (trans) {
-    case TRANS_OPAQUE: trans = TRANS_OPAQUE_RAW; break;
-    case TRANS_KEYPEN: trans = TRANS_KEYPEN_RAW; break;
-    case TRANS_KEYCOLOR: {
-        const PenTable pens = palette_pens();
-        trans = value < pens.count ? TRANS_KEYPEN_RAW : TRANS_OPAQUE_RAW;
-        if (value < pens.count) value = pens.pens[value];
-        break;
-    }
-    default: break;
-    }
+    map_copy_mode(trans, value);
+    copybitmap_scrolled_worker(dest, source, rows, row_scroll, cols, col_scroll, clip, trans, value);
+}
+
+void copybitmap_scrolled_worker(PixelBitmap* dest, const PixelBitmap* source, int rows, const int* row_scroll,
+                                int cols, const int* col_scroll, const ClipRect* clip, int trans, u32 value) {
     const bool exchanged = Machine->orientation & ORIENT_SWAP_XY;
     const int sw = exchanged ? source->height : source->width,
               sh = exchanged ? source->width : source->height;

@@ -17,6 +17,10 @@ void copybitmap_worker(PixelBitmap* dest, const PixelBitmap* source, int flipx, 
 void copybitmap_scrolled(PixelBitmap* dest, const PixelBitmap* source, int rows, const int* row_scroll,
                          int cols, const int* col_scroll, const ClipRect* clip, int trans,
                          u32 transparent_value);
+// The mode already mapped; rows or columns of the source scroll apart and wrap around.
+void copybitmap_scrolled_worker(PixelBitmap* dest, const PixelBitmap* source, int rows, const int* row_scroll,
+                                int cols, const int* col_scroll, const ClipRect* clip, int trans,
+                                u32 transparent_value);
 void fill_rect(PixelBitmap* bitmap, u32 pen, const ClipRect* clip);
 void draw_cross_marker(PixelBitmap* bitmap, int x, int y, const ClipRect* clip);
 void plot_pixel_both(PixelBitmap* first, PixelBitmap* second, int x, int y, u32 pen);

@@ -62,9 +62,9 @@ ChunkRead read_chunk(FakeFileHandle* file, Chunk& chunk) {
         return ChunkRead::failed;
     }
     chunk.type[4] = 0;
-    // The data and its CRC must lie inside the file before anything is allocated for them.
+    // The data must lie inside the file before anything is allocated for it.
     const long rest = long(osd_file_size(file)) - osd_file_tell(file);
-    if (u64{length} + 4 > u64(std::max(rest, 0L))) {
+    if (u64{length} > u64(std::max(rest, 0L))) {
         LOG("Unexpected EOF in PNG file\n");
         return ChunkRead::failed;
     }

@@ -105,10 +105,19 @@ void tile_layer_pick_renderers(TileLayer* layer) {
         pick.template operator()<TILE_LAYER_TRANSPARENT_COLOR>();
     else
         pick.template operator()<TILE_LAYER_OPAQUE>();
+    const PixelBitmap* screen = Machine->screen_bitmap.get();
+    const int depth = screen ? screen->depth : Machine->depth;
+    switch (depth) {
+    case 15:
+    case 16: layer->blit = tile_layer_blit_block<16>; break;
+    case 32: layer->blit = tile_layer_blit_block<32>; break;
+    default: unsupported_depth(depth);
+    }
 }
 
+// The callback fills what it needs of tile_info; what it leaves stays from the tile before, as the pass
+// clears the record only once.
 void tile_layer_redraw_tile(TileLayer* layer, u32 cached_tile, u32 col, u32 row) {
-    tile_info = TileInfo{};
     layer->tile_get_info(layer->cached_to_memory[cached_tile]);
     const u32 flags = (tile_info.flags & ~3u) | layer->flip_map[tile_info.flags & 3];
     layer->tile_flags[cached_tile] =
@@ -117,6 +126,7 @@ void tile_layer_redraw_tile(TileLayer* layer, u32 cached_tile, u32 col, u32 row)
 
 PixelBitmap* tile_layer_update_cache(TileLayer* layer) {
     if (!layer) return nullptr;
+    tile_info = TileInfo{};
     for (u32 t = 0; t < layer->num_tiles; ++t)
         if (layer->tile_flags[t] == TILE_DIRTY)
             tile_layer_redraw_tile(layer, t, t % layer->cached_cols, t / layer->cached_cols);
@@ -169,35 +179,34 @@ void tile_copy(void* dest, const u16* source, const u8* classes, u8 mask, u8 val
     }
 }
 
-namespace {
-
 using SpanFn = void (*)(void*, const u16*, const u8*, u8, u8, int, u8*, u8, const Remap&);
 
-// The draw state of one call.
-struct Blit {
+struct TileDrawState {
     PixelBitmap* dest = nullptr;
     PixelBitmap* priority_bitmap = nullptr;
     SpanFn opaque = nullptr, masked = nullptr;
-    int bytes_per_pixel = 0;
     TileClip clip;
     u8 priority = 0;
     Remap remap{};
 };
 
+namespace {
+
 template <SpanKind K>
-void choose(Blit& b) {
+void choose(TileDrawState& b) {
     b.opaque = tile_copy<K, false>;
     b.masked = tile_copy<K, true>;
 }
 
-void run_copy(const Blit& b, TileLayer* layer, int x, int y, int left, int right, int top, int bottom,
-              int decision, u8 mask, u8 value) {
+template <int Bits>
+void run_copy(const TileDrawState& b, TileLayer* layer, int x, int y, int left, int right, int top,
+              int bottom, int decision, u8 mask, u8 value) {
     if (decision == 0 || left >= right) return;
     for (int line = top; line < bottom; ++line) {
         const int cy = line - y, cx = left - x;
         const u16* src = layer->pixmap->row<u16>(cy) + cx;
         const u8* cls = layer->transparency->row<u8>(cy) + cx;
-        void* d = b.dest ? b.dest->line[line] + size_t(left) * size_t(b.bytes_per_pixel) : nullptr;
+        void* d = b.dest ? b.dest->row<Pixel<Bits>>(line) + left : nullptr;
         u8* pri = b.priority_bitmap->row<u8>(line) + left;
         if (decision == 1)
             b.opaque(d, src, cls, mask, value, right - left, pri, b.priority, b.remap);
@@ -206,7 +215,10 @@ void run_copy(const Blit& b, TileLayer* layer, int x, int y, int left, int right
     }
 }
 
-void blit_block(const Blit& b, TileLayer* layer, int x, int y, u8 mask, u8 value) {
+} // namespace
+
+template <int Bits>
+void tile_layer_blit_block(const TileDrawState& b, TileLayer* layer, int x, int y, u8 mask, u8 value) {
     const int W = int(layer->cached_width), H = int(layer->cached_height);
     const int left = std::max(x, b.clip.left), right = std::min(x + W, b.clip.right);
     const int top = std::max(y, b.clip.top), bottom = std::min(y + H, b.clip.bottom);
@@ -230,8 +242,8 @@ void blit_block(const Blit& b, TileLayer* layer, int x, int y, u8 mask, u8 value
             }
             if (decision != run_decision) {
                 if (run_decision >= 0)
-                    run_copy(b, layer, x, y, std::max(left, x + run_start * tw), std::min(right, x + c * tw),
-                             band, band_end, run_decision, mask, value);
+                    run_copy<Bits>(b, layer, x, y, std::max(left, x + run_start * tw),
+                                   std::min(right, x + c * tw), band, band_end, run_decision, mask, value);
                 run_start = c;
                 run_decision = decision;
             }
@@ -239,6 +251,11 @@ void blit_block(const Blit& b, TileLayer* layer, int x, int y, u8 mask, u8 value
         band = band_end;
     }
 }
+
+template void tile_layer_blit_block<16>(const TileDrawState&, TileLayer*, int, int, u8, u8);
+template void tile_layer_blit_block<32>(const TileDrawState&, TileLayer*, int, int, u8, u8);
+
+namespace {
 
 // A scroll value reduced into 0 .. size.
 int reduce(int v, int size) {
@@ -258,12 +275,58 @@ void mask_and_value(const TileLayer* layer, int flags, u8& mask, u8& value) {
 
 } // namespace
 
+namespace {
+
+// Blits the layer at x = sx - W, sx, ... and y = sy - H, sy, ... until the draw's clip is covered.
+void tile_the_clip(const TileDrawState& b, TileLayer* layer, int sx, int sy, u8 mask, u8 value) {
+    const int W = int(layer->cached_width), H = int(layer->cached_height);
+    for (int y = sy - H; y < b.clip.bottom; y += H)
+        for (int x = sx - W; x < b.clip.right; x += W) layer->blit(b, layer, x, y, mask, value);
+}
+
+// A layer scrolled in groups along one axis (columns when along_x): each run of groups with one value is
+// drawn through a clip cut to the run, once at the fixed scroll and once a layer size before it. A group
+// whose value is TILE_SCROLL_SKIP is not drawn.
+void draw_scroll_groups(TileDrawState& b, TileLayer* layer, const TileClip& clip, bool along_x, int fixed,
+                        u8 mask, u8 value) {
+    const int W = int(layer->cached_width), H = int(layer->cached_height);
+    const int size = along_x ? W : H, other = along_x ? H : W;
+    const int groups = along_x ? layer->cached_scroll_cols : layer->cached_scroll_rows;
+    const std::vector<int>& values = along_x ? layer->cached_colscroll : layer->cached_rowscroll;
+    const int g = size / groups;
+    for (int t = 0; t < groups;) {
+        const int v = values[size_t(t)];
+        int n = 1;
+        while (t + n < groups && values[size_t(t + n)] == v) ++n;
+        if (v != TILE_SCROLL_SKIP) {
+            const int moving = reduce(v, other);
+            for (int shift = 0; shift <= size; shift += size) {
+                b.clip = clip;
+                int& lo = along_x ? b.clip.left : b.clip.top;
+                int& hi = along_x ? b.clip.right : b.clip.bottom;
+                lo = std::max(lo, fixed + g * t - shift);
+                hi = std::min(hi, fixed + g * (t + n) - shift);
+                if (lo >= hi) continue;
+                if (along_x)
+                    for (int y = moving - H; y < b.clip.bottom; y += H)
+                        layer->blit(b, layer, fixed - shift, y, mask, value);
+                else
+                    for (int x = moving - W; x < b.clip.right; x += W)
+                        layer->blit(b, layer, x, fixed - shift, mask, value);
+            }
+        }
+        t += n;
+    }
+}
+
+} // namespace
+
 void tile_layer_draw(PixelBitmap* dest, TileLayer* layer, int flags, u32 priority) {
     if (!layer || !layer->enable) return;
     PixelBitmap* pri = draw_state.priority_bitmap.get();
     if (!pri) return;
     tile_info = TileInfo{};
-    Blit b;
+    TileDrawState b;
     b.dest = dest;
     b.priority_bitmap = pri;
     b.priority = u8(priority);
@@ -278,7 +341,14 @@ void tile_layer_draw(PixelBitmap* dest, TileLayer* layer, int flags, u32 priorit
         case 32: alpha ? choose<SpanKind::alpha32>(b) : choose<SpanKind::remap32>(b); break;
         default: unsupported_depth(dest->depth);
         }
-        b.bytes_per_pixel = bitmap_bytes_per_pixel(dest->depth);
+        // The layer's blit steps through rows at the screen's pixel width; another width would land its
+        // spans at the wrong places.
+        const TileBlit fits =
+            pixel_bits(dest->depth) == 32 ? tile_layer_blit_block<32> : tile_layer_blit_block<16>;
+        if (layer->blit != fits) {
+            LOG("tile layer made for another pixel width than a depth %d bitmap\n", dest->depth);
+            return;
+        }
     }
     u8 mask, value;
     mask_and_value(layer, flags, mask, value);
@@ -295,51 +365,33 @@ void tile_layer_draw(PixelBitmap* dest, TileLayer* layer, int flags, u32 priorit
 
     const int W = int(layer->cached_width), H = int(layer->cached_height);
     const int rows = layer->cached_scroll_rows, cols = layer->cached_scroll_cols;
-    auto down_the_clip = [&](int x, int sy) {
-        for (int y = sy - H; y < b.clip.bottom; y += H) blit_block(b, layer, x, y, mask, value);
-    };
-    auto across_the_clip = [&](int sx, int y) {
-        for (int x = sx - W; x < b.clip.right; x += W) blit_block(b, layer, x, y, mask, value);
-    };
     if (rows == 1 && cols == 1) {
         b.clip = clip;
-        const int sx = reduce(layer->cached_rowscroll[0], W), sy = reduce(layer->cached_colscroll[0], H);
-        for (int y = sy - H; y < clip.bottom; y += H) across_the_clip(sx, y);
+        tile_the_clip(b, layer, reduce(layer->cached_rowscroll[0], W), reduce(layer->cached_colscroll[0], H),
+                      mask, value);
     } else if (rows == 1) {
-        const int sx = reduce(layer->cached_rowscroll[0], W);
-        const int g = W / cols;
-        for (int t = 0; t < cols;) {
-            const int v = layer->cached_colscroll[size_t(t)];
-            int n = 1;
-            while (t + n < cols && layer->cached_colscroll[size_t(t + n)] == v) ++n;
-            if (v != TILE_SCROLL_SKIP) {
-                const int sy = reduce(v, H);
-                for (int shift = 0; shift <= W; shift += W) {
-                    b.clip = clip;
-                    b.clip.left = std::max(clip.left, sx + g * t - shift);
-                    b.clip.right = std::min(clip.right, sx + g * (t + n) - shift);
-                    if (b.clip.left < b.clip.right) down_the_clip(sx - shift, sy);
-                }
-            }
-            t += n;
-        }
+        draw_scroll_groups(b, layer, clip, true, reduce(layer->cached_rowscroll[0], W), mask, value);
     } else if (cols == 1) {
-        const int sy = reduce(layer->cached_colscroll[0], H);
-        const int g = H / rows;
-        for (int t = 0; t < rows;) {
-            const int v = layer->cached_rowscroll[size_t(t)];
-            int n = 1;
-            while (t + n < rows && layer->cached_rowscroll[size_t(t + n)] == v) ++n;
-            const int sx = reduce(v, W);
-            for (int shift = 0; shift <= H; shift += H) {
-                b.clip = clip;
-                b.clip.top = std::max(clip.top, sy + g * t - shift);
-                b.clip.bottom = std::min(clip.bottom, sy + g * (t + n) - shift);
-                if (b.clip.top < b.clip.bottom) across_the_clip(sx, sy - shift);
-            }
-            t += n;
-        }
+        draw_scroll_groups(b, layer, clip, false, reduce(layer->cached_colscroll[0], H), mask, value);
     }
+}
+
+// Every destination pixel inside the clip whose cache pixel has the class drawn takes its value (depth 16) or
+// that value's colour (depths 15 and 32) and ORs the priority value into its priority byte.
+template <int Bits>
+void tile_layer_roz_draw(PixelBitmap* dest, TileLayer* layer, const RozWalk& walk, u8 mask, u8 value,
+                         u32 priority) {
+    PixelBitmap* pri = draw_state.priority_bitmap.get();
+    const Remap remap = current_remap();
+    const PixelBitmap& pixmap = *layer->pixmap;
+    const PixelBitmap& classes = *layer->transparency;
+    const bool raw = dest->depth == 16;
+    roz_walk(walk, [&](int x, int y, int column, int row) {
+        if ((classes.row<u8>(row)[column] & mask) != value) return;
+        const u32 v = pixmap.row<u16>(row)[column];
+        dest->row<Pixel<Bits>>(y)[x] = Pixel<Bits>(raw ? v : remap(v));
+        if (pri && x < pri->width && y < pri->height) pri->row<u8>(y)[x] |= u8(priority);
+    });
 }
 
 void tile_layer_draw_roz(PixelBitmap* dest, TileLayer* layer, u32 startx, u32 starty, s32 incxx, s32 incxy,
@@ -349,24 +401,11 @@ void tile_layer_draw_roz(PixelBitmap* dest, TileLayer* layer, u32 startx, u32 st
     u8 mask, value;
     mask_and_value(layer, flags, mask, value);
     if (dest->depth != 15 && dest->depth != 16 && dest->depth != 32) unsupported_depth(dest->depth);
-    PixelBitmap* pri = draw_state.priority_bitmap.get();
-    const Remap remap = current_remap();
     const RozMapping m{startx, starty, u32(incxx), u32(incxy), u32(incyx), u32(incyy)};
     const RozWalk walk = roz_prepare(layer->orientation, dest->width, dest->height, &layer->logical_clip, m,
                                      int(layer->cached_width), int(layer->cached_height), wraparound != 0);
-    const PixelBitmap& pixmap = *layer->pixmap;
-    const PixelBitmap& classes = *layer->transparency;
-    auto visit = [&]<int Bits>(int x, int y, int column, int row) {
-        if ((classes.row<u8>(row)[column] & mask) != value) return;
-        const u32 v = pixmap.row<u16>(row)[column];
-        if constexpr (Bits == 32)
-            dest->row<u32>(y)[x] = remap(v);
-        else
-            dest->row<u16>(y)[x] = u16(dest->depth == 16 ? v : remap(v));
-        if (pri && x < pri->width && y < pri->height) pri->row<u8>(y)[x] |= u8(priority);
-    };
     if (dest->depth == 32)
-        roz_walk(walk, [&](int x, int y, int c, int r) { visit.template operator()<32>(x, y, c, r); });
+        tile_layer_roz_draw<32>(dest, layer, walk, mask, value, priority);
     else
-        roz_walk(walk, [&](int x, int y, int c, int r) { visit.template operator()<16>(x, y, c, r); });
+        tile_layer_roz_draw<16>(dest, layer, walk, mask, value, priority);
 }

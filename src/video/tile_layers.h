@@ -51,7 +51,7 @@ constexpr int TILE_DRAW_ALPHA = 0x80;
 
 constexpr int MAX_TILE_SIDE = 32;
 
-// A column scroll group with this value is not drawn.
+// A row or column scroll group with this value is not drawn.
 constexpr int TILE_SCROLL_SKIP = int(0x80000000u);
 
 using TileGetInfo = void (*)(int memory_offset);
@@ -59,6 +59,9 @@ using TileMemoryOffset = u32 (*)(u32 col, u32 row, u32 num_cols, u32 num_rows);
 
 struct TileLayer;
 using TileRenderer = u8 (*)(TileLayer* layer, u32 x0, u32 y0, u32 flags);
+// What one draw call writes where: destination, span routines, clip and priority value.
+struct TileDrawState;
+using TileBlit = void (*)(const TileDrawState& draw, TileLayer* layer, int x, int y, u8 mask, u8 value);
 
 // Left, right, top, bottom in cache pixels; right and bottom exclusive.
 struct TileClip {
@@ -86,6 +89,7 @@ struct TileLayer {
     std::array<u32, 4> fgmask{}, bgmask{};
     std::array<std::vector<int>, 8> pen_to_pixel; // u + 32 * v for each pen in pen order
     TileRenderer draw_tile = nullptr;
+    TileBlit blit = nullptr; // for the screen's pixel width
     int cached_scroll_rows = 1, cached_scroll_cols = 1;
     std::vector<int> cached_rowscroll; // one a cache line
     std::vector<int> cached_colscroll; // one a cache column
@@ -142,4 +146,8 @@ void tile_layer_draw_roz(PixelBitmap* dest, TileLayer* layer, u32 startx, u32 st
 enum class CachedValue { pens, indices };
 template <int Type, CachedValue V>
 u8 tile_render(TileLayer* layer, u32 x0, u32 y0, u32 flags);
+// Ends the program when the screen's depth is not one that layers draw at.
 void tile_layer_pick_renderers(TileLayer* layer);
+// The layer's cache at (x, y) within the draw's clip, in runs of uniform tiles; Bits is the pixel width.
+template <int Bits>
+void tile_layer_blit_block(const TileDrawState& draw, TileLayer* layer, int x, int y, u8 mask, u8 value);

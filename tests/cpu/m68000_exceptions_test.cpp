@@ -48,6 +48,23 @@ TEST_F(M68000Test, ExceptionsStackTheRightAddress) {
     }
 }
 
+// The frame holds the PC in 24 bits: a TRAP in the last word of the address space stacks address 0, and
+// an odd jump to 1 stacks 1 - 2 as 0xFFFFFF.
+TEST_F(M68000Test, TheFrameHoldsTheMaskedPc) {
+    load(0xFFFFFE, {0x4E40}); // TRAP #0
+    row.set_reg(M68K_PC, 0xFFFFFE);
+    step();
+    EXPECT_EQ(pc(), vector_target(32));
+    EXPECT_EQ(stacked_pc(), 0u);
+
+    SetUp();
+    row.set_reg(M68K_A0, 1);
+    load(CODE, {0x4ED0}); // JMP (A0)
+    step();
+    EXPECT_EQ(pc(), vector_target(3));
+    EXPECT_EQ(stacked_pc(), 0xFFFFFFu);
+}
+
 TEST_F(M68000Test, DivisionByZeroStacksTheFlagsWithCarryCleared) {
     row.set_reg(M68K_SR, 0x270B); // N, V, C
     row.set_reg(M68K_D0, 0x1234);

@@ -2,8 +2,11 @@
 // accesses at odd addresses, and code that runs off its region or jumps where no memory backs it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/cpu_interface.h"
 #include "core/memory/memory.h"
+#include "core/memory/memory_control.h"
 #include "cpu/m68000/m68000_adapter.h"
 #include "cpu/m68000_machine.h"
 
@@ -46,6 +49,31 @@ TEST_F(M68000MachineTest, LongsAreTwoWordsHighFirst) {
     EXPECT_EQ(peek16(0x2002), 0x5678);
     EXPECT_EQ(reg(M68K_D0 + 2), 0x12345678u);
     EXPECT_EQ(peek16(0xFFFFE), 0xBEEF); // the word at the odd address lands on the even one
+}
+
+// RAM is reached without the slots' calls, so its byte lanes and the handlers beside it are checked here:
+// a long to a handler is two unit writes high first, a byte write keeps the other lane.
+TEST_F(M68000MachineTest, RamBytesAndHandlersBehindTheStockSlots) {
+    static std::vector<u32> writes;
+    writes.clear();
+    install_handler<Space::memory, Direction::write, 16>(
+        0, 0x200000, 0x2000FF, +[](u32 offset, u32 data, u32 keep) {
+            writes.insert(writes.end(), {offset, data, keep});
+        });
+    install_handler<Space::memory, Direction::read, 16>(
+        0, 0x200000, 0x2000FF, +[](u32 offset, u32) -> u32 { return 0xA500 | offset; });
+    m68000_core_entry.set_reg(M68K_A0, 0x200010);
+    m68000_core_entry.set_reg(M68K_A0 + 1, 0x3000);
+    m68000_core_entry.set_reg(M68K_D0, 0x11223344);
+    poke16(0x3000, 0x5678);
+    // MOVE.L D0,(A0); MOVE.B D0,1(A0); MOVE.B (A1),D2; MOVE.B 1(A1),D3; MOVE.W 2(A0),D4; MOVE.B D0,(A1)
+    load(CODE, {0x2080, 0x1140, 0x0001, 0x1411, 0x1629, 0x0001, 0x3828, 0x0002, 0x1280});
+    for (int i = 0; i < 6; ++i) m68000_core_entry.execute(0);
+    EXPECT_EQ(writes, (std::vector<u32>{8, 0x1122, 0, 9, 0x3344, 0, 8, 0x0044, 0xFF00}));
+    EXPECT_EQ(reg(M68K_D0 + 2) & 0xFF, 0x56u);
+    EXPECT_EQ(reg(M68K_D0 + 3) & 0xFF, 0x78u);
+    EXPECT_EQ(reg(M68K_D0 + 4) & 0xFFFF, 0xA509u);
+    EXPECT_EQ(peek16(0x3000), 0x4478);
 }
 
 TEST_F(M68000MachineTest, CodeThatLeavesItsMemoryStillRuns) {

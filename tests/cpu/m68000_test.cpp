@@ -245,6 +245,23 @@ TEST_F(M68000Test, WordAccessesIgnoreAddressBitZero) {
     EXPECT_EQ(addresses, (std::vector<u32>{0x2000, 0x2000}));
 }
 
+// A memory handler sees the PC past the whole instruction: LINK reads its displacement before it stacks
+// the frame pointer.
+TEST_F(M68000Test, LinkReadsItsDisplacementBeforeTheStackWrite) {
+    static u32 pc_at_write;
+    m68000_memory_slots().write32 = [](u32 address, u32 value) {
+        pc_at_write = m68000_core_entry.get_reg(M68K_PC);
+        Ram::write32(address, value);
+    };
+    row.set_reg(M68K_A0 + 6, 0x12345678);
+    load(CODE, {0x4E56, 0xFFF8}); // LINK A6,#-8
+    EXPECT_EQ(step(), 16);
+    EXPECT_EQ(pc_at_write, CODE + 4);
+    EXPECT_EQ(Ram::peek32(STACK - 4), 0x12345678u);
+    EXPECT_EQ(a(6), STACK - 4);
+    EXPECT_EQ(a(7), STACK - 12);
+}
+
 TEST_F(M68000Test, BranchesAndLoops) {
     load(CODE, {0x6700, 0x0010}); // BEQ.W not taken
     EXPECT_EQ(step(), 8);

@@ -89,8 +89,9 @@ TEST(M68020Exceptions, RteUnwindsAtMostSixteenThrowawayFrames) {
         Ram::poke16(a, 0x2000), Ram::poke32(a + 2, 0), Ram::poke16(a + 6, 0x1000);
     step();
     EXPECT_EQ(reg(PC), 0x4000u);
+    // The format error stacks the address after the RTE.
     const Frame f = frame_at(reg(SP));
-    EXPECT_EQ(f.pc, CODE);
+    EXPECT_EQ(f.pc, CODE + 2);
     EXPECT_EQ(f.format, 14u * 4);
 }
 
@@ -268,7 +269,7 @@ TEST(M68020Robustness, EveryWordOnEveryType) {
     Ram::flat().unmapped_from = Ram::space;
     Ram::open_window();
     m68020::m68k_core_execute(2000);
-    Ram::flat().unmapped_from = 0xFFFFFFFF;
+    Ram::flat().unmapped_from = FlatMemory::ALL_MAPPED;
     EXPECT_GE(m68020::m68k_core_cycles_used(), 2000);
 }
 

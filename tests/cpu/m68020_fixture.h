@@ -20,7 +20,7 @@ constexpr u32 CODE = 0x1000, STACK = 0x8000;
 // Resets a CPU of the type with the stack at STACK and PC at CODE, the given words there.
 inline void load(std::initializer_list<u16> words, int type = 4) {
     std::fill(Ram::flat().ram.begin(), Ram::flat().ram.end(), 0);
-    Ram::flat().unmapped_from = 0xFFFFFFFF;
+    Ram::flat().unmapped_from = FlatMemory::ALL_MAPPED;
     Ram::poke32(0, STACK);
     Ram::poke32(4, CODE);
     u32 a = CODE;

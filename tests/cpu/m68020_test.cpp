@@ -1,5 +1,6 @@
 // The 68020 core on flat RAM: the dispatch tables and their cycles, and a table of results for the
 // instructions and addressing forms that the 68020 adds.
+#include <span>
 #include <vector>
 
 #include "cpu/m68000/core020/opcode_rows.h"
@@ -158,7 +159,21 @@ TEST(M68020Table, RecordsIllegalWordsAndShiftCycles) {
         {0x0CB0, 26, 26, 9},
         {0x0C79, 20, 20, 6},
         {0x0C3A, 0, 0, 7},
-        {0x0CBB, 0, 0, 9}};
+        {0x0CBB, 0, 0, 9},
+        // ANDI.L to a register is 2 quicker than ORI.L on the 68000.
+        {0x0280, 14, 14, 2},
+        {0x0080, 16, 14, 2},
+        {0x0240, 8, 8, 2},
+        // JMP and JSR through an index; CHK2 and CMP2 take (d8,PC,Xn) at the cost of (d16,PC).
+        {0x4EF0, 12, 12, 7},
+        {0x4EB0, 22, 22, 7},
+        {0x4EBB, 22, 22, 7},
+        {0x4EF9, 12, 12, 4},
+        {0x4EA8, 18, 18, 5},
+        {0x00FB, 0, 0, 23},
+        {0x04FB, 0, 0, 23},
+        {0x02F0, 0, 0, 25},
+        {0x06FB, 0, 0, 67}};
     for (const Move& m : moves) {
         EXPECT_EQ(engine.cycle_tables[0][m.op], m.c000) << std::hex << m.op;
         EXPECT_EQ(engine.cycle_tables[1][m.op], m.c010) << std::hex << m.op;
@@ -213,6 +228,8 @@ struct AddedCase {
     std::vector<std::pair<u32, u8>> bytes_after;
     u32 ccr_mask = 0, ccr_after = 0;
 };
+
+void run_cases(std::span<const AddedCase> cases);
 
 TEST(M68020Instructions, WhatThe68020Adds) {
     const AddedCase cases[] = {
@@ -428,6 +445,145 @@ TEST(M68020Instructions, WhatThe68020Adds) {
          0x1F,
          0x0F},
     };
+    run_cases(cases);
+}
+
+TEST(M68020Instructions, DecimalFlagsFieldOffsetsAndArithmeticShifts) {
+    const AddedCase cases[] = {
+        // ABCD and SBCD: N is bit 7 of the result, Z only clears, V stays.
+        {"ABCD 0x01 + 0x99", {0xC101}, {{SR, 0x2704}, {0, 0x99}, {1, 0x01}}, {}, {{0, 0x00}}, {}, 0x1F, 0x15},
+        {"ABCD 0x45 + 0x45", {0xC101}, {{SR, 0x2702}, {0, 0x45}, {1, 0x45}}, {}, {{0, 0x90}}, {}, 0x1F, 0x0A},
+        {"ABCD 0xFF + 0xFF + X",
+         {0xC101},
+         {{SR, 0x2712}, {0, 0xFF}, {1, 0xFF}},
+         {},
+         {{0, 0x65}},
+         {},
+         0x1F,
+         0x13},
+        {"ABCD 0x2D + 0x69 corrects the whole sum",
+         {0xC101},
+         {{SR, 0x2700}, {0, 0x69}, {1, 0x2D}},
+         {},
+         {{0, 0xFC}},
+         {},
+         0x1F,
+         0x19},
+        {"SBCD 0x23 - 0x45", {0x8101}, {{SR, 0x2708}, {0, 0x23}, {1, 0x45}}, {}, {{0, 0x78}}, {}, 0x1F, 0x11},
+        {"SBCD 0x45 - 0x23 - X",
+         {0x8101},
+         {{SR, 0x2710}, {0, 0x45}, {1, 0x23}},
+         {},
+         {{0, 0x21}},
+         {},
+         0x1F,
+         0x00},
+        // NBCD: 0x9A less operand and X, the low digit A carried into the high one.
+        {"NBCD D0 of 0xFF with X",
+         {0x4800},
+         {{SR, 0x2717}, {0, 0x123456FF}},
+         {},
+         {{0, 0x123456FF}},
+         {},
+         0x1F,
+         0x0E},
+        {"NBCD D0 of 0x45", {0x4800}, {{SR, 0x2704}, {0, 0x45}}, {}, {{0, 0x55}}, {}, 0x1F, 0x11},
+        {"NBCD (A0) of 0x7F with X",
+         {0x4810},
+         {{SR, 0x2710}, {A0, 0x2000}},
+         {{0x2000, 0x7F}},
+         {},
+         {{0x2000, 0x20}},
+         0x1F,
+         0x11},
+        // PACK and UNPK step A7 by 2 a byte.
+        {"PACK -(A7),-(A7),#0",
+         {0x8F4F, 0x0000},
+         {{SP, 0x3000}},
+         {{0x2FFC, 0x03}, {0x2FFE, 0x04}},
+         {{SP, 0x2FFA}},
+         {{0x2FFA, 0x34}},
+         0,
+         0},
+        {"UNPK -(A7),-(A7),#0x3030",
+         {0x8F8F, 0x3030},
+         {{SP, 0x3000}},
+         {{0x2FFE, 0x34}},
+         {{SP, 0x2FFA}},
+         {{0x2FFC, 0x34}, {0x2FFA, 0x33}},
+         0,
+         0},
+        // BFFFO counts from the offset modulo 32 in a register.
+        {"BFFFO D1{D2:D0},D4 with D2 = 40",
+         {0xEDC1, 0x48A0},
+         {{0, 8}, {1, 0x00100000}, {2, 40}},
+         {},
+         {{4, 11}},
+         {},
+         0x0F,
+         0},
+        {"BFFFO D1{D2:D0},D4 with D2 = -1",
+         {0xEDC1, 0x48A0},
+         {{0, 8}, {1, 0x20000000}, {2, 0xFFFFFFFF}},
+         {},
+         {{4, 34}},
+         {},
+         0x0F,
+         0},
+        {"BFFFO D1{7:8},D4", {0xEDC1, 0x41C8}, {{1, 0x00040000}}, {}, {{4, 13}}, {}, 0x0F, 0},
+        {"BFFFO D1{31:32},D4 of zero", {0xEDC1, 0x47C0}, {{1, 0}}, {}, {{4, 63}}, {}, 0x0F, 0x04},
+        {"BFFFO (A0){D2:8},D4 with D2 = -8",
+         {0xEDD0, 0x48A8},
+         {{A0, 0x2001}, {2, 0xFFFFFFF8}},
+         {{0x2000, 0x80}},
+         {{4, 0xFFFFFFF8}},
+         {},
+         0x0F,
+         0x08},
+        {"BFINS D1,D0{28:8}", {0xEFC0, 0x1708}, {{0, 0}, {1, 0xAB}}, {}, {{0, 0xB000000A}}, {}, 0x0F, 0x08},
+        // ASR fills with the sign, ASL sets V when the sign changes on the way.
+        {"ASR.B D1,D0 by 8 of 0x80",
+         {0xE220},
+         {{0, 0x12345680}, {1, 8}},
+         {},
+         {{0, 0x123456FF}},
+         {},
+         0x1F,
+         0x19},
+        {"ASR.L D1,D0 by 40 of a negative",
+         {0xE2A0},
+         {{0, 0x80000000}, {1, 40}},
+         {},
+         {{0, 0xFFFFFFFF}},
+         {},
+         0x1F,
+         0x19},
+        {"ASR.W D1,D0 by 64 keeps X",
+         {0xE260},
+         {{SR, 0x2711}, {0, 0x8001}, {1, 64}},
+         {},
+         {{0, 0x8001}},
+         {},
+         0x1F,
+         0x18},
+        {"ASL.B #8,D0 of 0xFF", {0xE100}, {{0, 0xFF}}, {}, {{0, 0}}, {}, 0x1F, 0x17},
+        {"ASL.B #7,D0 of 0xFF", {0xEF00}, {{0, 0xFF}}, {}, {{0, 0x80}}, {}, 0x1F, 0x19},
+        {"ASL.B #7,D0 of 0x7F", {0xEF00}, {{0, 0x7F}}, {}, {{0, 0x80}}, {}, 0x1F, 0x1B},
+        {"ASL.W D1,D0 by 16 of 1", {0xE360}, {{0, 1}, {1, 16}}, {}, {{0, 0}}, {}, 0x1F, 0x17},
+        {"ASL.W D1,D0 by 17 of 1", {0xE360}, {{0, 1}, {1, 17}}, {}, {{0, 0}}, {}, 0x1F, 0x06},
+        {"ASL.W (A0) of 0x4000",
+         {0xE1D0},
+         {{A0, 0x2000}},
+         {{0x2000, 0x40}},
+         {},
+         {{0x2000, 0x80}, {0x2001, 0}},
+         0x1F,
+         0x0A},
+    };
+    run_cases(cases);
+}
+
+void run_cases(std::span<const AddedCase> cases) {
     for (const AddedCase& c : cases) {
         load({});
         u32 a = CODE;

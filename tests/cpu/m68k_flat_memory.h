@@ -15,8 +15,10 @@ struct FlatMemory {
     std::vector<u8> ram = std::vector<u8>(FLAT_SPACE + 8);
     std::vector<u32> writes; // addresses written, when recording
     bool record = false;
-    // Addresses from this one up read as 0xFF and ignore writes, like an empty bus.
-    u32 unmapped_from = 0xFFFFFFFF;
+    // Addresses from this one up read as 0xFF and ignore writes, like an empty bus; by default the whole
+    // 32-bit space is RAM.
+    static constexpr u64 ALL_MAPPED = u64{1} << 32;
+    u64 unmapped_from = ALL_MAPPED;
     int change_pc_calls = 0;
 };
 
@@ -69,7 +71,7 @@ struct FlatRam {
         OpcodeWindow& w = opcode_window();
         w.opcode_fetch_base = w.operand_fetch_base = flat().ram.data();
         w.start = 0;
-        w.size = flat().unmapped_from < space ? flat().unmapped_from : space;
+        w.size = flat().unmapped_from < space ? static_cast<u32>(flat().unmapped_from) : space;
     }
 
     static void install_memory_slots(M68kMemorySlots& s) {

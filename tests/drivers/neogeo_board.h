@@ -88,6 +88,7 @@ inline MachineSpec make_spec() {
 class NeoBoardTest : public ::testing::Test {
   protected:
     MachineSpec spec = make_spec();
+    static constexpr RomModule no_files[] = {rom_end()};
     GameEntry game{};
     int level = tracking_level();
     bool sound_started = false;
@@ -100,6 +101,7 @@ class NeoBoardTest : public ::testing::Test {
         stand_ins::reset();
         game.short_name = "neotest";
         game.spec = &spec;
+        game.roms = no_files; // the tests fill the regions themselves
         Machine->game_entry = &game;
         Machine->machine_spec = &spec;
         Machine->visible_rect = spec.visible_area;

@@ -255,7 +255,7 @@ PortDefaults port_defaults(const InputPortDef* defs) {
     PortDefaults out;
     for (const InputPortDef* d = defs; (d->type & IPT_TYPE_MASK) != IPT_END; ++d) {
         const u32 type = d->type & IPT_TYPE_MASK;
-        if (type == IPT_PORT) {
+        if (type == PORT_START) {
             out.value.push_back(0);
             out.covered.push_back(0);
             continue;

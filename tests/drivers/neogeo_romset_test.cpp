@@ -229,6 +229,34 @@ TEST_F(NeoRomSet, ACloneReplacesItsParentsFileOfTheSameRole) {
     EXPECT_EQ(region(0x92, 0, 512 * KB), file("ridhero", "ridh_v11.rom"));
 }
 
+TEST_F(NeoRomSet, TwoRecordsCarryASecondProgramAfterTheFirst) {
+    ASSERT_EQ(game_roms_fit(*neo_game_record("kof99")), 0);
+    std::vector<std::string> list = list_of("kof99");
+    ASSERT_GE(list.size(), 5u);
+    EXPECT_EQ(list[2], "region 9b 100000 15");
+    EXPECT_EQ(list[3], "load kof99_px.rom 0 100000 +swap");
+    EXPECT_EQ(list[4], "region 89 40000 0");
+    ASSERT_EQ(game_roms_fit(*neo_game_record("kof99p")), 0);
+    for (const std::string& line : list_of("kof99p")) EXPECT_EQ(line.find("region 9b"), std::string::npos);
+
+    // The clone reads the file from its parent's set, as any file of a role it does not hold itself.
+    put_small_cartridge("kof99");
+    put("kof99", "251-px.px", pattern(1 * MB, 20));
+    put("kof99n", "252-p1.p1", pattern(512 * KB, 21));
+    ASSERT_EQ(run("kof99n"), 0) << console;
+    list = list_of("kof99n");
+    EXPECT_EQ(list[1], "load 252-p1.p1 0 80000 +swap");
+    EXPECT_EQ(list[3], "load 251-px.px 0 100000 +swap");
+    EXPECT_EQ(region(0x9b), file("kof99", "251-px.px"));
+    region_free_all();
+
+    put("kof99", "251-px.px", pattern(1 * MB + 2, 20));
+    EXPECT_EQ(run("kof99"), 1);
+    EXPECT_NE(console.find("ERROR: 251-px.px is too large for its region (1048578 bytes, at most 1048576)"),
+              std::string::npos)
+        << console;
+}
+
 TEST_F(NeoRomSet, ATwoMegabyteProgramHasItsHalvesExchangedUnlessTheHeaderLeads) {
     for (const bool header_first : {false, true}) {
         SCOPED_TRACE(header_first);

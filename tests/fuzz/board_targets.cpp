@@ -314,6 +314,37 @@ void cheat_input(const u8* data, size_t size) {
     run(plan);
 }
 
+// The cheats are read, then switched on through the setup menu as a player does, so that their addresses,
+// types and values reach the memory writes: the menu opens, its cheat page is the fourth row from the end
+// (above the memory card, reset and return rows), and on the page of cheats the first rows are switched
+// one after the other. The first row is then chosen, which opens the value page of a cheat with a choice.
+void cheat_active_input(const u8* data, size_t size) {
+    RunPlan plan;
+    plan.cheat = 1;
+    plan.files.push_back({OSDF_CHEAT, "", "cheat.dat", bytes(data, size)});
+    int frame = 2;
+    const auto step = [&](u32 code) {
+        press(plan.keys, frame, code);
+        frame += 2;
+    };
+    step(KEYCODE_TAB);
+    for (int i = 0; i < 4; ++i) step(KEYCODE_UP);
+    step(KEYCODE_ENTER); // the cheat menu
+    step(KEYCODE_ENTER); // its first row: the cheats to switch
+    for (int row = 0; row < 6; ++row) {
+        step(KEYCODE_RIGHT);
+        step(KEYCODE_DOWN);
+    }
+    for (int row = 0; row < 6; ++row) step(KEYCODE_UP);
+    step(KEYCODE_ENTER);
+    frame += 8; // the cheats that are on act every frame, the menu open or not
+    // As many cancels as pages can be open, the value page included; one more than needed ends the run,
+    // as do the run's own.
+    for (int page = 0; page < 4; ++page) step(KEYCODE_ESC);
+    plan.frames = frame;
+    run(plan);
+}
+
 // The input is the high-score list, then after a zero byte the game's saved scores.
 void hiscore_input(const u8* data, size_t size) {
     const u8* split = static_cast<const u8*>(std::memchr(data, 0, size));

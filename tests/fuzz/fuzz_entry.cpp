@@ -13,10 +13,10 @@ const Target* select_target(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "-target=", 8) == 0) name = argv[i] + 8;
     if (name)
-        for (const Target& t : targets)
+        for (const Target& t : program_targets())
             if (std::strcmp(t.name, name) == 0) return &t;
     std::fprintf(stderr, "choose a reader with -target=NAME or VORN_FUZZ_TARGET; the readers are:");
-    for (const Target& t : targets) std::fprintf(stderr, " %s", t.name);
+    for (const Target& t : program_targets()) std::fprintf(stderr, " %s", t.name);
     std::fprintf(stderr, "\n");
     return nullptr;
 }

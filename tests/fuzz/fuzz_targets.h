@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "base/types.h"
@@ -34,21 +35,17 @@ void inp_input(const u8* data, size_t size);
 void cheat_input(const u8* data, size_t size);
 void hiscore_input(const u8* data, size_t size);
 
-inline constexpr Target targets[] = {
-    {"zip", nullptr, zip_input},
-    {"png", nullptr, png_input},
-    {"wav", nullptr, wav_input},
-    {"ini", nullptr, ini_input},
-    {"textdb", nullptr, textdb_input},
-    {"language", nullptr, language_input},
-    {"cart", board_prepare, cart_input},
-    {"state", board_prepare, state_input},
-    {"vorndef", board_prepare, vorndef_input},
-    {"vorncfg", board_prepare, vorncfg_input},
-    {"inp", board_prepare, inp_input},
-    {"cheat", board_prepare, cheat_input},
-    {"hiscore", board_prepare, hiscore_input},
-};
+void cheat_active_input(const u8* data, size_t size);
+
+// The host's own readers of what the user hands it, in a program of their own over the real host layer: the
+// command line and ini values through the real option tables, and the fitting of a ROM set's member names
+// and sizes from a folder or a ZIP directory.
+void host_prepare();
+void options_input(const u8* data, size_t size);
+void romfit_input(const u8* data, size_t size);
+
+// The targets of this program.
+std::span<const Target> program_targets();
 
 // The state file the demonstration's game saves at the given frame after its start.
 std::vector<u8> board_saved_state(int frame);

@@ -22,6 +22,10 @@ TEST(BoundedFormat, Conversions) {
     const char* volatile no_text = nullptr;
     EXPECT_EQ(fmt("%5s", no_text), "<NULL>");
     EXPECT_EQ(fmt("%-4d|", 7), "7   |");
+    // The zero flag pads with zeros whatever the side; so does it for fixed point.
+    EXPECT_EQ(fmt("%-05d|", 7), "00007|");
+    EXPECT_EQ(fmt("%-08.2f|%7.1f|%-6.1f|", 1.5, -2.25, 0.25), "00001.50|   -2.3|0.3   |");
+    EXPECT_EQ(fmt("%.3d %5.3d", 7, -7), "007  -007");
     EXPECT_EQ(fmt("%05d", -42), "-0042");
     EXPECT_EQ(fmt("%x %X %o %u", 255u, 255u, 8u, 42u), "ff FF 10 42");
     EXPECT_EQ(fmt("%.0f", 2.5), "3");
@@ -34,7 +38,7 @@ TEST(BoundedFormat, Conversions) {
     EXPECT_EQ(fmt("%wq%c%%", 'z'), "z%");
 }
 
-TEST(BoundedFormat, CutsAtTheBufferAndNeverStoresThroughN) {
+TEST(BoundedFormat, CutsAtTheBufferAndCountsThroughN) {
     char buffer[8];
     EXPECT_EQ(bounded_snprintf(buffer, sizeof buffer, "%s", "abcdefghijklmnopqrst"), 7);
     EXPECT_STREQ(buffer, "abcdefg");
@@ -42,8 +46,13 @@ TEST(BoundedFormat, CutsAtTheBufferAndNeverStoresThroughN) {
     EXPECT_EQ(bounded_snprintf(&untouched, 0, "abc"), 0);
     EXPECT_EQ(untouched, 'x');
     int count = 1234;
-    EXPECT_EQ(fmt("ab%n%d", &count, 9), "ab9");
-    EXPECT_EQ(count, 1234);
+    short small = 99;
+    EXPECT_EQ(fmt("ab%n%d%hn", &count, 9, &small), "ab9");
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(small, 3);
+    // The scanner keeps to the buffer as well: "%s" of 30 characters into 5 bytes.
+    EXPECT_EQ(bounded_snprintf(buffer, 5, "%s%d", "abcdefghijklmnopqrstuvwxyzabcd", 12345), 4);
+    EXPECT_STREQ(buffer, "abcd");
 }
 
 TEST(BoundedFormat, TwoColumnsFitTheConsole) {
@@ -67,6 +76,15 @@ TEST(BoundedFormat, TwoColumnsFitTheConsole) {
     print_two_columns(out, "ab", "cdefg");
     std::fclose(out);
     EXPECT_EQ(std::string(text, size), "a cd \nb ef \n  g  \n");
+    std::free(text);
+
+    // A text that opens with a line feed leaves its first row blank and reads nothing beyond its end.
+    setenv("COLUMNS", "80", 1);
+    out = open_memstream(&text, &size);
+    print_two_columns(out, "\nab", "x");
+    std::fclose(out);
+    EXPECT_EQ(std::string(text, size),
+              std::string(31, ' ') + "x" + std::string(47, ' ') + "\nab" + std::string(77, ' ') + "\n");
     std::free(text);
     unsetenv("COLUMNS");
 }

@@ -10,8 +10,10 @@
 
 #include "core/machine.h"
 #include "core/run_options.h"
+#include "host/file_contents.h"
 #include "host/file_layer.h"
 #include "host/option_registry.h"
+#include "host/program.h"
 
 namespace {
 
@@ -149,6 +151,25 @@ TEST_F(ConfigRun, CreatedConfigurationReadsBack) {
     file_layer_settings().rompath = "roms";
     ASSERT_GE(configure({"mslug"}, &status), 0);
     EXPECT_EQ(file_layer_settings().rompath, "my roms;other");
+}
+
+// A recording replaces the earlier one of its name only when the game has run and recorded its inputs.
+TEST_F(ConfigRun, ARecordingIsKeptOnlyOnceTheGameHasRun) {
+    std::filesystem::create_directories("inp");
+    write("inp/take.inp", "earlier");
+    int status = -1;
+    ASSERT_GE(configure({"mslug", "-record", "take"}, &status), 0);
+    ASSERT_NE(run_options.record, nullptr);
+    frontend_release(); // as after a start that failed: nothing behind the header
+    EXPECT_EQ(contents("inp/take.inp"), "earlier");
+    EXPECT_EQ(run_options.record, nullptr);
+
+    config_reset();
+    ASSERT_GE(configure({"mslug", "-record", "take"}, &status), 0);
+    const char frame[40] = {1, 2, 3};
+    osd_file_write(run_options.record, frame, sizeof frame);
+    frontend_release();
+    EXPECT_EQ(contents("inp/take.inp"), "mslug" + std::string(27, '\0') + std::string(frame, sizeof frame));
 }
 
 } // namespace

@@ -77,6 +77,26 @@ TEST_F(DisplayTest, AutomaticFrameskipFollowsTheMeasuredSpeed) {
     EXPECT_EQ(level, 11);
 }
 
+// The frame that ends a run of N frames, counted from the first frame after the first emulated second.
+TEST_F(DisplayTest, FramesToRunEndsTheRun) {
+    struct Case {
+        int frames_to_run, ending_frame; // 0: the run does not end
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 2}, Case{5, 4}, Case{0, 0}}) {
+        DisplayState& s = display_state();
+        s.average_start = 1;
+        s.frames_shown = 0;
+        s.quit_requested = false;
+        video_options().frames_to_run = c.frames_to_run;
+        int ended = 0;
+        for (int frame = 1; frame <= 8 && !ended; ++frame) {
+            osd_frame_done(nullptr, nullptr, 0);
+            if (s.quit_requested) ended = frame;
+        }
+        EXPECT_EQ(ended, c.ending_frame) << c.frames_to_run;
+    }
+}
+
 TEST_F(DisplayTest, BrightnessReadsBackTruncated) {
     osd_brightness_set(57);
     EXPECT_EQ(osd_brightness_get(), 56);

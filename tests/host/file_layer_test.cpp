@@ -101,6 +101,21 @@ TEST_F(FileLayer, OnlyRegularFilesOpen) {
     EXPECT_EQ(osd_fopen("demo", nullptr, OSDF_CONFIG, 1), nullptr); // never written over a directory
 }
 
+TEST_F(FileLayer, AMemberNamedWithABackslashIsListedAndLoadedUnderItsWholeName) {
+    write_bytes(dir / "roms/g.zip", build_zip({{"sub\\a.bin", bytes_of("x"), true}}));
+    std::vector<std::string> listed;
+    const auto note = [](const char* name, u32, void* out) {
+        static_cast<std::vector<std::string>*>(out)->push_back(name);
+    };
+    EXPECT_EQ(osd_rom_set_files("g", note, &listed), 1);
+    EXPECT_EQ(listed, std::vector<std::string>{"sub\\a.bin"});
+    EXPECT_EQ(open_rom("g", "a.bin"), nullptr);
+    FakeFileHandle* f = open_rom("g", "sub\\a.bin");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(read_all(f), bytes_of("x"));
+    osd_file_close(f);
+}
+
 TEST_F(FileLayer, SearchPathsSplitAndTheGameDirectoryComesFirst) {
     file_layer_settings().rompath = "roms;;" + dir / "more";
     file_layer_settings().game_directory = dir / "sets/";

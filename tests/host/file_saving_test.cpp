@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -197,6 +198,110 @@ TEST_F(FileSaving, TheIniFileIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"vorn.ini"}));
     rc_free_values(path_option_table());
     rc_struct_free(std::move(registry));
+}
+
+TEST_F(FileSaving, TwoSavesOfOneFileAtOnceLeaveOneWritersWholeFile) {
+    const std::string path = dir / "nvram/demo.nv";
+    ASSERT_TRUE(save("demo", nullptr, OSDF_NVRAM, "earlier"));
+    const std::string first(64 * 1024, 'a'), second(48 * 1024, 'b');
+    FakeFileHandle* a = osd_fopen("demo", nullptr, OSDF_NVRAM, 1);
+    ASSERT_NE(a, nullptr);
+    osd_file_write(a, first.data(), 32 * 1024);
+    FakeFileHandle* b = osd_fopen("demo", nullptr, OSDF_NVRAM, 1);
+    ASSERT_NE(b, nullptr);
+    osd_file_write(b, second.data(), static_cast<int>(second.size()));
+    osd_file_write(a, first.data() + 32 * 1024, 32 * 1024);
+    EXPECT_EQ(osd_file_close(a), 0);
+    EXPECT_EQ(contents(path), first);
+    EXPECT_EQ(osd_file_close(b), 0);
+    EXPECT_EQ(contents(path), second);
+    EXPECT_EQ(names_in(dir / "nvram"), (std::vector<std::string>{"demo.nv"}));
+}
+
+TEST_F(FileSaving, ASaveThroughALinkUpdatesItsTargetAndKeepsTheModeAndGroup) {
+    const std::string real = dir / "elsewhere/demo.cfg";
+    fs::create_directories(dir / "elsewhere");
+    fs::create_directories(dir / "cfg");
+    write_bytes(real, bytes_of("earlier"));
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    const gid_t group = getgid() == 0 ? 1 : getgid(); // root may give the file any group
+    if (getuid() == 0) {
+        ASSERT_EQ(chown(real.c_str(), static_cast<uid_t>(-1), group), 0);
+    }
+    fs::create_symlink("../elsewhere/demo.cfg", dir / "cfg/demo.cfg");
+
+    EXPECT_TRUE(save("demo", nullptr, OSDF_CONFIG, "later"));
+    EXPECT_TRUE(fs::is_symlink(dir / "cfg/demo.cfg"));
+    EXPECT_EQ(contents(real), "later");
+    struct stat st {};
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (getuid() == 0) {
+        EXPECT_EQ(st.st_gid, group);
+    }
+    EXPECT_EQ(names_in(dir / "elsewhere"), (std::vector<std::string>{"demo.cfg"}));
+}
+
+TEST_F(FileSaving, EmptyDirectoryOptionsMeanTheWorkingDirectory) {
+    // A name that nothing else uses, so that a file written at the root by mistake is this test's own.
+    const char* game = "vorn_working_dir_probe";
+    const std::string g = game;
+    struct Case {
+        int type;
+        const char* game;
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {OSDF_NVRAM, game, nullptr, g + ".nv"},
+        {OSDF_CONFIG, game, nullptr, g + ".cfg"},
+        {OSDF_STATE, game, nullptr, g + ".sta"},
+        {OSDF_INPUT_LOG, game, nullptr, g + ".inp"},
+        {OSDF_SNAPSHOT, game, game, g + ".png"},
+        {OSDF_HISCORE, game, nullptr, g + ".hi"},
+        {OSDF_MEMCARD, nullptr, "vorn_probe.card", "vorn_probe.card"},
+    };
+    FileLayerSettings& s = file_layer_settings();
+    s.cfg_directory = s.nvram_directory = s.memcard_directory = s.input_directory = "";
+    s.hiscore_directory = s.state_directory = s.snapshot_directory = "";
+    struct InDirectory {
+        fs::path previous = fs::current_path();
+        explicit InDirectory(const fs::path& to) { fs::current_path(to); }
+        ~InDirectory() { fs::current_path(previous); }
+    } here(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_TRUE(save(c.game, c.name, c.type, "here"));
+        EXPECT_EQ(contents(dir / c.file), "here");
+        EXPECT_FALSE(fs::exists("/" + c.file));
+        fs::remove("/" + c.file);
+        if (c.type == OSDF_SNAPSHOT) continue; // snapshots are only written
+        FakeFileHandle* f = osd_fopen(c.game, c.name, c.type, 0);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(osd_file_size(f), 4);
+        osd_file_close(f);
+    }
+}
+
+TEST_F(FileSaving, ARecordingNamedByAnAbsolutePathIsThatFile) {
+    const std::string name = dir / "elsewhere/take1";
+    fs::create_directories(dir / "elsewhere");
+    EXPECT_TRUE(save(name.c_str(), nullptr, OSDF_INPUT_LOG, "frames"));
+    EXPECT_EQ(contents(name + ".inp"), "frames");
+    FakeFileHandle* f = osd_fopen(name.c_str(), nullptr, OSDF_INPUT_LOG, 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(osd_file_size(f), 6);
+    osd_file_close(f);
+    EXPECT_FALSE(fs::exists(dir / "inp"));
+}
+
+TEST_F(FileSaving, ADiscardedSaveKeepsTheEarlierFile) {
+    ASSERT_TRUE(save("demo", nullptr, OSDF_INPUT_LOG, "earlier"));
+    FakeFileHandle* f = osd_fopen("demo", nullptr, OSDF_INPUT_LOG, 1);
+    ASSERT_NE(f, nullptr);
+    osd_file_write(f, "header", 6);
+    osd_file_discard(f);
+    EXPECT_EQ(contents(dir / "inp/demo.inp"), "earlier");
+    EXPECT_EQ(names_in(dir / "inp"), (std::vector<std::string>{"demo.inp"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "host/frontend.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -262,6 +263,12 @@ TEST_F(Frontend, MissingSetsAndClonesWithoutTheirOwnFiles) {
     EXPECT_EQ(romset_verify_report(clone, print_discard, nullptr), ROMSET_CLONE_MISSING);
     EXPECT_EQ(romset_is_missing(clone), 1);
     EXPECT_EQ(romset_is_missing(game), 0);
+    // The list of missing sets (a mode no option selects) names each game's parent, the BIOS too.
+    FrontendOptions missing;
+    missing.list_mode = 7;
+    EXPECT_EQ(run(missing, nullptr), "game      clone of  description\n--------  --------  -----------\n"
+                                     "tgamec    tgame     The \"Test\" Game (v2)\n"
+                                     "tnocrc    tbios     Unchecked Game\n");
     write_zip("tgamec", {{"prog2.bin", prog2}});
     EXPECT_EQ(run(verify(VERIFY_ROMS | VERIFY_REPORT_GOOD), "tgame*"),
               "romset tgame is good\nromset tgamec [tgame] is good\n2 romsets found, 2 were OK.\n");
@@ -318,6 +325,24 @@ TEST_F(Frontend, IdentifiesFilesArchiveMembersAndDirectories) {
     EXPECT_EQ(out.rfind(missing + ": ", 0), 0u) << out;
     EXPECT_NE(out.find("ERROR     " + missing), std::string::npos);
     EXPECT_EQ(result, 1);
+}
+
+// A named pipe would make the read wait for a writer for ever: it is named and passed over.
+TEST_F(Frontend, IdentificationPassesOverWhatIsNotAFile) {
+    const fs::path files = dir / "files";
+    write_file(files / "a.bin", prog);
+    ASSERT_EQ(mkfifo((files / "pipe").c_str(), 0600), 0);
+    std::vector<const GameEntry*> games = {&game, nullptr};
+    RomIdentifier id;
+    id.games = games.data();
+    const std::string text = capture([&](std::FILE* f) {
+        id.out = f;
+        romident_path(id, files.string().c_str(), true);
+        romident_path(id, (files / "pipe").string().c_str(), false);
+    });
+    const std::string skipped = (files / "pipe").string() + ": not a regular file, skipped\n";
+    EXPECT_EQ(text, "a.bin        = prog.bin      The \"Test\" Game (v1)\n" + skipped + skipped);
+    EXPECT_EQ(id.tally, 1);
 }
 
 TEST(FrontendWildcard, MatchesOnTheFirstEightCharacters) {

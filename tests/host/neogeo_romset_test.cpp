@@ -20,6 +20,7 @@
 #include "drivers/neogeo.h"
 #include "drivers/rom_list_text.h"
 #include "host/file_layer.h"
+#include "host/frontend.h"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +41,35 @@ void write_file(const fs::path& path, const std::vector<u8>& data) {
 
 void write_zip(const fs::path& path, const std::vector<ZipMember>& members) {
     write_file(path, build_zip(members));
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// -verifyroms over the program's game list: the result and what it printed.
+struct Verification {
+    int result;
+    std::string text;
+};
+
+Verification verify_roms(const char* pattern) {
+    FrontendOptions o;
+    o.verify_bits = VERIFY_ROMS;
+    std::vector<const GameEntry*> games;
+    for (const GameEntry* const* g = game_list; *g; ++g) games.push_back(*g);
+    games.push_back(nullptr);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int result = frontend_run(o, pattern, games.data(), out, err);
+    std::rewind(out);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text.push_back(static_cast<char>(c));
+    std::fclose(out);
+    std::fclose(err);
+    return {result, text};
 }
 
 class NeoRomSetOnDisk : public ::testing::Test {
@@ -156,6 +186,53 @@ TEST_F(NeoRomSetOnDisk, AnEmptyFileInAnArchiveIsNamedAndNothingLoads) {
     EXPECT_EQ(run("nam1975"), 1);
     EXPECT_NE(console.find("ERROR: n_m1.rom is empty"), std::string::npos) << console;
     EXPECT_EQ(region_base(0x81), nullptr);
+}
+
+// What a check of the sets calls good plays, and what cannot load is bad.
+TEST_F(NeoRomSetOnDisk, VerificationAgreesWithLoading) {
+    const fs::path parent = root / "roms" / "ridhero";
+    write_file(parent / "ridh_p1.rom", pattern(512 * KB, 30));
+    write_file(parent / "ridh_s1.rom", pattern(128 * KB, 31));
+    write_file(parent / "ridh_m1.rom", pattern(128 * KB, 32));
+    write_file(parent / "ridh_v1.rom", pattern(512 * KB, 33));
+    write_file(parent / "ridh_c1.rom", pattern(256 * KB, 34));
+    write_file(parent / "ridh_c2.rom", pattern(256 * KB, 35));
+
+    // Only the parent's set: the clone, whose program is its own, is not found and does not start.
+    Verification v = verify_roms("ridhero*");
+    EXPECT_EQ(v.result, 0) << v.text;
+    EXPECT_NE(v.text.find("romset ridhero is best available\n1 romsets found, 1 were OK.\n"),
+              std::string::npos)
+        << v.text;
+    EXPECT_EQ(v.text.find("ridheroh"), std::string::npos) << v.text;
+    EXPECT_EQ(run("ridhero"), 0) << console;
+    region_free_all();
+    EXPECT_EQ(run("ridheroh"), 1);
+    EXPECT_NE(console.find("ridheroh_p1.rom"), std::string::npos) << console;
+    region_free_all();
+
+    // With its program the clone is found; fix tiles and a sound program too large for their regions make
+    // both sets bad, and each file is reported once.
+    write_file(root / "roms" / "ridheroh" / "ridhh_p1.rom", pattern(512 * KB, 36));
+    write_file(parent / "ridh_s1.rom", pattern(256 * KB, 31));
+    write_file(parent / "ridh_m1.rom", pattern(300 * KB, 32));
+    file_layer_reset();
+    v = verify_roms("ridhero*");
+    EXPECT_EQ(v.result, 2) << v.text;
+    EXPECT_EQ(
+        count_of(v.text, "ERROR: ridh_s1.rom is too large for its region (262144 bytes, at most 131072)\n"),
+        1u)
+        << v.text;
+    EXPECT_EQ(
+        count_of(v.text, "ERROR: ridh_m1.rom is too large for its region (307200 bytes, at most 262144)\n"),
+        1u)
+        << v.text;
+    EXPECT_NE(v.text.find("romset ridhero is bad\n"), std::string::npos) << v.text;
+    EXPECT_NE(v.text.find("romset ridheroh [ridhero] is bad\n2 romsets found, 0 were OK.\n"),
+              std::string::npos)
+        << v.text;
+    EXPECT_EQ(run("ridhero"), 1);
+    EXPECT_EQ(run("ridheroh"), 1);
 }
 
 } // namespace

@@ -235,6 +235,15 @@ TEST_F(Run, EveryStartFailurePrintsOneLineAndUndoesWhatStarted) {
     }
 }
 
+TEST_F(Run, AMissingRomIsReportedAloneWithoutASecondLine) {
+    static const RomModule missing[] = {rom_region(16, 2), rom_load("gone.bin", 0, rom_length(16), 0x1234),
+                                        rom_end()};
+    game.roms = missing;
+    EXPECT_EQ(run(1), "gone.bin     NOT FOUND\nERROR: required files are missing, the game cannot be run.\n");
+    EXPECT_EQ(stand_ins::count("uisting_init"), stand_ins::count("ui_text_free"));
+    EXPECT_EQ(fake_host::frames_done(), 0);
+}
+
 TEST_F(Run, ColourDepthFollowsTheBoardAndTheOption) {
     struct Case {
         u32 flags;

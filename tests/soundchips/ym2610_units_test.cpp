@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/log_capture.h"
+#include "core/memory/memory.h"
 #include "sound_rig.h"
 #include "soundchips/ym2610_chip.h"
 
@@ -297,20 +298,24 @@ TEST(FmRegisters, TheThirdChannelsSpecialModeGivesEachOperatorItsFrequency) {
 TEST(Ym2610Ports, ReadsByAddressAndLaneWritesByMask) {
     Rig rig;
     ASSERT_TRUE(rig.start());
+    // Taken as the memory system takes them: a byte handler and the low lane of a 16-bit bus.
+    const read8_handler register_read = &ym2610_register_read<0, 8>;
+    const write16_handler address_a_lane = &ym2610_address_a_write<0, 16>;
+    const read16_handler status_b_lane = &ym2610_status_b_read<0, 16>;
     rig.write_a(0x02, 0x5a); // SSG register 2
     ym2610_write_port(0, YM_ADDRESS_A, 0x02);
-    EXPECT_EQ((ym2610_register_read<0, 8>(0)), 0x5au);
+    EXPECT_EQ(register_read(0), 0x5au);
     ym2610_write_port(0, YM_ADDRESS_A, 0xff);
-    EXPECT_EQ((ym2610_register_read<0, 8>(0)), 1u);
+    EXPECT_EQ(register_read(0), 1u);
     ym2610_write_port(0, YM_ADDRESS_A, 0x10);
-    EXPECT_EQ((ym2610_register_read<0, 8>(0)), 0u);
-    ym2610_address_a_write<0, 16>(0, 0x1b, 0x00ff); // the low lane is kept: ignored
+    EXPECT_EQ(register_read(0), 0u);
+    address_a_lane(0, 0x1b, 0x00ff); // the low lane is kept: ignored
     EXPECT_EQ(chip0().OPN.address, 0x10);
-    ym2610_address_a_write<0, 16>(0, 0x1b, 0xff00);
+    address_a_lane(0, 0x311b, 0xff00); // only the low byte reaches the chip
     EXPECT_EQ(chip0().OPN.address, 0x1b);
     ym2610_data_a_write<0, 8>(0, 0x40);
     EXPECT_EQ(chip0().deltaT.volume, 0x40);
-    EXPECT_EQ((ym2610_status_b_read<0, 16>(0, 0)), 0u);
+    EXPECT_EQ(status_b_lane(0, 0), 0u);
 }
 
 TEST(Ym2610Ssg, EnvelopeShapesRampAtTheirRate) {

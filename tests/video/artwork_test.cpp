@@ -145,3 +145,21 @@ TEST_F(Artwork, BackdropAddsToLitPixels) {
     EXPECT_EQ(artwork_bitmap()->row<u16>(0)[0], 16 + 16); // pen 0 is black: the backdrop alone
     EXPECT_EQ(artwork_bitmap()->row<u16>(0)[1], 16 + (31 << 10) + (1 << 5) + 16);
 }
+
+// With both pictures loaded the overlay tints the game over its backdrop; drawn from the game alone, the
+// overlay's first copy would cover every pixel of the backdrop.
+TEST_F(Artwork, AnOverlayTintsTheBackdropToo) {
+    start(15);
+    fake_host::put_file(OSDF_ARTWORK, "", "plain.png", plain({0, 0, 132})); // 5-bit blue 16
+    ASSERT_EQ(backdrop_from_file("plain", 0), 1);
+    const OverlayShape clear_film[] = {{-1, 0, 0, 0, 0, 0, 0, 0}}; // white, alpha 0
+    ASSERT_EQ(overlay_from_shapes(clear_film, 0), 1);
+    PixelBitmap* game = m.screen();
+    fill_rect(game, 0, nullptr);
+    game->row<u16>(0)[1] = 31 << 10;
+    artwork_render_frame(artwork_bitmap(), game);
+    // The white film shows grey of the brightness under it: the backdrop alone, (16 * 71) / 1000 = 1; red
+    // added to it, (31 * 222 + 16 * 71) / 1000 = 8.
+    EXPECT_EQ(guns(artwork_bitmap()->row<u16>(0)[0]), (Rgb{1, 1, 1}));
+    EXPECT_EQ(guns(artwork_bitmap()->row<u16>(0)[1]), (Rgb{8, 8, 8}));
+}

@@ -90,6 +90,17 @@ TEST(CopyBitmap, ScrolledBands) {
     copybitmap_scrolled(d, source.get(), 1, &dx, 1, &dy, nullptr, TRANS_OPAQUE, 0);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x) EXPECT_EQ(at(x, y), source->row<u16>((y + 1) % 6)[(x + 5) % 8]);
+    // The mode is mapped before the worker: a key colour becomes the key of its pen (pen 5 for colour 5),
+    // which the worker takes as it stands.
+    fill_rect(d, 63, nullptr);
+    const int still = 0;
+    copybitmap_scrolled(d, source.get(), 1, &still, 1, &still, nullptr, TRANS_KEYCOLOR, 5);
+    EXPECT_EQ(at(5, 0), 63);
+    EXPECT_EQ(at(6, 0), 6);
+    fill_rect(d, 63, nullptr);
+    copybitmap_scrolled_worker(d, source.get(), 1, &still, 1, &still, nullptr, TRANS_KEYPEN_RAW, 6);
+    EXPECT_EQ(at(5, 0), 5);
+    EXPECT_EQ(at(6, 0), 63);
     // Rows and columns at once draw nothing.
     fill_rect(d, 0, nullptr);
     const int two[2] = {1, 2};

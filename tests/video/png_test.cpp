@@ -273,12 +273,22 @@ TEST(Png, TruncatedFilesFailCleanly) {
         EXPECT_EQ(load(std::vector<u8>(whole.begin(), whole.begin() + long(length)), info), 0) << length;
         EXPECT_TRUE(info.image.empty());
     }
-    LogCapture log;
+    // A file that ends where a CRC should be, whole or in part, names the PNG and not the file.
+    // So does one that ends right after an empty chunk, where the next length should be.
     std::vector<u8> empty_chunk_then_end = signature;
     add_chunk(empty_chunk_then_end, "IHDR", header(3, 2, 8, 3));
     add_chunk(empty_chunk_then_end, "zeRo", {});
-    EXPECT_EQ(load(empty_chunk_then_end, info), 0);
-    EXPECT_NE(log.text().find("Unexpected EOF in PNG\n"), std::string::npos);
+    std::vector<u8> empty_chunk_without_crc = empty_chunk_then_end;
+    empty_chunk_without_crc.resize(empty_chunk_without_crc.size() - 4);
+    std::vector<u8> half_a_crc = signature;
+    add_chunk(half_a_crc, "IHDR", header(3, 2, 8, 3));
+    half_a_crc.resize(half_a_crc.size() - 2);
+    for (const std::vector<u8>* file : {&empty_chunk_then_end, &empty_chunk_without_crc, &half_a_crc}) {
+        LogCapture log;
+        EXPECT_EQ(load(*file, info), 0);
+        EXPECT_NE(log.text().find("Unexpected EOF in PNG\n"), std::string::npos) << log.text();
+        EXPECT_EQ(log.text().find("Unexpected EOF in PNG file\n"), std::string::npos) << log.text();
+    }
 }
 
 TEST(Png, MalformedFilesFailCleanly) {

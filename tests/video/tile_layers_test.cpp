@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "video/video_fixture.h"
@@ -167,6 +168,14 @@ TEST(TileLayers, ClassesPassesAndPriority) {
         for (int x = -BITMAP_MARGIN; x < SW + BITMAP_MARGIN; ++x) m.vm.screen()->row<u16>(y)[x] = 0xffff;
     tile_layer_draw(m.vm.screen(), m.layer, TILE_DRAW_IGNORE_TRANSPARENCY, 0);
     for (int x = 0; x < SW; ++x) ASSERT_EQ(m.vm.screen()->row<u16>(5)[x] == 0xffff, x / TW == 2) << x;
+    // So is a row group: with one group a tile row high, row group 3 holds lines 12-15.
+    tile_layer_set_scroll_cols(m.layer, 1);
+    tile_layer_set_scroll_rows(m.layer, ROWS);
+    tile_layer_set_scrollx(m.layer, 3, int(0x80000000u));
+    for (int y = -BITMAP_MARGIN; y < SH + BITMAP_MARGIN; ++y)
+        for (int x = -BITMAP_MARGIN; x < SW + BITMAP_MARGIN; ++x) m.vm.screen()->row<u16>(y)[x] = 0xffff;
+    tile_layer_draw(m.vm.screen(), m.layer, TILE_DRAW_IGNORE_TRANSPARENCY, 0);
+    for (int y = 0; y < SH; ++y) ASSERT_EQ(m.vm.screen()->row<u16>(y)[5] == 0xffff, y / TH == 3) << y;
     // A disabled layer draws nothing.
     tile_layer_set_enable(m.layer, 0);
     m.vm.screen()->row<u16>(0)[0] = 0xffff;
@@ -245,4 +254,54 @@ TEST(TileLayers, ModelArithmeticAndChecks) {
     ASSERT_TRUE(l2);
     tile_layer_set_scrollx(l2, 0, 16);
     EXPECT_EQ(l2->cached_rowscroll[0], -16);
+}
+
+// The tile record is cleared once a refresh pass, not once a tile: what the callback leaves unset stays from
+// the tile before it.
+TEST(TileLayers, TileInfoIsClearedOncePerPass) {
+    VideoMachine vm;
+    vm.start(16, 0, 256, 0, 16, 8);
+    Machine->visible_rect = {0, 15, 0, 7};
+    ASSERT_EQ(tile_layer_system_init(), 0);
+    static std::array<u8, 64> pens{};
+    const TileGetInfo info = [](int offset) {
+        tile_info.pen_data = pens.data();
+        tile_info.pal_data = Machine->remapped_color_lut;
+        if (offset == 0) tile_info.priority = 5;
+    };
+    TileLayer* layer = tile_layer_create(info, tile_layer_scan_rows, TILE_LAYER_OPAQUE, 8, 8, 2, 1);
+    ASSERT_TRUE(layer);
+    const PixelBitmap* classes = tile_layer_transparency_bitmap(layer);
+    // Through the cache refresh, then through a draw that renders the dirty tiles itself.
+    tile_layer_update_cache(layer);
+    EXPECT_EQ(classes->row<u8>(0)[0], 5);
+    EXPECT_EQ(classes->row<u8>(0)[8], 5);
+    // A draw starts its own pass from a clear record: tile 1 alone, redrawn, has category 0.
+    tile_info.priority = 9;
+    tile_layer_mark_tile_dirty(layer, 1);
+    vm.screen()->row<u16>(0)[15] = 0xffff;
+    tile_layer_draw(vm.screen(), layer, 5, 0);
+    EXPECT_EQ(classes->row<u8>(7)[0], 5);
+    EXPECT_EQ(classes->row<u8>(7)[15], 0);
+    EXPECT_EQ(vm.screen()->row<u16>(0)[0], 0);
+    EXPECT_EQ(vm.screen()->row<u16>(0)[15], 0xffff);
+}
+
+// The span drawer is chosen when the layer is made, so a screen depth that layers cannot draw at stops the
+// program there.
+void create_on_a_depth_8_screen() {
+    VideoMachine vm;
+    vm.start(8, 0, 256, 0, 16, 8);
+    tile_layer_system_init();
+    static std::array<u8, 64> pens{};
+    const TileGetInfo info = [](int) {
+        tile_info.pen_data = pens.data();
+        tile_info.pal_data = Machine->remapped_color_lut;
+    };
+    tile_layer_create(info, tile_layer_scan_rows, TILE_LAYER_OPAQUE, 8, 8, 2, 1);
+    std::exit(0);
+}
+
+TEST(TileLayersDeathTest, AScreenDepthWithoutADrawerStopsTheCreation) {
+    EXPECT_EXIT(create_on_a_depth_8_screen(), ::testing::ExitedWithCode(1), "");
 }

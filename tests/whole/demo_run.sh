@@ -47,9 +47,9 @@ start() {
     vorn_window >/dev/null || fail "$name: no window appeared"
 }
 
-# finish <name>: Escape, then the run must end by itself with status 0.
+# finish <name> [signal]: Escape (or the signal), then the run must end by itself with status 0.
 finish() {
-    vorn_keys Escape || true
+    if [ -n "${2:-}" ]; then kill -s "$2" "$pid"; else vorn_keys Escape || true; fi
     local i status=0
     for i in $(seq 100); do
         kill -0 "$pid" 2>/dev/null || break
@@ -57,7 +57,7 @@ finish() {
     done
     if kill -0 "$pid" 2>/dev/null; then
         kill "$pid"
-        fail "$1: Escape did not end the run"
+        fail "$1: ${2:-Escape} did not end the run"
     fi
     wait "$pid" || status=$?
     pid=""
@@ -95,6 +95,13 @@ fi
 check pitch first.raw $rate || fail "the tune's pitch"
 check runs nvram/diggerma.nv 1 || fail "backup RAM after the first run"
 
+echo "== a run that cannot start keeps the earlier recording"
+cp inp/demo.inp "$work/kept.inp"
+if "$vorn" diggerma -record demo -rompath "$work/nosets" -window </dev/null >"$work/nostart.log" 2>&1; then
+    fail "a run without its set did not fail"
+fi
+cmp -s inp/demo.inp "$work/kept.inp" || fail "a run that never started replaced the earlier recording"
+
 echo "== second run: play the recording back"
 start second -playback demo
 vorn_pass_startup || true
@@ -125,6 +132,15 @@ else
     fail "no snapshot after loading the state"
 fi
 check sound third.raw $rate 2 || fail "no music after loading the state"
+
+echo "== hang-up: the run ends as on a termination request and saves its backup RAM"
+mkdir -p hup
+start hangup diggerma -nvram_directory hup
+vorn_pass_startup || true
+keys 1
+sleep 1
+finish hangup HUP
+check runs hup/diggerma.nv 1 || fail "no backup RAM after a hang-up"
 
 echo "== raster set: the backdrop changes colour halfway down"
 start raster neodrift

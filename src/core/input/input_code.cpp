@@ -286,18 +286,19 @@ int sequence_is_down(const CodeSequence& s) {
             if (group_down && group_count > 0) return 1;
             group_down = true, group_count = 0;
         } else {
-            // Every code is asked, also in a group already decided, so that a released key loses its memory:
-            // a modifier marked by a prompt's scan would otherwise stay marked as long as the key before it
-            // in the sequence is up, and Shift+F7 would keep reading as F7 without Shift. A code that names
-            // no entry of the table is never down.
-            bool down = code < table.size() && code_query_host(code);
-            if (code < table.size()) {
-                if (!down)
-                    table[code].memory = 0;
-                else if (table[code].memory && !invert)
-                    down = false; // a press already reported counts once, but a held key always fails a "not"
+            // Once a group has failed its later codes are not asked, so their flags stay as they are. A held
+            // key fails a "not" even when a once-only test already reported it: otherwise the Shift of a
+            // Shift+F7 that a prompt's scan saw would let the next Shift+F7 read as F7 without Shift.
+            if (group_down) {
+                bool down = code < table.size() && code_query_host(code);
+                if (code < table.size()) {
+                    if (!down)
+                        table[code].memory = 0;
+                    else if (table[code].memory && !invert)
+                        down = false;
+                }
+                if (down == invert) group_down = false;
             }
-            if (down == invert) group_down = false;
             invert = false;
             ++group_count;
         }

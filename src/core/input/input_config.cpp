@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/bits.h"
 #include "base/log.h"
 #include "core/common.h"
 #include "core/input/port_state.h"
@@ -39,29 +40,37 @@ ConfigState& config_state() {
     return s;
 }
 
-bool read_u8(FakeFileHandle* f, u8& v) { return osd_file_read(f, &v, 1) == 1; }
+// Fields are read a byte at a time; any short read fails the field.
+bool read_bytes(FakeFileHandle* f, u8* bytes, int n) {
+    for (int i = 0; i < n; ++i)
+        if (osd_file_read(f, bytes + i, 1) != 1) return false;
+    return true;
+}
 
 bool read_u16(FakeFileHandle* f, u16& v) {
-    u8 hi, lo;
-    if (!read_u8(f, hi) || !read_u8(f, lo)) return false;
-    v = static_cast<u16>(hi << 8 | lo);
+    u8 b[2];
+    if (!read_bytes(f, b, 2)) return false;
+    v = load_be16(b);
     return true;
 }
 
 bool read_u32(FakeFileHandle* f, u32& v) {
-    u16 hi, lo;
-    if (!read_u16(f, hi) || !read_u16(f, lo)) return false;
-    v = u32{hi} << 16 | lo;
+    u8 b[4];
+    if (!read_bytes(f, b, 4)) return false;
+    v = load_be32(b);
     return true;
 }
 
 bool write_u16(FakeFileHandle* f, u16 v) {
-    const u8 b[2] = {static_cast<u8>(v >> 8), static_cast<u8>(v)};
+    u8 b[2];
+    store_be16(b, v);
     return osd_file_write(f, b, 2) == 2;
 }
 
 bool write_u32(FakeFileHandle* f, u32 v) {
-    return write_u16(f, static_cast<u16>(v >> 16)) && write_u16(f, static_cast<u16>(v));
+    u8 b[4];
+    store_be32(b, v);
+    return osd_file_write(f, b, 4) == 4;
 }
 
 bool write_sequence(FakeFileHandle* f, const CodeSequence& s) {
@@ -71,8 +80,9 @@ bool write_sequence(FakeFileHandle* f, const CodeSequence& s) {
     return ok;
 }
 
-// A code the table holds, standard or appended: not a placeholder and not an operator.
-bool is_real_code(s64 code) { return code >= 0 && code < CODE_EMPTY; }
+// The codes that an old key part and joystick part are joined by: standard codes and "not". An appended host
+// code, a placeholder and an operator are not.
+bool joins(s64 code) { return (code >= 0 && code < STANDARD_CODE_COUNT) || code == CODE_NOT_OP; }
 
 // The file's format from its magic, or 0 when the magic is not ours.
 int read_format(FakeFileHandle* f, const char* stem, int first_version, int first_format) {
@@ -145,16 +155,15 @@ int config_read_old_codes(FakeFileHandle* f, CodeSequence& s, int& position, int
     ++read;
     s64 code = convert(old);
     if (code < 0) return -1;
-    // A real code of the joystick part replaces a "default" placeholder of the key part.
-    if (position == 1 && s.codes[0] == CODE_USE_DEFAULT && (is_real_code(code) || code == CODE_NOT_OP)) {
+    // A standard code of the joystick part replaces a "default" placeholder of the key part.
+    if (position == 1 && s.codes[0] == CODE_USE_DEFAULT && joins(code)) {
         position = 0;
         s.codes[0] = CODE_EMPTY;
     }
-    const bool first_is_real = is_real_code(s.codes[0]) || s.codes[0] == CODE_NOT_OP;
-    if ((position == 0 || first_is_real) && code != CODE_EMPTY) {
+    if ((position == 0 || joins(s.codes[0])) && code != CODE_EMPTY) {
         bool storing = true;
         if (position > 0) {
-            if (is_real_code(code) || code == CODE_NOT_OP)
+            if (joins(code))
                 store(CODE_OR_OP);
             else
                 storing = false;
@@ -323,7 +332,7 @@ int game_input_config_load() {
     if (FakeFileHandle* f = game ? osd_fopen(game->short_name, nullptr, OSDF_CONFIG, 0) : nullptr) {
         found = 1;
         const int format = read_format(f, GAME_MAGIC, 5, 5);
-        if (format && Machine->input_ports_default) read_game_body(f, format);
+        if (format) read_game_body(f, format);
         osd_file_close(f);
     }
     input_analog_start_all();
@@ -334,7 +343,7 @@ int game_input_config_load() {
 void game_input_config_save() {
     default_input_file_save();
     const GameEntry* game = Machine->game_entry;
-    if (!game || !Machine->input_ports || !Machine->input_ports_default) return;
+    if (!game) return;
     FakeFileHandle* f = osd_fopen(game->short_name, nullptr, OSDF_CONFIG, 1);
     if (!f) return;
     osd_file_write(f, GAME_MAGIC, MAGIC_LENGTH - 1);
@@ -343,7 +352,7 @@ void game_input_config_save() {
     const int n = port_entry_count(Machine->input_ports_default);
     write_u32(f, static_cast<u32>(n));
     for (int i = 0; i < n; ++i) config_write_port(f, Machine->input_ports_default[i]);
-    for (int i = 0; i < n; ++i) config_write_port(f, Machine->input_ports[i]);
+    for (int i = 0; i < n && Machine->input_ports; ++i) config_write_port(f, Machine->input_ports[i]);
     const CoinState& coins = common_state().coins;
     for (u32 counter : coins.counter) write_u32(f, counter);
     write_u32(f, coins.dispensed_tickets);

@@ -13,7 +13,8 @@
 #include "core/run_options.h"
 
 void recorded_word_write(FakeFileHandle* f, u16 v) {
-    const u8 bytes[2] = {static_cast<u8>(v >> 8), static_cast<u8>(v)};
+    u8 bytes[2];
+    store_be16(bytes, v);
     osd_file_write(f, bytes, 2);
 }
 
@@ -74,7 +75,7 @@ std::vector<InputPort> expand_port_list(const InputPortDef* defs) {
         }
         const u32 t = type_of(d->type);
         const u32 placeholder =
-            t == IPT_END || t == IPT_PORT || t == IPT_DIPSWITCH_NAME || t == IPT_DIPSWITCH_SETTING
+            t == IPT_END || t == PORT_START || t == IPT_DIPSWITCH_NAME || t == IPT_DIPSWITCH_SETTING
                 ? CODE_EMPTY
                 : CODE_USE_DEFAULT;
         const int group = is_analog(d->type) ? 2 : 1;
@@ -103,28 +104,39 @@ int port_entry_count(const InputPort* ports) {
     return n;
 }
 
+namespace {
+
+// An analog control's parameter entry stands right behind the control and takes its type from it.
+bool is_parameter_entry(const InputPort* entry) {
+    return type_of(entry->type) == IPT_EXTENSION && entry != Machine->input_ports;
+}
+u32 base_type(const InputPort* entry) { return is_parameter_entry(entry) ? entry[-1].type : entry->type; }
+
+// The default table's record for an entry: that of its base type, or for a parameter entry the increment
+// record after it; the end record when the table has none.
+const DefaultInputRecord* default_record_for(const InputPort* entry) {
+    const u32 key = base_type(entry) & (IPT_TYPE_MASK | IPF_PLAYER_MASK);
+    const DefaultInputRecord* r = default_input_table();
+    while (r->type != IPT_END && r->type != key) ++r;
+    return r->type != IPT_END && is_parameter_entry(entry) ? r + 1 : r;
+}
+
+} // namespace
+
 const CodeSequence& port_sequence_resolve(const InputPort* entry) {
     const InputPort* first = Machine->input_ports;
     while (entry->seq.codes[0] == CODE_USE_PREVIOUS && entry != first) --entry;
     if (entry->seq.codes[0] == CODE_USE_PREVIOUS) return EMPTY_SEQUENCE; // nothing before it to follow
-    const bool params = type_of(entry->type) == IPT_EXTENSION && entry != first;
-    const u32 base = params ? entry[-1].type : entry->type;
+    const u32 base = base_type(entry);
     if ((base & IPF_UNUSED) || ((base & IPF_CHEAT) && !run_options.cheat)) return EMPTY_SEQUENCE;
     if (entry->seq.codes[0] != CODE_USE_DEFAULT) return entry->seq;
-    const DefaultInputRecord* r = default_input_table();
-    while (r->type != IPT_END && r->type != (base & (IPT_TYPE_MASK | IPF_PLAYER_MASK))) ++r;
-    if (r->type == IPT_END) return r->seq;
-    return params ? r[1].seq : r->seq;
+    return default_record_for(entry)->seq;
 }
 
 const char* port_display_name(const InputPort* entry) {
     if (entry->name != IP_NAME_DEFAULT) return entry->name;
-    const bool params = type_of(entry->type) == IPT_EXTENSION && entry != Machine->input_ports;
-    const u32 base = (params ? entry[-1].type : entry->type) & (IPT_TYPE_MASK | IPF_PLAYER_MASK);
-    const DefaultInputRecord* r = default_input_table();
-    while (r->type != IPT_END && r->type != base) ++r;
-    if (r->type == IPT_END) return "";
-    return params ? r[1].name : r->name;
+    const DefaultInputRecord* r = default_record_for(entry);
+    return r->type == IPT_END ? "" : r->name;
 }
 
 const CodeSequence& ui_type_sequence(u32 type) {
@@ -182,10 +194,10 @@ void compute_entry(PortState& s, int port, InputPort* e, int index) {
         }
         return;
     }
-    // A locked coin slot ignores the coin entirely.
-    if (t >= IPT_COIN1 && t <= IPT_COIN4 && common_state().coins.lockout[t - IPT_COIN1]) return;
     const bool slot = index < MAX_INPUT_ENTRIES;
     if (sequence_is_down(port_sequence_resolve(e))) {
+        // A locked coin slot takes no coin; one inserted before the lockout finishes its pulse.
+        if (t >= IPT_COIN1 && t <= IPT_COIN4 && common_state().coins.lockout[t - IPT_COIN1]) return;
         const bool pressed_now = slot && !s.held[index];
         if ((e->type & IPF_RESETCPU) && pressed_now && !run_options.playback)
             cpu_drive_reset_line(0, IRQ_LINE_PULSE);
@@ -223,13 +235,15 @@ void recompute_port_values() {
     s.analog.fill(nullptr);
     InputPort* ports = Machine->input_ports;
     if (!ports || ports[0].type == IPT_END) return;
-    if (type_of(ports[0].type) != IPT_PORT) {
+    if (type_of(ports[0].type) != PORT_START) {
         LOG("Error in InputPort definition: expecting PORT_START\n");
         return;
     }
 
     // Joystick pass: when each direction went down.
+    int opened = 0;
     for (InputPort* e = ports; e->type != IPT_END; ++e) {
+        if (type_of(e->type) == PORT_START && ++opened > MAX_INPUT_PORTS) break;
         if (!is_joystick(e->type)) continue;
         const CodeSequence& codes = port_sequence_resolve(e);
         if (codes.codes[0] == CODE_EMPTY) continue;
@@ -248,12 +262,12 @@ void recompute_port_values() {
     for (int port = 0; port < MAX_INPUT_PORTS && e->type != IPT_END; ++port) {
         ++e;
         u16& value = s.value[port];
-        for (const InputPort* x = e; x->type != IPT_END && type_of(x->type) != IPT_PORT; ++x) {
+        for (const InputPort* x = e; x->type != IPT_END && type_of(x->type) != PORT_START; ++x) {
             const u32 t = type_of(x->type);
             if (t != IPT_DIPSWITCH_SETTING && t != IPT_EXTENSION)
                 value = static_cast<u16>((value & ~x->mask) | (x->default_value & x->mask));
         }
-        for (; e->type != IPT_END && type_of(e->type) != IPT_PORT; ++e, ++index)
+        for (; e->type != IPT_END && type_of(e->type) != PORT_START; ++e, ++index)
             compute_entry(s, port, e, index);
     }
 
@@ -266,7 +280,7 @@ void recompute_port_values() {
         int idx = 0, port = -1;
         for (InputPort* x = ports; x->type != IPT_END; ++x) {
             const u32 t = type_of(x->type);
-            if (t == IPT_PORT) {
+            if (t == PORT_START) {
                 ++port;
                 continue;
             }

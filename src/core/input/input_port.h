@@ -12,7 +12,7 @@
 enum PortType : u32 {
     IPT_CODED = 0, // a control with its own codes, in the IPT_EXTENSION entry after it
     IPT_END = 1,
-    IPT_PORT = 2, // opens the next port
+    PORT_START = 2, // opens the next port
     IPT_JOYSTICK_UP = 3,
     IPT_JOYSTICK_DOWN,
     IPT_JOYSTICK_LEFT,
@@ -126,7 +126,7 @@ struct InputPortDef {
     const char* name;
 };
 
-constexpr InputPortDef port_start() { return {0, 0, IPT_PORT, nullptr}; }
+constexpr InputPortDef port_start() { return {0, 0, PORT_START, nullptr}; }
 constexpr InputPortDef port_end() { return {0, 0, IPT_END, nullptr}; }
 constexpr InputPortDef port_bit(u16 mask, u16 default_value, u32 type, const char* name = IP_NAME_DEFAULT) {
     return {mask, default_value, type, name};
@@ -193,3 +193,16 @@ void input_analog_start_all(); // every analog control starts again at its defau
 void update_analog_port(int port);
 void analog_port_value(int port);
 u16 input_port_read(int port);
+
+// Read handlers of the ports for memory maps: the low 8 bits of a port on a byte bus, the whole port on a
+// 16-bit bus. The offset and the keep mask do not matter.
+template <int Port>
+u32 port_read_byte(u32) {
+    static_assert(Port >= 0 && Port < MAX_INPUT_PORTS);
+    return input_port_read(Port) & 0xff;
+}
+template <int Port>
+u32 port_read_word(u32, u32) {
+    static_assert(Port >= 0 && Port < MAX_INPUT_PORTS);
+    return input_port_read(Port);
+}

@@ -35,8 +35,10 @@ bool memory_address_space_init(int cpu, AddressSpaceTables& sp, Space space, int
     sp.l1 = level1_bits(sp.effective_bits);
     sp.l2 = sp.effective_bits - sp.l1;
     sp.address_mask = sp.space_mask();
-    sp.read.cells.assign(size_t{1} << sp.l1, HANDLER_UNMAPPED);
-    sp.write.cells.assign(size_t{1} << sp.l1, HANDLER_UNMAPPED);
+    if (!memory_cells_allocate(sp.read, sp.l1))
+        return memory_error_print("cpu #%d couldn't allocate read table\n", cpu);
+    if (!memory_cells_allocate(sp.write, sp.l1))
+        return memory_error_print("cpu #%d couldn't allocate write table\n", cpu);
     return true;
 }
 
@@ -61,8 +63,9 @@ bool memory_cpu_tables_init() {
         const int data_bits = cpunum_databus_width(cpu);
         const int bits = memory_address_bits_for_type(type, cpu);
         if (width_code(data_bits) == 0) return memory_error_print("cpu #%d has invalid memory width!\n", cpu);
-        memory_address_space_init(cpu, c.memory, Space::memory, bits, data_bits);
-        memory_address_space_init(cpu, c.port, Space::port, port_address_bits(), data_bits);
+        if (!memory_address_space_init(cpu, c.memory, Space::memory, bits, data_bits) ||
+            !memory_address_space_init(cpu, c.port, Space::port, port_address_bits(), data_bits))
+            return false;
         if (type == CPU_Z80 && !(cs.cpu_type & CPU_PORTS_16BIT)) c.port.address_mask = 0xFF;
     }
     return true;

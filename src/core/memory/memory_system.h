@@ -14,11 +14,24 @@
 constexpr int MEMORY_MAX_CPU = 8;
 constexpr int BANK_COUNT = 24;
 constexpr int MAX_RAM_BLOCKS = 63;
+constexpr int SUBTABLE_GROWTH = 8; // subtables added to a cell array at a time
+
+struct FreeDeleter {
+    void operator()(u8* p) const { std::free(p); }
+};
 
 struct LookupTable {
-    std::vector<u8> cells; // 2^L1 first-level cells, then the subtables of 2^L2 cells each
+    std::unique_ptr<u8, FreeDeleter> cells; // 2^L1 first-level cells, then the subtables of 2^L2 cells each
     int subtables_used = 0;
+    int subtables_allocated = 0;
 };
+
+// The cell arrays are made and grown by this function (realloc unless a test puts a failing one in place);
+// null when the memory cannot be had.
+using CellAllocator = void* (*)(void* old, size_t bytes);
+void memory_set_cell_allocator(CellAllocator allocator);
+// 2^l1 first-level cells of HANDLER_UNMAPPED and no subtables; false when they cannot be allocated.
+bool memory_cells_allocate(LookupTable& table, int l1);
 
 struct AddressSpaceTables {
     Space space = Space::memory;
@@ -67,10 +80,6 @@ struct BankInfo {
     u32 read_end = 0;
     u32 write_start = 0;
     u32 write_end = 0;
-};
-
-struct FreeDeleter {
-    void operator()(u8* p) const { std::free(p); }
 };
 
 // Zeroed host memory behind map ranges at or beyond the end of a CPU's program region.

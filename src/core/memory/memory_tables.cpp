@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "core/machine.h"
 #include "core/memory/memory_system.h"
 
 bool memory_error_print(const char* format, ...) {
@@ -20,10 +23,10 @@ void memory_refresh_selection() {
     if (st.selected < 0) return;
     CpuMemoryState& c = st.cpu[st.selected];
     MemorySelection& sel = memory_detail::bus.selection;
-    sel.cells[0][0] = c.memory.read.cells.data();
-    sel.cells[0][1] = c.memory.write.cells.data();
-    sel.cells[1][0] = c.port.read.cells.data();
-    sel.cells[1][1] = c.port.write.cells.data();
+    sel.cells[0][0] = c.memory.read.cells.get();
+    sel.cells[0][1] = c.memory.write.cells.get();
+    sel.cells[1][0] = c.port.read.cells.get();
+    sel.cells[1][1] = c.port.write.cells.get();
     sel.address_mask[0] = c.memory.address_mask;
     sel.address_mask[1] = c.port.address_mask;
     sel.hook = c.hook;
@@ -49,22 +52,56 @@ u8* memory_find_base(int cpu, u32 address) {
 
 namespace {
 
-// Makes first-level cell l1 refer to a subtable whose cells all hold the slot it held.
+CellAllocator& cell_allocator() {
+    static CellAllocator allocator = std::realloc;
+    return allocator;
+}
+
+// Makes first-level cell l1 refer to a subtable whose cells all hold the slot it held. The last subtable
+// that a cell can name is still made after the warning; there is none beyond it.
 bool make_subtable(AddressSpaceTables& sp, LookupTable& t, u32 l1) {
-    if (t.cells[l1] >= SUBTABLE_CELL) return true;
-    if (t.subtables_used == MAX_SUBTABLES) return memory_error_print("error: ran out of memory subtables\n");
-    const size_t sub = size_t{1} << sp.l2;
-    const size_t at = (size_t{1} << sp.l1) + t.subtables_used * sub;
-    t.cells.resize(at + sub, t.cells[l1]);
-    t.cells[l1] = static_cast<u8>(SUBTABLE_CELL + t.subtables_used++);
+    if (t.cells.get()[l1] >= SUBTABLE_CELL) return true;
+    if (t.subtables_used >= MAX_SUBTABLES - 1) {
+        memory_error_print("error: ran out of memory subtables\n");
+        if (t.subtables_used == MAX_SUBTABLES) return false;
+    }
+    const size_t level1 = size_t{1} << sp.l1, sub = size_t{1} << sp.l2;
+    if (t.subtables_used == t.subtables_allocated) {
+        const int allocated = t.subtables_allocated + SUBTABLE_GROWTH;
+        u8* grown = static_cast<u8*>(cell_allocator()(t.cells.get(), level1 + allocated * sub));
+        if (!grown) return memory_error_print("error: ran out of memory allocating memory subtable\n");
+        (void)t.cells.release(); // realloc has freed or kept it
+        t.cells.reset(grown);
+        t.subtables_allocated = allocated;
+        memory_refresh_selection();
+    }
+    u8* cells = t.cells.get();
+    std::memset(cells + level1 + t.subtables_used * sub, cells[l1], sub);
+    cells[l1] = static_cast<u8>(SUBTABLE_CELL + t.subtables_used++);
     return true;
 }
 
 u8* subtable_of(AddressSpaceTables& sp, LookupTable& t, u32 l1) {
-    return t.cells.data() + (size_t{1} << sp.l1) + ((t.cells[l1] & 63u) << sp.l2);
+    u8* cells = t.cells.get();
+    return cells + (size_t{1} << sp.l1) + ((cells[l1] & 63u) << sp.l2);
 }
 
 } // namespace
+
+void memory_set_cell_allocator(CellAllocator allocator) {
+    cell_allocator() = allocator ? allocator : std::realloc;
+}
+
+bool memory_cells_allocate(LookupTable& t, int l1) {
+    const size_t size = size_t{1} << l1;
+    u8* cells = static_cast<u8*>(cell_allocator()(nullptr, size));
+    if (!cells) return false;
+    std::memset(cells, HANDLER_UNMAPPED, size);
+    t.cells.reset(cells);
+    t.subtables_used = 0;
+    t.subtables_allocated = 0;
+    return true;
+}
 
 // The range [start, end] of the space gets the slot; a range that begins or ends inside a first-level cell
 // puts that cell's rest into a subtable with its old slot.
@@ -128,7 +165,7 @@ bool memory_table_fill_range(int cpu, Space space, Direction d, u32 start, u32 e
         }
         last = s64{l1e} - 1;
     }
-    for (s64 i = l1s; i <= last; ++i) t.cells[i] = cell;
+    for (s64 i = l1s; i <= last; ++i) t.cells.get()[i] = cell;
     memory_refresh_selection();
     return ok;
 }
@@ -314,6 +351,7 @@ bool port_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHand
 // or whose host pointer a driver asks for.
 bool memory_allocate_ram_blocks() {
     MemorySystem& st = memory_system();
+    if (!Machine->game_entry || !Machine->game_entry->roms) return true;
     for (int cpu = 0; cpu < st.cpu_count; ++cpu) {
         CpuMemoryState& c = st.cpu[cpu];
         const bool wide = c.memory.address_bits > 20;

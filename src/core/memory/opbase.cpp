@@ -17,7 +17,7 @@ struct Extent {
 
 // The run of addresses around a whose cells hold slot, found in the cells themselves.
 Extent slot_run(const AddressSpaceTables& sp, u32 a, u32 slot) {
-    const u8* cells = sp.read.cells.data();
+    const u8* cells = sp.read.cells.get();
     const int s = sp.unit_shift();
     const u32 level1 = 1u << sp.l1, sub = 1u << sp.l2;
     const u64 unit = u64{1} << s, cell_bytes = u64{sub} << s;

@@ -16,6 +16,7 @@
 #endif
 
 #include "base/bits.h"
+#include "core/common.h"
 #include "core/cpu_interface.h"
 #include "core/host_memory.h"
 #include "core/machine.h"
@@ -344,9 +345,10 @@ void region_post_process(const RomModule* header) {
 int rom_load_report(RomLoadState& st) {
     osd_loading_progress(nullptr);
     if (st.warnings == 0 && st.errors == 0) return 0;
-    if (st.errors)
+    if (st.errors) {
         st.message += "ERROR: required files are missing, the game cannot be run.\n";
-    else
+        common_state().startup_message_shown = 1;
+    } else
         st.message += "WARNING: the game might not run correctly.\n";
     std::fputs(st.message.c_str(), stdout);
     if (st.errors) {

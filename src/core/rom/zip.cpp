@@ -19,8 +19,8 @@ constexpr u64 END_RECORD_SIZE = 22;
 constexpr u64 DIRECTORY_ENTRY_SIZE = 46;
 constexpr u64 LOCAL_HEADER_SIZE = 30;
 constexpr u64 FIRST_WINDOW = 1024;
-// Compressed data is read in pieces this large: inflate runs its fast loop over long stretches of input.
-constexpr u32 INFLATE_PIECE = 16 * 1024 * 1024;
+// Compressed data is read in pieces of at most this many bytes.
+constexpr u32 INFLATE_PIECE = 16384;
 constexpr int ZIP_CACHE_SIZE = 5;
 
 constexpr const char* TEXT_FILESYSTEM = "Your filesystem seems to be corrupt, please check it";
@@ -37,11 +37,6 @@ ZipCache& cache() {
 
 bool seek_to(std::FILE* f, u64 pos) {
     return pos <= 0x7fffffffffffffff && std::fseek(f, static_cast<long>(pos), SEEK_SET) == 0;
-}
-
-const char* leaf_of(const std::string& name) {
-    const size_t slash = name.rfind('/');
-    return name.c_str() + (slash == std::string::npos ? 0 : slash + 1);
 }
 
 bool read_exact(std::FILE* f, u8* out, u64 n) { return n == 0 || std::fread(out, 1, n, f) == n; }
@@ -76,7 +71,7 @@ bool zip_find_end_record(ZipArchive& z) {
 }
 
 bool name_matches(const ZipEntry& e, const char* name) {
-    if (equal_nocase(leaf_of(e.name), name)) return true;
+    if (equal_nocase(zip_member_leaf(e.name), name)) return true;
     if (e.crc == 0) return false;
     char text[9];
     std::snprintf(text, sizeof text, "%08x", e.crc);
@@ -95,6 +90,11 @@ bool make_room(std::vector<u8>& out, u32 size) {
 }
 
 } // namespace
+
+const char* zip_member_leaf(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    return name.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
 
 void zip_report_error(const char* step, const char* text, const char* path) {
     std::printf("Error in zipfile %s\n%s\n", path, text);
@@ -234,9 +234,11 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
         LOG("inflateInit error: %d\n", init);
         return -1;
     }
-    // Filled by each read before inflate sees it.
-    const std::unique_ptr<u8[]> piece(new u8[std::min(compressed_size, INFLATE_PIECE)]);
+    // Raw deflate data may be read one byte beyond its end, so the last piece is offered with a zero byte
+    // behind it.
+    std::array<u8, INFLATE_PIECE + 1> piece;
     u32 left = compressed_size;
+    bool padded = false;
     for (;;) {
         if (stream.avail_in == 0) {
             if (left == 0) {
@@ -245,28 +247,26 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
                 return -1;
             }
             const u32 n = std::min(left, INFLATE_PIECE);
-            if (!read_exact(file, piece.get(), n)) {
+            if (!read_exact(file, piece.data(), n)) {
                 inflateEnd(&stream);
                 LOG("inflate error: compressed data could not be read\n");
                 return -1;
             }
             left -= n;
-            stream.next_in = piece.get();
-            stream.avail_in = n;
+            padded = left == 0;
+            piece[n] = 0;
+            stream.next_in = piece.data();
+            stream.avail_in = n + (padded ? 1 : 0);
         }
-        // With the last input in, zlib may skip keeping its window when the rest fits the output at once; it
-        // then reports a stream that cannot end in the room left as a buffer error, which the size checks
-        // below name.
-        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        int err = inflate(&stream, flush);
-        if (err == Z_BUF_ERROR && flush == Z_FINISH) err = Z_OK;
+        const int err = inflate(&stream, Z_NO_FLUSH);
         if (err == Z_STREAM_END) {
             const int end = inflateEnd(&stream);
             if (end != Z_OK) {
                 LOG("inflateEnd error: %d\n", end);
                 return -1;
             }
-            const u32 unread = left + stream.avail_in;
+            // The zero byte behind the data is not part of it.
+            const u32 unread = left + stream.avail_in - (padded && stream.avail_in != 0 ? 1 : 0);
             if (stream.total_out != uncompressed_size || unread != 0) {
                 LOG("zip size mismatch. %i\n", static_cast<int>(unread));
                 return -1;
@@ -276,11 +276,6 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
         if (err != Z_OK) {
             inflateEnd(&stream);
             LOG("inflate error: %d\n", err);
-            return -1;
-        }
-        if (stream.avail_in != 0 && stream.avail_out == 0) { // more output than the directory states
-            inflateEnd(&stream);
-            LOG("zip size mismatch. %i\n", static_cast<int>(left + stream.avail_in));
             return -1;
         }
     }
@@ -392,7 +387,7 @@ int zip_member_info(const char* zip_path, const char* name, u32& length, u32& cr
     if (!z) return -1;
     const ZipEntry* found = nullptr;
     while (const ZipEntry* e = zip_next_entry(*z)) {
-        if (equal_nocase(leaf_of(e->name), name)) {
+        if (equal_nocase(zip_member_leaf(e->name), name)) {
             found = e;
             break;
         }

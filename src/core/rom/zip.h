@@ -58,6 +58,10 @@ ZipArchive* zip_cache_open(const char* path);
 void zip_cache_release(ZipArchive* archive);
 void zip_cache_clear();
 
+// The part of a member's name after its last "/", by which members are found and listed. Archives name
+// folders with "/" only, so a backslash is part of a file's name.
+const char* zip_member_leaf(const std::string& name);
+
 // A member matches when its name after the last "/" equals name without regard to case, or when its CRC is
 // not 0 and written as "%08x" equals name. The member's CRC, checked against its data, goes to crc when
 // given.

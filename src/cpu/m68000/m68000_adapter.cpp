@@ -42,15 +42,6 @@ u32 isp_of(const M68000Context& c) { return (c.sr_high & SR_S) ? c.regs[15] : c.
 u32 usp_of(const M68000Context& c) { return (c.sr_high & SR_S) ? c.usp : c.regs[15]; }
 u32 sr_of(const M68000Context& c) { return (c.sr_high << 8) | m68k::ccr_bits(c.flags); }
 
-// An SR written from outside may change S either way; the stacks follow.
-void set_live_sr(u32 v) {
-    const bool was = supervisor(), now = v & 0x2000;
-    if (was && !now) cpu.isp = sp(), sp() = cpu.usp;
-    if (!was && now) cpu.usp = sp(), sp() = cpu.isp;
-    cpu.sr_high = (v >> 8) & 0xFF;
-    m68k::set_ccr_bits(cpu.flags, v);
-}
-
 bool takeable_level_pending() {
     const u32 level = cpu.int_level & 7;
     return level && (level == 7 || level > (cpu.sr_high & 7));
@@ -80,21 +71,9 @@ void m68000_post_load() {
 
 M68kMemorySlots& m68000_memory_slots() { return slots; }
 
-u32 m68000_bus_read32(u32 address) {
-    // Inside the memory that backs the code the long is read at once, halves exchanged from host order.
-    const u32 masked = address & ADDRESS_MASK;
-    if (!(masked & 1) && fetch_in_window(masked, 4)) {
-        const u32 host = load_unaligned<u32>(opcode_window().operand_fetch_base + masked);
-        return (host << 16) | (host >> 16);
-    }
-    const u32 high = read_word<mem16be_a24>(address);
-    return (high << 16) | read_word<mem16be_a24>(address + 2);
-}
+u32 m68000_bus_read32(u32 address) { return bus_read32(address); }
 
-void m68000_bus_write32(u32 address, u32 value) {
-    write_word<mem16be_a24>(address, value >> 16);
-    write_word<mem16be_a24>(address + 2, value & 0xFFFF);
-}
+void m68000_bus_write32(u32 address, u32 value) { bus_write32(address, value); }
 
 void m68000_bus_change_pc(u32 pc) {
     pc &= ADDRESS_MASK;
@@ -202,7 +181,7 @@ void m68000_set_reg(int number, unsigned value) {
     case M68K_SP:
     case M68K_ISP: (supervisor() ? sp() : cpu.isp) = value; return;
     case M68K_USP: (supervisor() ? cpu.usp : sp()) = value; return;
-    case M68K_SR: set_live_sr(value); return;
+    case M68K_SR: set_sr(value); return;
     case M68K_VBR: cpu.vbr = value; return;
     case M68K_SFC: cpu.sfc = value; return;
     case M68K_DFC: cpu.dfc = value; return;

@@ -70,22 +70,6 @@ void z80_reset(void* param) {
 
 void z80_exit() {}
 
-int z80_execute(int cycles) {
-    Z80Context& c = z80.ctx;
-    z80.icount = cycles - c.extra_cycles;
-    c.extra_cycles = 0;
-    do {
-        c.prev_pc = word(c.PC);
-        c.R++;
-        const u8 op = fetch_opcode();
-        charge(cycles_of(Z80_TABLE_MAIN, op));
-        z80_handlers_main[op]();
-    } while (z80.icount > 0);
-    z80.icount -= c.extra_cycles;
-    c.extra_cycles = 0;
-    return cycles - z80.icount;
-}
-
 void z80_burn(int cycles) {
     if (cycles <= 0) return;
     const int n = (cycles + 3) / 4;
@@ -115,11 +99,11 @@ void z80_set_cycle_table(int which, const void* table) {
 
 namespace {
 
-u32* pair_register(Z80Context& c, int number) {
-    u32* const pairs[] = {&c.PC, &c.SP, &c.AF,  &c.BC,  &c.DE,  &c.HL,
-                          &c.IX, &c.IY, &c.AF2, &c.BC2, &c.DE2, &c.HL2};
-    return number >= Z80_PC && number <= Z80_HL2 ? pairs[number - Z80_PC] : nullptr;
-}
+// The pairs by register number, PC to HL2.
+constexpr u32 Z80Context::*pair_fields[] = {
+    &Z80Context::PC, &Z80Context::SP, &Z80Context::AF,  &Z80Context::BC,  &Z80Context::DE,  &Z80Context::HL,
+    &Z80Context::IX, &Z80Context::IY, &Z80Context::AF2, &Z80Context::BC2, &Z80Context::DE2, &Z80Context::HL2};
+bool is_pair(int number) { return number >= Z80_PC && number <= Z80_HL2; }
 
 u8 visible_r(const Z80Context& c) { return static_cast<u8>((c.R & 0x7F) | (c.R2 & 0x80)); }
 
@@ -130,7 +114,7 @@ u32 stack_address(int number) { return word(z80.ctx.SP) + 2 * static_cast<u32>(-
 
 unsigned z80_get_reg(int number) {
     Z80Context& c = z80.ctx;
-    if (u32* pair = pair_register(c, number)) return word(*pair);
+    if (is_pair(number)) return word(c.*pair_fields[number - Z80_PC]);
     switch (number) {
     case Z80_R: return visible_r(c);
     case Z80_I: return c.I;
@@ -159,8 +143,8 @@ unsigned z80_get_reg(int number) {
 
 void z80_set_reg(int number, unsigned value) {
     Z80Context& c = z80.ctx;
-    if (u32* pair = pair_register(c, number)) {
-        set_word(*pair, value);
+    if (is_pair(number)) {
+        set_word(c.*pair_fields[number - Z80_PC], value);
         return;
     }
     const u8 byte = static_cast<u8>(value);
@@ -205,9 +189,9 @@ const char* z80_info(const void* context, int number) {
     constexpr std::size_t size = CpuInfoTexts::SIZE;
     static constexpr const char* pair_names[] = {
         "PC:", "SP:", "AF:", "BC:", "DE:", "HL:", "IX:", "IY:", "AF'", "BC'", "DE'", "HL'"};
-    const u32 pairs[] = {c.PC, c.SP, c.AF, c.BC, c.DE, c.HL, c.IX, c.IY, c.AF2, c.BC2, c.DE2, c.HL2};
-    if (number >= Z80_PC && number <= Z80_HL2) {
-        std::snprintf(out, size, "%s%04X", pair_names[number - Z80_PC], word(pairs[number - Z80_PC]));
+    if (is_pair(number)) {
+        std::snprintf(out, size, "%s%04X", pair_names[number - Z80_PC],
+                      word(c.*pair_fields[number - Z80_PC]));
         return out;
     }
     switch (number) {
@@ -228,7 +212,7 @@ const char* z80_info(const void* context, int number) {
         break;
     }
     case CPU_INFO_FLAGS: {
-        const u8 f = lo(const_cast<u32&>(c.AF));
+        const u8 f = static_cast<u8>(c.AF);
         const char letters[] = "SZ5H3PNC";
         for (int i = 0; i < 8; i++) out[i] = (f & (0x80 >> i)) ? letters[i] : '.';
         out[8] = 0;

@@ -72,8 +72,8 @@ void block() {
         }
         const u8 cl = lo(c.BC);
         const unsigned sum = static_cast<u8>(cl + step) + v;
-        const auto& parity_of_c = decrementing ? z80_blockio_dec : z80_blockio_inc;
-        const unsigned parity = parity_of_c[cl & 3][v & 3] ^ z80_blockio_b[static_cast<u8>(b + 1)] ^
+        const auto& parity_of_c = decrementing ? z80_blockio_flags.decrement : z80_blockio_flags.increment;
+        const unsigned parity = parity_of_c[cl & 3][v & 3] ^ z80_blockio_flags.b[static_cast<u8>(b + 1)] ^
                                 ((cl >> 2) & 1) ^ ((v >> 2) & 1);
         reg_f() = z80_flags_sz[b] | ((v & 0x80) ? N : 0) | (sum > 255 ? H | C : 0) | (parity ? P : 0);
         if (repeating && b) repeat<Op>();

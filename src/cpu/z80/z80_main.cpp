@@ -1,5 +1,6 @@
-// The unprefixed opcode page, written once over the register that stands in for HL: HL itself for the main
-// page, IX and IY for the native entries of the DD and FD pages, whose other entries log and run unprefixed.
+// The unprefixed opcode page and the execute loop that runs it, written once over the register that stands
+// in for HL: HL itself for the main page, IX and IY for the native entries of the DD and FD pages, whose
+// other entries log and run unprefixed.
 #include <utility>
 
 #include "cpu/z80/z80_alu.h"
@@ -47,7 +48,7 @@ template <unsigned Op>
 }
 
 template <Idx X, unsigned Op>
-void op_x0() {
+[[gnu::always_inline]] inline void op_x0() {
     constexpr unsigned y = (Op >> 3) & 7, z = Op & 7, p = y >> 1, q = y & 1;
     Z80Context& c = z80.ctx;
     if constexpr (z == 0) {
@@ -154,7 +155,7 @@ void op_x0() {
 }
 
 template <Idx X, unsigned Op>
-void op_x1() {
+[[gnu::always_inline]] inline void op_x1() {
     constexpr unsigned y = (Op >> 3) & 7, z = Op & 7;
     if constexpr (Op == 0x76) {
         set_word(z80.ctx.PC, word(z80.ctx.PC) - 1);
@@ -171,7 +172,7 @@ void op_x1() {
 }
 
 template <Idx X, unsigned Op>
-void op_x2() {
+[[gnu::always_inline]] inline void op_x2() {
     constexpr unsigned y = (Op >> 3) & 7, z = Op & 7;
     if constexpr (z == 6)
         z80alu::alu8<y>(read8(memory_operand<X>()));
@@ -186,7 +187,7 @@ void op_x2() {
 }
 
 template <Idx X, unsigned Op>
-void op_x3() {
+[[gnu::always_inline]] inline void op_x3() {
     constexpr unsigned y = (Op >> 3) & 7, z = Op & 7, p = y >> 1, q = y & 1;
     Z80Context& c = z80.ctx;
     if constexpr (z == 0) {
@@ -262,7 +263,7 @@ void op_x3() {
 }
 
 template <Idx X, unsigned Op>
-void z80_op() {
+[[gnu::always_inline]] inline void z80_op() {
     if constexpr (Op < 0x40)
         op_x0<X, Op>();
     else if constexpr (Op < 0x80)
@@ -315,6 +316,282 @@ void z80_fd() {
 const Z80HandlerTable z80_handlers_main = Z80_PAGE_TABLE(z80_main);
 const Z80HandlerTable z80_handlers_dd = Z80_PAGE_TABLE(z80_dd);
 const Z80HandlerTable z80_handlers_fd = Z80_PAGE_TABLE(z80_fd);
+
+// The main page runs inside the loop, one case an opcode; the opcodes without effect go straight to the
+// test. EI, the DD and FD fallbacks and the prefixes reach the same instructions through
+// z80_handlers_main.
+[[gnu::flatten]] int z80_execute(int cycles) {
+    Z80Context& c = z80.ctx;
+    z80.icount = cycles - c.extra_cycles;
+    c.extra_cycles = 0;
+    do {
+        c.prev_pc = word(c.PC);
+        c.R++;
+        const u8 op = fetch_opcode();
+        charge(cycles_of(Z80_TABLE_MAIN, op));
+        switch (op) {
+        case 0x00:
+        case 0x40:
+        case 0x49:
+        case 0x52:
+        case 0x5B:
+        case 0x64:
+        case 0x6D:
+        case 0x7F: break;
+        case 0x01: z80_op<Idx::hl, 0x01>(); break;
+        case 0x02: z80_op<Idx::hl, 0x02>(); break;
+        case 0x03: z80_op<Idx::hl, 0x03>(); break;
+        case 0x04: z80_op<Idx::hl, 0x04>(); break;
+        case 0x05: z80_op<Idx::hl, 0x05>(); break;
+        case 0x06: z80_op<Idx::hl, 0x06>(); break;
+        case 0x07: z80_op<Idx::hl, 0x07>(); break;
+        case 0x08: z80_op<Idx::hl, 0x08>(); break;
+        case 0x09: z80_op<Idx::hl, 0x09>(); break;
+        case 0x0A: z80_op<Idx::hl, 0x0A>(); break;
+        case 0x0B: z80_op<Idx::hl, 0x0B>(); break;
+        case 0x0C: z80_op<Idx::hl, 0x0C>(); break;
+        case 0x0D: z80_op<Idx::hl, 0x0D>(); break;
+        case 0x0E: z80_op<Idx::hl, 0x0E>(); break;
+        case 0x0F: z80_op<Idx::hl, 0x0F>(); break;
+        case 0x10: z80_op<Idx::hl, 0x10>(); break;
+        case 0x11: z80_op<Idx::hl, 0x11>(); break;
+        case 0x12: z80_op<Idx::hl, 0x12>(); break;
+        case 0x13: z80_op<Idx::hl, 0x13>(); break;
+        case 0x14: z80_op<Idx::hl, 0x14>(); break;
+        case 0x15: z80_op<Idx::hl, 0x15>(); break;
+        case 0x16: z80_op<Idx::hl, 0x16>(); break;
+        case 0x17: z80_op<Idx::hl, 0x17>(); break;
+        case 0x18: z80_op<Idx::hl, 0x18>(); break;
+        case 0x19: z80_op<Idx::hl, 0x19>(); break;
+        case 0x1A: z80_op<Idx::hl, 0x1A>(); break;
+        case 0x1B: z80_op<Idx::hl, 0x1B>(); break;
+        case 0x1C: z80_op<Idx::hl, 0x1C>(); break;
+        case 0x1D: z80_op<Idx::hl, 0x1D>(); break;
+        case 0x1E: z80_op<Idx::hl, 0x1E>(); break;
+        case 0x1F: z80_op<Idx::hl, 0x1F>(); break;
+        case 0x20: z80_op<Idx::hl, 0x20>(); break;
+        case 0x21: z80_op<Idx::hl, 0x21>(); break;
+        case 0x22: z80_op<Idx::hl, 0x22>(); break;
+        case 0x23: z80_op<Idx::hl, 0x23>(); break;
+        case 0x24: z80_op<Idx::hl, 0x24>(); break;
+        case 0x25: z80_op<Idx::hl, 0x25>(); break;
+        case 0x26: z80_op<Idx::hl, 0x26>(); break;
+        case 0x27: z80_op<Idx::hl, 0x27>(); break;
+        case 0x28: z80_op<Idx::hl, 0x28>(); break;
+        case 0x29: z80_op<Idx::hl, 0x29>(); break;
+        case 0x2A: z80_op<Idx::hl, 0x2A>(); break;
+        case 0x2B: z80_op<Idx::hl, 0x2B>(); break;
+        case 0x2C: z80_op<Idx::hl, 0x2C>(); break;
+        case 0x2D: z80_op<Idx::hl, 0x2D>(); break;
+        case 0x2E: z80_op<Idx::hl, 0x2E>(); break;
+        case 0x2F: z80_op<Idx::hl, 0x2F>(); break;
+        case 0x30: z80_op<Idx::hl, 0x30>(); break;
+        case 0x31: z80_op<Idx::hl, 0x31>(); break;
+        case 0x32: z80_op<Idx::hl, 0x32>(); break;
+        case 0x33: z80_op<Idx::hl, 0x33>(); break;
+        case 0x34: z80_op<Idx::hl, 0x34>(); break;
+        case 0x35: z80_op<Idx::hl, 0x35>(); break;
+        case 0x36: z80_op<Idx::hl, 0x36>(); break;
+        case 0x37: z80_op<Idx::hl, 0x37>(); break;
+        case 0x38: z80_op<Idx::hl, 0x38>(); break;
+        case 0x39: z80_op<Idx::hl, 0x39>(); break;
+        case 0x3A: z80_op<Idx::hl, 0x3A>(); break;
+        case 0x3B: z80_op<Idx::hl, 0x3B>(); break;
+        case 0x3C: z80_op<Idx::hl, 0x3C>(); break;
+        case 0x3D: z80_op<Idx::hl, 0x3D>(); break;
+        case 0x3E: z80_op<Idx::hl, 0x3E>(); break;
+        case 0x3F: z80_op<Idx::hl, 0x3F>(); break;
+        case 0x41: z80_op<Idx::hl, 0x41>(); break;
+        case 0x42: z80_op<Idx::hl, 0x42>(); break;
+        case 0x43: z80_op<Idx::hl, 0x43>(); break;
+        case 0x44: z80_op<Idx::hl, 0x44>(); break;
+        case 0x45: z80_op<Idx::hl, 0x45>(); break;
+        case 0x46: z80_op<Idx::hl, 0x46>(); break;
+        case 0x47: z80_op<Idx::hl, 0x47>(); break;
+        case 0x48: z80_op<Idx::hl, 0x48>(); break;
+        case 0x4A: z80_op<Idx::hl, 0x4A>(); break;
+        case 0x4B: z80_op<Idx::hl, 0x4B>(); break;
+        case 0x4C: z80_op<Idx::hl, 0x4C>(); break;
+        case 0x4D: z80_op<Idx::hl, 0x4D>(); break;
+        case 0x4E: z80_op<Idx::hl, 0x4E>(); break;
+        case 0x4F: z80_op<Idx::hl, 0x4F>(); break;
+        case 0x50: z80_op<Idx::hl, 0x50>(); break;
+        case 0x51: z80_op<Idx::hl, 0x51>(); break;
+        case 0x53: z80_op<Idx::hl, 0x53>(); break;
+        case 0x54: z80_op<Idx::hl, 0x54>(); break;
+        case 0x55: z80_op<Idx::hl, 0x55>(); break;
+        case 0x56: z80_op<Idx::hl, 0x56>(); break;
+        case 0x57: z80_op<Idx::hl, 0x57>(); break;
+        case 0x58: z80_op<Idx::hl, 0x58>(); break;
+        case 0x59: z80_op<Idx::hl, 0x59>(); break;
+        case 0x5A: z80_op<Idx::hl, 0x5A>(); break;
+        case 0x5C: z80_op<Idx::hl, 0x5C>(); break;
+        case 0x5D: z80_op<Idx::hl, 0x5D>(); break;
+        case 0x5E: z80_op<Idx::hl, 0x5E>(); break;
+        case 0x5F: z80_op<Idx::hl, 0x5F>(); break;
+        case 0x60: z80_op<Idx::hl, 0x60>(); break;
+        case 0x61: z80_op<Idx::hl, 0x61>(); break;
+        case 0x62: z80_op<Idx::hl, 0x62>(); break;
+        case 0x63: z80_op<Idx::hl, 0x63>(); break;
+        case 0x65: z80_op<Idx::hl, 0x65>(); break;
+        case 0x66: z80_op<Idx::hl, 0x66>(); break;
+        case 0x67: z80_op<Idx::hl, 0x67>(); break;
+        case 0x68: z80_op<Idx::hl, 0x68>(); break;
+        case 0x69: z80_op<Idx::hl, 0x69>(); break;
+        case 0x6A: z80_op<Idx::hl, 0x6A>(); break;
+        case 0x6B: z80_op<Idx::hl, 0x6B>(); break;
+        case 0x6C: z80_op<Idx::hl, 0x6C>(); break;
+        case 0x6E: z80_op<Idx::hl, 0x6E>(); break;
+        case 0x6F: z80_op<Idx::hl, 0x6F>(); break;
+        case 0x70: z80_op<Idx::hl, 0x70>(); break;
+        case 0x71: z80_op<Idx::hl, 0x71>(); break;
+        case 0x72: z80_op<Idx::hl, 0x72>(); break;
+        case 0x73: z80_op<Idx::hl, 0x73>(); break;
+        case 0x74: z80_op<Idx::hl, 0x74>(); break;
+        case 0x75: z80_op<Idx::hl, 0x75>(); break;
+        case 0x76: z80_op<Idx::hl, 0x76>(); break;
+        case 0x77: z80_op<Idx::hl, 0x77>(); break;
+        case 0x78: z80_op<Idx::hl, 0x78>(); break;
+        case 0x79: z80_op<Idx::hl, 0x79>(); break;
+        case 0x7A: z80_op<Idx::hl, 0x7A>(); break;
+        case 0x7B: z80_op<Idx::hl, 0x7B>(); break;
+        case 0x7C: z80_op<Idx::hl, 0x7C>(); break;
+        case 0x7D: z80_op<Idx::hl, 0x7D>(); break;
+        case 0x7E: z80_op<Idx::hl, 0x7E>(); break;
+        case 0x80: z80_op<Idx::hl, 0x80>(); break;
+        case 0x81: z80_op<Idx::hl, 0x81>(); break;
+        case 0x82: z80_op<Idx::hl, 0x82>(); break;
+        case 0x83: z80_op<Idx::hl, 0x83>(); break;
+        case 0x84: z80_op<Idx::hl, 0x84>(); break;
+        case 0x85: z80_op<Idx::hl, 0x85>(); break;
+        case 0x86: z80_op<Idx::hl, 0x86>(); break;
+        case 0x87: z80_op<Idx::hl, 0x87>(); break;
+        case 0x88: z80_op<Idx::hl, 0x88>(); break;
+        case 0x89: z80_op<Idx::hl, 0x89>(); break;
+        case 0x8A: z80_op<Idx::hl, 0x8A>(); break;
+        case 0x8B: z80_op<Idx::hl, 0x8B>(); break;
+        case 0x8C: z80_op<Idx::hl, 0x8C>(); break;
+        case 0x8D: z80_op<Idx::hl, 0x8D>(); break;
+        case 0x8E: z80_op<Idx::hl, 0x8E>(); break;
+        case 0x8F: z80_op<Idx::hl, 0x8F>(); break;
+        case 0x90: z80_op<Idx::hl, 0x90>(); break;
+        case 0x91: z80_op<Idx::hl, 0x91>(); break;
+        case 0x92: z80_op<Idx::hl, 0x92>(); break;
+        case 0x93: z80_op<Idx::hl, 0x93>(); break;
+        case 0x94: z80_op<Idx::hl, 0x94>(); break;
+        case 0x95: z80_op<Idx::hl, 0x95>(); break;
+        case 0x96: z80_op<Idx::hl, 0x96>(); break;
+        case 0x97: z80_op<Idx::hl, 0x97>(); break;
+        case 0x98: z80_op<Idx::hl, 0x98>(); break;
+        case 0x99: z80_op<Idx::hl, 0x99>(); break;
+        case 0x9A: z80_op<Idx::hl, 0x9A>(); break;
+        case 0x9B: z80_op<Idx::hl, 0x9B>(); break;
+        case 0x9C: z80_op<Idx::hl, 0x9C>(); break;
+        case 0x9D: z80_op<Idx::hl, 0x9D>(); break;
+        case 0x9E: z80_op<Idx::hl, 0x9E>(); break;
+        case 0x9F: z80_op<Idx::hl, 0x9F>(); break;
+        case 0xA0: z80_op<Idx::hl, 0xA0>(); break;
+        case 0xA1: z80_op<Idx::hl, 0xA1>(); break;
+        case 0xA2: z80_op<Idx::hl, 0xA2>(); break;
+        case 0xA3: z80_op<Idx::hl, 0xA3>(); break;
+        case 0xA4: z80_op<Idx::hl, 0xA4>(); break;
+        case 0xA5: z80_op<Idx::hl, 0xA5>(); break;
+        case 0xA6: z80_op<Idx::hl, 0xA6>(); break;
+        case 0xA7: z80_op<Idx::hl, 0xA7>(); break;
+        case 0xA8: z80_op<Idx::hl, 0xA8>(); break;
+        case 0xA9: z80_op<Idx::hl, 0xA9>(); break;
+        case 0xAA: z80_op<Idx::hl, 0xAA>(); break;
+        case 0xAB: z80_op<Idx::hl, 0xAB>(); break;
+        case 0xAC: z80_op<Idx::hl, 0xAC>(); break;
+        case 0xAD: z80_op<Idx::hl, 0xAD>(); break;
+        case 0xAE: z80_op<Idx::hl, 0xAE>(); break;
+        case 0xAF: z80_op<Idx::hl, 0xAF>(); break;
+        case 0xB0: z80_op<Idx::hl, 0xB0>(); break;
+        case 0xB1: z80_op<Idx::hl, 0xB1>(); break;
+        case 0xB2: z80_op<Idx::hl, 0xB2>(); break;
+        case 0xB3: z80_op<Idx::hl, 0xB3>(); break;
+        case 0xB4: z80_op<Idx::hl, 0xB4>(); break;
+        case 0xB5: z80_op<Idx::hl, 0xB5>(); break;
+        case 0xB6: z80_op<Idx::hl, 0xB6>(); break;
+        case 0xB7: z80_op<Idx::hl, 0xB7>(); break;
+        case 0xB8: z80_op<Idx::hl, 0xB8>(); break;
+        case 0xB9: z80_op<Idx::hl, 0xB9>(); break;
+        case 0xBA: z80_op<Idx::hl, 0xBA>(); break;
+        case 0xBB: z80_op<Idx::hl, 0xBB>(); break;
+        case 0xBC: z80_op<Idx::hl, 0xBC>(); break;
+        case 0xBD: z80_op<Idx::hl, 0xBD>(); break;
+        case 0xBE: z80_op<Idx::hl, 0xBE>(); break;
+        case 0xBF: z80_op<Idx::hl, 0xBF>(); break;
+        case 0xC0: z80_op<Idx::hl, 0xC0>(); break;
+        case 0xC1: z80_op<Idx::hl, 0xC1>(); break;
+        case 0xC2: z80_op<Idx::hl, 0xC2>(); break;
+        case 0xC3: z80_op<Idx::hl, 0xC3>(); break;
+        case 0xC4: z80_op<Idx::hl, 0xC4>(); break;
+        case 0xC5: z80_op<Idx::hl, 0xC5>(); break;
+        case 0xC6: z80_op<Idx::hl, 0xC6>(); break;
+        case 0xC7: z80_op<Idx::hl, 0xC7>(); break;
+        case 0xC8: z80_op<Idx::hl, 0xC8>(); break;
+        case 0xC9: z80_op<Idx::hl, 0xC9>(); break;
+        case 0xCA: z80_op<Idx::hl, 0xCA>(); break;
+        case 0xCB: z80_op<Idx::hl, 0xCB>(); break;
+        case 0xCC: z80_op<Idx::hl, 0xCC>(); break;
+        case 0xCD: z80_op<Idx::hl, 0xCD>(); break;
+        case 0xCE: z80_op<Idx::hl, 0xCE>(); break;
+        case 0xCF: z80_op<Idx::hl, 0xCF>(); break;
+        case 0xD0: z80_op<Idx::hl, 0xD0>(); break;
+        case 0xD1: z80_op<Idx::hl, 0xD1>(); break;
+        case 0xD2: z80_op<Idx::hl, 0xD2>(); break;
+        case 0xD3: z80_op<Idx::hl, 0xD3>(); break;
+        case 0xD4: z80_op<Idx::hl, 0xD4>(); break;
+        case 0xD5: z80_op<Idx::hl, 0xD5>(); break;
+        case 0xD6: z80_op<Idx::hl, 0xD6>(); break;
+        case 0xD7: z80_op<Idx::hl, 0xD7>(); break;
+        case 0xD8: z80_op<Idx::hl, 0xD8>(); break;
+        case 0xD9: z80_op<Idx::hl, 0xD9>(); break;
+        case 0xDA: z80_op<Idx::hl, 0xDA>(); break;
+        case 0xDB: z80_op<Idx::hl, 0xDB>(); break;
+        case 0xDC: z80_op<Idx::hl, 0xDC>(); break;
+        case 0xDD: z80_op<Idx::hl, 0xDD>(); break;
+        case 0xDE: z80_op<Idx::hl, 0xDE>(); break;
+        case 0xDF: z80_op<Idx::hl, 0xDF>(); break;
+        case 0xE0: z80_op<Idx::hl, 0xE0>(); break;
+        case 0xE1: z80_op<Idx::hl, 0xE1>(); break;
+        case 0xE2: z80_op<Idx::hl, 0xE2>(); break;
+        case 0xE3: z80_op<Idx::hl, 0xE3>(); break;
+        case 0xE4: z80_op<Idx::hl, 0xE4>(); break;
+        case 0xE5: z80_op<Idx::hl, 0xE5>(); break;
+        case 0xE6: z80_op<Idx::hl, 0xE6>(); break;
+        case 0xE7: z80_op<Idx::hl, 0xE7>(); break;
+        case 0xE8: z80_op<Idx::hl, 0xE8>(); break;
+        case 0xE9: z80_op<Idx::hl, 0xE9>(); break;
+        case 0xEA: z80_op<Idx::hl, 0xEA>(); break;
+        case 0xEB: z80_op<Idx::hl, 0xEB>(); break;
+        case 0xEC: z80_op<Idx::hl, 0xEC>(); break;
+        case 0xED: z80_op<Idx::hl, 0xED>(); break;
+        case 0xEE: z80_op<Idx::hl, 0xEE>(); break;
+        case 0xEF: z80_op<Idx::hl, 0xEF>(); break;
+        case 0xF0: z80_op<Idx::hl, 0xF0>(); break;
+        case 0xF1: z80_op<Idx::hl, 0xF1>(); break;
+        case 0xF2: z80_op<Idx::hl, 0xF2>(); break;
+        case 0xF3: z80_op<Idx::hl, 0xF3>(); break;
+        case 0xF4: z80_op<Idx::hl, 0xF4>(); break;
+        case 0xF5: z80_op<Idx::hl, 0xF5>(); break;
+        case 0xF6: z80_op<Idx::hl, 0xF6>(); break;
+        case 0xF7: z80_op<Idx::hl, 0xF7>(); break;
+        case 0xF8: z80_op<Idx::hl, 0xF8>(); break;
+        case 0xF9: z80_op<Idx::hl, 0xF9>(); break;
+        case 0xFA: z80_op<Idx::hl, 0xFA>(); break;
+        case 0xFB: z80_op<Idx::hl, 0xFB>(); break;
+        case 0xFC: z80_op<Idx::hl, 0xFC>(); break;
+        case 0xFD: z80_op<Idx::hl, 0xFD>(); break;
+        case 0xFE: z80_op<Idx::hl, 0xFE>(); break;
+        case 0xFF: z80_op<Idx::hl, 0xFF>(); break;
+        }
+    } while (z80.icount > 0);
+    z80.icount -= c.extra_cycles;
+    c.extra_cycles = 0;
+    return cycles - z80.icount;
+}
 
 // A run of DD and FD bytes: each one after the first is logged and starts the prefix afresh, as the
 // unprefixed DD or FD would. The run is a loop, and memory full of prefixes still ends the instruction.

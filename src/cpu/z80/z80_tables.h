@@ -161,20 +161,29 @@ inline constexpr std::array<u16, 2048> z80_daa_table = [] {
     return t;
 }();
 
-// Parity helpers of the block I/O instructions: rows C & 3, columns value & 3 (P/V is the parity of the low
-// three bits of their sum with the step), and B.
-using Z80BlockIoTable = std::array<std::array<u8, 4>, 4>;
-constexpr Z80BlockIoTable z80_blockio_sum_parity(int step) {
-    Z80BlockIoTable t{};
+// P/V of the block I/O instructions is the parity of four bits: an entry of the increment or decrement
+// table (rows C & 3, columns value & 3: the parity of the low three bits of their sum with the step), the
+// entry of the B table, bit 2 of C and bit 2 of the value.
+using Z80BlockIoSumTable = std::array<std::array<u8, 4>, 4>;
+struct Z80BlockIoFlags {
+    Z80BlockIoSumTable increment, decrement;
+    Z80Table b;
+};
+
+constexpr Z80BlockIoSumTable z80_blockio_sum_parity(int step) {
+    Z80BlockIoSumTable t{};
     for (int row = 0; row < 4; row++)
         for (int column = 0; column < 4; column++)
             t[row][column] = z80_even_parity((row + column + step) & 7);
     return t;
 }
-inline constexpr Z80BlockIoTable z80_blockio_inc = z80_blockio_sum_parity(1);
-inline constexpr Z80BlockIoTable z80_blockio_dec = z80_blockio_sum_parity(-1);
-inline constexpr Z80Table z80_blockio_b = [] {
-    Z80Table t{};
-    for (unsigned b = 0; b < 256; b++) t[b] = z80_even_parity((b - 1) & 0xFF) ? 0 : 1;
-    return t;
-}();
+
+inline constexpr Z80BlockIoFlags z80_blockio_flags = {
+    z80_blockio_sum_parity(1),
+    z80_blockio_sum_parity(-1),
+    [] {
+        Z80Table t{};
+        for (unsigned b = 0; b < 256; b++) t[b] = z80_even_parity((b - 1) & 0xFF) ? 0 : 1;
+        return t;
+    }(),
+};

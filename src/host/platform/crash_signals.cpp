@@ -3,6 +3,7 @@
 #include "host/platform/crash_signals.h"
 
 #include <ucontext.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -62,7 +63,21 @@ void on_fatal_signal(int signal, siginfo_t* info, void* context) {
     std::raise(signal);
 }
 
+// The request is handed on to whoever handles termination: the window layer while it runs, else the
+// system's default, which ends the process.
+void on_hangup(int) { ::kill(::getpid(), SIGTERM); }
+
 } // namespace
+
+void hangup_signal_install() {
+    struct sigaction old {};
+    // A hang-up that was ignored when the program started (nohup) stays ignored.
+    if (sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = on_hangup;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
 
 void crash_signals_install(void (*report)(const CrashInfo& info)) {
     crash.report = report;

@@ -31,3 +31,7 @@ struct CrashInfo {
 
 // Runs report once, on a stack of its own, for the first fatal fault; then the fault ends the process.
 void crash_signals_install(void (*report)(const CrashInfo& info));
+
+// Closing the terminal (a hang-up) ends the program as a termination request does: a running game stops at
+// the end of its frame and saves its backup RAM and memory card, as when its window is closed.
+void hangup_signal_install();

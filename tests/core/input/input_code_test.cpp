@@ -80,20 +80,27 @@ TEST_F(InputCodes, SequencesCombineNotAndOr) {
     EXPECT_EQ(sequence_is_down(seq(KEYCODE_B)), 1);
 }
 
-TEST_F(InputCodes, AModifierMarkedByAScanNeitherPassesANotNorStaysMarkedAfterRelease) {
+TEST_F(InputCodes, AMarkedModifierNeverPassesANotAndKeepsItsFlagWhileItsGroupHasFailed) {
     const CodeSequence& save = ui_type_sequence(IPT_UI_SAVE_STATE); // F7 Shift
     const CodeSequence& load = ui_type_sequence(IPT_UI_LOAD_STATE); // F7 not Shift
     // A prompt's scan reports the Shift of the Shift+F7 that opened it, which marks it.
     hold(KEYCODE_LSHIFT);
     EXPECT_EQ(code_first_new_press(), KEYCODE_LSHIFT);
     hold(KEYCODE_F7);
-    EXPECT_EQ(sequence_is_down(load), 0);
-    // Released while F7 is up, then Shift+F7 again: a save, not a load.
+    EXPECT_EQ(sequence_is_down(load), 0); // a held Shift fails the "not", reported or not
+    EXPECT_EQ(sequence_is_down(save), 0); // the reported Shift counts as up
+    // Shift released while F7 is up: the group fails at F7, Shift is not asked and stays marked.
     release(KEYCODE_F7);
     release(KEYCODE_LSHIFT);
     EXPECT_EQ(sequence_is_down(save), 0);
     hold(KEYCODE_LSHIFT);
     hold(KEYCODE_F7);
+    EXPECT_EQ(sequence_is_down(save), 0);
+    EXPECT_EQ(sequence_is_down(load), 0);
+    // Released while F7 is down, Shift is asked and seen up; pressed again it makes a save.
+    release(KEYCODE_LSHIFT);
+    EXPECT_EQ(sequence_is_down(save), 0);
+    hold(KEYCODE_LSHIFT);
     EXPECT_EQ(sequence_is_down(save), 1);
     EXPECT_EQ(sequence_is_down(load), 0);
 }

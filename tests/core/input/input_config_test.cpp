@@ -276,6 +276,76 @@ TEST_F(InputConfig, ReadsOldFormatSequences) {
     EXPECT_EQ(common_state().coins.dispensed_tickets, 5u);
 }
 
+TEST_F(InputConfig, OldKeyAndJoystickPartsAreJoinedOnlyByStandardCodes) {
+    // Format 6: two old key codes, then two old joystick codes.
+    const u32 unknown_key = 0x1234, unknown_joy = 0x2345; // host codes no list names: appended
+    struct Case {
+        const char* what;
+        std::array<u16, 4> old;
+        std::vector<u32> expected; // standard codes; A1, J1 stand for the first appended key / joystick
+    };
+    constexpr u32 A1 = 0x7001, J1 = 0x7002;
+    const u32 j0_up = joycode(0, JoyControl::up);
+    const Case cases[] = {
+        {"standard key or joystick", {0xff01, 0, 0xff03, 0}, {KEYCODE_A, CODE_OR_OP, j0_up}},
+        {"an appended key takes no joystick part", {unknown_key, 0, 0xff03, 0}, {A1}},
+        {"an appended joystick code is not joined", {0xff01, 0, unknown_joy, 0}, {KEYCODE_A}},
+        {"an appended joystick code does not replace the default",
+         {0xffff, 0, unknown_joy, 0},
+         {CODE_USE_DEFAULT}},
+        {"a standard joystick code replaces the default", {0xffff, 0, 0xff03, 0}, {j0_up}},
+        {"an appended joystick code alone", {0, 0, unknown_joy, 0}, {J1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        code_table_free();
+        ASSERT_EQ(code_init(), 0);
+        Bytes b;
+        for (u16 v : c.old) b.u16_(v);
+        fake_host::put_file(OSDF_CONFIG, "seq", "", b.data);
+        FakeFileHandle* f = osd_fopen("seq", nullptr, OSDF_CONFIG, 0);
+        ASSERT_NE(f, nullptr);
+        CodeSequence got;
+        EXPECT_EQ(config_read_sequence_version(f, got, 6), 0);
+        osd_file_close(f);
+        CodeSequence want = seq();
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            const u32 e = c.expected[i];
+            want.codes[i] = e == A1   ? code_lookup_host(unknown_key, CODE_KIND_KEY)
+                            : e == J1 ? code_lookup_host(unknown_joy, CODE_KIND_JOY)
+                                      : e;
+        }
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST_F(InputConfig, AGameWithoutPortsKeepsItsCountersInItsFile) {
+    Machine->input_ports = Machine->input_ports_default = nullptr;
+    common_state().coins.counter = {4, 3, 2, 1};
+    common_state().coins.dispensed_tickets = 12;
+    game_input_config_save();
+    const std::vector<u8>* file = fake_host::find_file(OSDF_CONFIG, "demo", "");
+    ASSERT_NE(file, nullptr);
+    // Magic, n = 0, four counters, tickets, 32 mixer levels.
+    ASSERT_EQ(file->size(), 8u + 4 + 16 + 4 + 32);
+    EXPECT_EQ(std::vector<u8>(file->begin() + 8, file->begin() + 16),
+              (std::vector<u8>{0, 0, 0, 0, 0, 0, 0, 4}));
+    EXPECT_EQ(std::vector<u8>(file->begin() + 28, file->begin() + 32), (std::vector<u8>{0, 0, 0, 12}));
+
+    common_state() = CommonState{};
+    EXPECT_EQ(game_input_config_load(), 1);
+    EXPECT_EQ(common_state().coins.counter, (std::array<u32, 4>{4, 3, 2, 1}));
+    EXPECT_EQ(common_state().coins.dispensed_tickets, 12u);
+    // A file that names port entries does not fit a game without them.
+    Bytes b;
+    b.text("VORNCFG", 7).data.push_back(8);
+    b.u32_(1).u32_(9).u32_(9).u32_(9).u32_(9).u32_(9);
+    put_game_file(b);
+    common_state() = CommonState{};
+    EXPECT_EQ(game_input_config_load(), 1);
+    EXPECT_EQ(common_state().coins.counter, (std::array<u32, 4>{0, 0, 0, 0}));
+}
+
 TEST_F(InputConfig, AFailedWriteKeepsTheOldFile) {
     game_input_config_save();
     const std::vector<u8> before = *fake_host::find_file(OSDF_CONFIG, "demo", "");

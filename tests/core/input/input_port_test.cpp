@@ -8,6 +8,7 @@
 #include "core/common.h"
 #include "core/log_capture.h"
 #include "core/machine.h"
+#include "core/memory/memory.h"
 #include "core/osd.h"
 #include "core/run_options.h"
 #include "core/timer.h"
@@ -102,6 +103,36 @@ TEST_F(InputPorts, ButtonsTogglesAndImpulses) {
     EXPECT_EQ(input_port_read(-1), 0);
 }
 
+TEST_F(InputPorts, HandlersReadThePortsForMemoryMaps) {
+    use(BUTTONS);
+    hold(KEYCODE_LCONTROL);
+    hold(KEYCODE_Z);
+    recompute_port_values();
+    const read8_handler byte_handlers[] = {port_read_byte<0>, port_read_byte<1>, port_read_byte<19>};
+    const read16_handler word_handlers[] = {port_read_word<0>, port_read_word<1>, port_read_word<19>};
+    const u32 bytes[] = {0xfe, 0x80, 0}, words[] = {0xfffe, 0x0080, 0};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(byte_handlers[i](0x1234), bytes[i]);
+        EXPECT_EQ(word_handlers[i](0x1234, 0xff00), words[i]);
+    }
+
+    // On an analog port a handler read is an analog read: it lands in the recording.
+    static const InputPortDef paddle[] = {port_start(), port_analog(0xff, 0x80, IPT_PADDLE),
+                                          port_analog_params(100, 8, 0x10, 0xf0), port_end()};
+    use(paddle);
+    run_options.record = osd_fopen("handlers", nullptr, OSDF_INPUT_LOG, 1);
+    ASSERT_NE(run_options.record, nullptr);
+    recompute_port_values();
+    EXPECT_EQ(port_read_byte<0>(0), 0x80u);
+    EXPECT_EQ(port_read_word<0>(0, 0), 0x80u);
+    osd_file_close(run_options.record);
+    run_options.record = nullptr;
+    const std::vector<u8>* file = fake_host::find_file(OSDF_INPUT_LOG, "handlers", "");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->size(), 40u + 2 + 2);
+    EXPECT_EQ(std::vector<u8>(file->end() - 4, file->end()), (std::vector<u8>{0x00, 0x80, 0x00, 0x80}));
+}
+
 TEST_F(InputPorts, LockedCoinSlotsIgnoreTheCoin) {
     use(BUTTONS);
     common_state().coins.lockout[0] = 1;
@@ -110,6 +141,18 @@ TEST_F(InputPorts, LockedCoinSlotsIgnoreTheCoin) {
     EXPECT_EQ(frame() & 0x4, 4);
     common_state().coins.lockout[0] = 0;
     EXPECT_EQ(frame() & 0x4, 0);
+
+    // A coin inserted before the lockout finishes its three frames once the key is let go.
+    release(KEYCODE_5);
+    for (int i = 0; i < 3; ++i) frame();
+    hold(KEYCODE_5);
+    std::vector<u16> coin{u16(frame() & 0x4)};
+    common_state().coins.lockout[0] = 1;
+    release(KEYCODE_5);
+    for (int i = 0; i < 3; ++i) coin.push_back(frame() & 0x4);
+    hold(KEYCODE_5); // and a press while locked is no coin
+    coin.push_back(frame() & 0x4);
+    EXPECT_EQ(coin, (std::vector<u16>{0, 0, 0, 4, 4}));
 }
 
 const InputPortDef STICK_8WAY[] = {

@@ -95,6 +95,19 @@ TEST_F(MemoryAccess, WriteMapBaseAndSizeOutsAreFilled) {
     EXPECT_EQ(memory_find_base(1, 0x1234), region(1) + 0x1234);
 }
 
+TEST_F(MemoryAccess, WithoutARomListOnlyRangesTheAccessorsReachGetMemory) {
+    game.roms = nullptr;
+    ASSERT_TRUE(start());
+    // The SRAM range is a handler beyond the region: no block, so no host pointer for its base out.
+    EXPECT_EQ(sram_base, nullptr);
+    EXPECT_EQ(sram_size, 0x10000u);
+    // RAM beyond the region still reaches zeroed memory of its own.
+    memory_select_cpu(0);
+    write_word<mem16be_a24>(0x6A1FFE, 0x1234);
+    EXPECT_EQ(read_word<mem16be_a24>(0x6A1FFE), 0x1234);
+    EXPECT_EQ(read_word<mem16be_a24>(0x6A0000), 0);
+}
+
 TEST_F(MemoryAccess, OverlappingEntriesLetTheEarlierOneWin) {
     // clang-format off
     static const MemoryReadEntry map[] = {

@@ -12,6 +12,7 @@
 #include "core/log_capture.h"
 #include "core/machine.h"
 #include "core/memory/memory_control.h"
+#include "core/rom/rom.h"
 #include "core/state.h"
 
 namespace memory_test {
@@ -143,7 +144,10 @@ class MemoryBoard : public ::testing::Test {
     static constexpr u32 MAIN_REGION = 0x100000;
     static constexpr u32 SOUND_REGION = 0x10000;
 
+    static constexpr RomModule no_files[] = {rom_end()};
+
     MachineSpec spec{};
+    GameEntry game{.roms = no_files};
     CpuCoreEntry rows[CPU_COUNT] = {dummy_core_entry, byte_row(), wide_row(), dword_row()};
 
     void SetUp() override {
@@ -167,6 +171,7 @@ class MemoryBoard : public ::testing::Test {
         for (int type = 0; type < CPU_COUNT; ++type) cpu_core_row_override(type, nullptr);
         for (MemoryRegion& r : Machine->regions) r = MemoryRegion{};
         Machine->machine_spec = nullptr;
+        Machine->game_entry = nullptr;
         state_registry_clear();
     }
 
@@ -184,6 +189,7 @@ class MemoryBoard : public ::testing::Test {
     bool start() {
         for (int type = 0; type < CPU_COUNT; ++type) cpu_core_row_override(type, &rows[type]);
         Machine->machine_spec = &spec;
+        Machine->game_entry = &game;
         if (cpu_interface_start() != 0) return false;
         int count = machine_cpu_count(spec);
         for (int cpu = 0; cpu < count; ++cpu)

@@ -1,7 +1,9 @@
 // memory_init on broken maps and exhausted resources: each fails the start with a message on standard output.
+#include <cstdlib>
 #include <vector>
 
 #include "core/memory/memory_board.h"
+#include "core/memory/memory_system.h"
 
 namespace memory_test {
 namespace {
@@ -61,6 +63,60 @@ std::vector<Entry> generated_map(int count, F f) {
     return map;
 }
 
+// One single-byte no-op range in each of the first count 16-byte cells of the sound CPU.
+std::vector<MemoryReadEntry> one_byte_ranges(int count) {
+    return generated_map<MemoryReadEntry>(count, [](u32 i) {
+        return MemoryReadEntry{i * 16 + 1, i * 16 + 1, HANDLER_NOP};
+    });
+}
+
+TEST_F(MemoryInit, TheLastSubtableIsMadeAfterAWarning) {
+    const auto map = one_byte_ranges(64);
+    spec.cpu[1].memory_read = map.data();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: ran out of memory subtables\n");
+    memory_select_cpu(1);
+    LogCapture log;
+    for (u32 cell : {0u, 62u, 63u}) {
+        const u32 a = cell * 16;
+        EXPECT_EQ(read_byte<mem8_a16>(a + 1), 0) << cell;                // the no-op range
+        EXPECT_EQ(read_byte<mem8_a16>(a + 2), region(1)[a + 2]) << cell; // unmapped: the region's byte
+    }
+}
+
+// Fails the allocation of a new cell array once `fresh_left` more have been made, or every growth.
+int fresh_left = 0;
+bool fail_growth = false;
+void* failing_allocator(void* old, size_t bytes) {
+    if (old ? fail_growth : fresh_left-- == 0) return nullptr;
+    return std::realloc(old, bytes);
+}
+
+TEST_F(MemoryInit, AFailedTableAllocationFailsTheStartWithItsMessage) {
+    struct Case {
+        int fresh;
+        bool growth;
+        const char* message;
+    } cases[] = {
+        {0, false, "cpu #0 couldn't allocate read table\n"},
+        {1, false, "cpu #0 couldn't allocate write table\n"},
+        {2, false, "cpu #0 couldn't allocate read table\n"}, // its port space
+        {4, false, "cpu #1 couldn't allocate read table\n"},
+        {100, true, "error: ran out of memory allocating memory subtable\n"},
+    };
+    for (const Case& c : cases) {
+        fresh_left = c.fresh;
+        fail_growth = c.growth;
+        memory_set_cell_allocator(failing_allocator);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(start()) << c.message;
+        memory_set_cell_allocator(nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+        memory_shutdown();
+    }
+}
+
 TEST_F(MemoryInit, ExhaustedSlotsSubtablesBanksAndBlocksFailTheStart) {
     struct Case {
         int cpu;
@@ -75,13 +131,8 @@ TEST_F(MemoryInit, ExhaustedSlotsSubtablesBanksAndBlocksFailTheStart) {
                                             return MemoryReadEntry{i * 16, i * 16 + 15, byte_port_read};
                                         }),
          "cpu #1: ran out of handler slots for the range at 00000000\n"},
-        // 65 ranges that each begin inside a first-level cell.
-        {1,
-         generated_map<MemoryReadEntry>(65,
-                                        [](u32 i) {
-                                            return MemoryReadEntry{i * 16 + 1, i * 16 + 1, HANDLER_NOP};
-                                        }),
-         "error: ran out of memory subtables\n"},
+        // 65 ranges that each begin inside a first-level cell: the 64th subtable is the last a cell can name.
+        {1, one_byte_ranges(65), "error: ran out of memory subtables\nerror: ran out of memory subtables\n"},
         // 25 RAM ranges beyond the 68000's region: one more than the banks.
         {0,
          generated_map<MemoryReadEntry>(

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "base/stdio_file.h"
 #include "core/log_capture.h"
 #include "core/rom/zip_builder.h"
 
@@ -213,7 +215,8 @@ TEST_F(ZipReader, DamagedDeflatedMembersAreRefused) {
         {"one byte short", u32(packed.size() - 1), 5000, 20, 0, ZIP_CORRUPT,
          "inflate error: compressed size too small\n"},
         {"one byte long", u32(packed.size() + 1), 5000, 20, 0, ZIP_CORRUPT, "zip size mismatch. 1\n"},
-        {"more output than stated", u32(packed.size()), 4000, 20, 0, ZIP_CORRUPT, "zip size mismatch."},
+        // The output is full before the stream ends: inflate can make no more progress.
+        {"more output than stated", u32(packed.size()), 4000, 20, 0, ZIP_CORRUPT, "inflate error: -5\n"},
         {"less output than stated", u32(packed.size()), 5001, 20, 0, ZIP_CORRUPT, "zip size mismatch. 0\n"},
         {"beyond any deflate ratio", 4, 5000, 20, 0, ZIP_CORRUPT,
          "Error in zipfile %: Inflating compressed data\n"},
@@ -243,6 +246,39 @@ TEST_F(ZipReader, DamagedDeflatedMembersAreRefused) {
         const size_t star = expected.find('%');
         if (star != std::string::npos) expected.replace(star, 1, path);
         EXPECT_NE(log.text().find(expected), std::string::npos) << log.text();
+    }
+}
+
+// Data that deflate can only store, so that its compressed size is at least its own.
+std::vector<u8> noise(size_t n) {
+    std::vector<u8> v(n);
+    u32 x = 12345;
+    for (u8& b : v) b = static_cast<u8>((x = x * 1103515245 + 12345) >> 16);
+    return v;
+}
+
+TEST_F(ZipReader, InflateReadsItsInputInPiecesOf16KiB) {
+    const auto data = noise(40000);
+    auto packed = raw_deflate(data);
+    ASSERT_GT(packed.size(), 2 * 16384u);
+    const std::string path = write("raw.bin", packed);
+    std::vector<u8> out(data.size());
+    {
+        FilePtr file(std::fopen(path.c_str(), "rb"));
+        ASSERT_EQ(zip_inflate_member(file.get(), u32(packed.size()), out.data(), u32(out.size())), 0);
+        EXPECT_EQ(out, data);
+    }
+    // A first block of the reserved type stops inflate in the first piece: the file stands where that piece
+    // ended.
+    packed[0] = 0x07;
+    for (u32 size : {u32(packed.size()), 10000u}) {
+        SCOPED_TRACE(size);
+        write("raw.bin", packed);
+        FilePtr file(std::fopen(path.c_str(), "rb"));
+        LogCapture log;
+        EXPECT_EQ(zip_inflate_member(file.get(), size, out.data(), u32(out.size())), -1);
+        EXPECT_EQ(std::ftell(file.get()), std::min<long>(size, 16384));
+        EXPECT_EQ(log.text(), "inflate error: -3\n");
     }
 }
 

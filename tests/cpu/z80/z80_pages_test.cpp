@@ -108,6 +108,19 @@ TEST_F(Z80Pages, BlockOutputAndInput) {
     EXPECT_EQ(at(0x10FF), 0x01);
 }
 
+// The three parts of the block I/O parity table as the data sheet lists them.
+TEST(Z80Tables, BlockIoParity) {
+    const u8 increment[4][4] = {{0, 0, 1, 0}, {0, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 0}};
+    const u8 decrement[4][4] = {{0, 1, 0, 0}, {1, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 0, 1}};
+    const u8 b_first[8] = {0, 0, 1, 1, 0, 1, 0, 0};
+    for (int row = 0; row < 4; row++)
+        for (int column = 0; column < 4; column++) {
+            EXPECT_EQ(z80_blockio_flags.increment[row][column], increment[row][column]) << row << column;
+            EXPECT_EQ(z80_blockio_flags.decrement[row][column], decrement[row][column]) << row << column;
+        }
+    for (int b = 0; b < 8; b++) EXPECT_EQ(z80_blockio_flags.b[b], b_first[b]) << b;
+}
+
 TEST_F(Z80Pages, PortFormsOnC) {
     load(0, {0xED, 0x70, 0xED, 0x71}); // IN F,(C); OUT (C),0
     set(Z80_BC, 0x8012);

@@ -24,9 +24,6 @@ inline u32 apply(u32 src, u32 dst) {
         return m68k::logic<S>(f, src ^ dst);
 }
 
-constexpr unsigned reg_y(u16 op) { return op & 7; }
-constexpr unsigned reg_x(u16 op) { return (op >> 9) & 7; }
-
 // <ea>,Dn: ADD, SUB, CMP, AND, OR. A long with a register source costs 8.
 template <BinOp Op, Size S, Ea Src>
 void to_dn_form(u16 op) {

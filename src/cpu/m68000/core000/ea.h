@@ -46,7 +46,7 @@ inline u32 indexed(u32 base) {
 
 // The address of a memory operand; (An)+ and -(An) update An before the access is made.
 template <Size S, Ea M>
-inline u32 ea_address(unsigned reg) {
+[[gnu::always_inline]] inline u32 ea_address(unsigned reg) {
     if constexpr (M == Ea::ind) {
         return areg(reg);
     } else if constexpr (M == Ea::inc || M == Ea::inc7) {
@@ -90,7 +90,7 @@ inline u32 immediate() {
 
 // Reads a source operand, truncated to its size.
 template <Size S, Ea M>
-inline u32 read_operand(unsigned reg) {
+[[gnu::always_inline]] inline u32 read_operand(unsigned reg) {
     if constexpr (M == Ea::dn)
         return m68k::truncate<S>(dreg(reg));
     else if constexpr (M == Ea::an)
@@ -105,7 +105,7 @@ inline u32 read_operand(unsigned reg) {
 
 // Writes a destination operand; a data register keeps the bits above the size.
 template <Size S, Ea M>
-inline void write_operand(unsigned reg, u32 v) {
+[[gnu::always_inline]] inline void write_operand(unsigned reg, u32 v) {
     if constexpr (M == Ea::dn)
         m68k::store_low<S>(dreg(reg), v);
     else if constexpr (M == Ea::an)
@@ -116,7 +116,7 @@ inline void write_operand(unsigned reg, u32 v) {
 
 // Read-modify-write of a destination: the address is formed once and written last.
 template <Size S, Ea M, typename F>
-inline void modify_operand(unsigned reg, F&& op) {
+[[gnu::always_inline]] inline void modify_operand(unsigned reg, F&& op) {
     if constexpr (M == Ea::dn) {
         m68k::store_low<S>(dreg(reg), op(m68k::truncate<S>(dreg(reg))));
     } else {

@@ -8,9 +8,6 @@ using m68k::Size;
 
 namespace {
 
-constexpr unsigned reg_y(u16 op) { return op & 7; }
-constexpr unsigned reg_x(u16 op) { return (op >> 9) & 7; }
-
 using m68k::Cond;
 
 // Bcc, BRA (condition true) and BSR (condition false, which marks the call).
@@ -220,8 +217,9 @@ void m68000_tas(u16 op) {
 // in this system selects; otherwise they are illegal instructions.
 void m68000_rtd(u16 op) {
     if (!cpu.m68010_mode) return m68000_illegal(op);
+    const u32 displacement = static_cast<u32>(static_cast<s16>(next_word()));
     const u32 target = read_bus<Size::l>(sp());
-    sp() += 4 + static_cast<u32>(static_cast<s16>(next_word()));
+    sp() += 4 + displacement;
     jump(target);
     charge(16);
 }

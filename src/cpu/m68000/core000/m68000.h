@@ -3,12 +3,17 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 
 #include "base/bits.h"
 #include "core/cpu_interface.h"
 #include "core/memory/memory.h"
 #include "cpu/m68000/alu.h"
 #include "cpu/m68000/memory_slots.h"
+
+// The long slot functions of the stock memory record (the adapter defines them).
+u32 m68000_bus_read32(u32 address);
+void m68000_bus_write32(u32 address, u32 value);
 
 namespace m68000 {
 
@@ -57,6 +62,10 @@ inline M68000Core core;
 inline M68000Context& cpu = core.cpu;
 inline M68kMemorySlots& slots = core.memory_slots;
 
+// The register fields of an opcode: bits 0-2 (the effective-address register) and bits 9-11.
+constexpr unsigned reg_y(u16 op) { return op & 7; }
+constexpr unsigned reg_x(u16 op) { return (op >> 9) & 7; }
+
 inline u32& dreg(unsigned n) { return cpu.regs[n & 7]; }
 inline u32& areg(unsigned n) { return cpu.regs[8 + (n & 7)]; }
 inline u32& sp() { return cpu.regs[15]; }
@@ -103,33 +112,133 @@ inline u32 next_long() {
     return v;
 }
 
-// Data accesses. Word and long accesses ignore address bit 0, as the bus does.
+// RAM and the banks through the memory system's tables, without a call: the host address of the byte or
+// word at a CPU address, or null where a handler (ROM included) serves it. Host memory holds the bus's
+// words in host order, so a byte lies at its address exchanged with 1.
+template <int Dir, u32 Bytes>
+[[gnu::always_inline]] inline u8* ram_at(u32 address) {
+    const u32 slot = memory_detail::slot_of<mem16be_a24, Dir>(address);
+    if (slot > HANDLER_RAM) return nullptr;
+    u32 offset;
+    if constexpr (Dir == 0)
+        offset = memory_detail::read_table<mem16be_a24>()[slot].offset;
+    else
+        offset = memory_detail::write_table<mem16be_a24>()[slot].offset;
+    return memory_detail::bus.bank_base[slot] + ((address - offset) ^ (Bytes == 1 ? 1 : 0));
+}
+
+[[gnu::always_inline]] inline u32 stock_read8(u32 address) {
+    if (const u8* p = ram_at<0, 1>(address)) [[likely]]
+        return *p;
+    return read_byte<mem16be_a24>(address);
+}
+[[gnu::always_inline]] inline u32 stock_read16(u32 address) {
+    if (const u8* p = ram_at<0, 2>(address)) [[likely]]
+        return load_unaligned<u16>(p);
+    return read_word<mem16be_a24>(address);
+}
+[[gnu::always_inline]] inline void stock_write8(u32 address, u32 v) {
+    if (u8* p = ram_at<1, 1>(address)) [[likely]]
+        *p = static_cast<u8>(v);
+    else
+        write_byte<mem16be_a24>(address, v);
+}
+[[gnu::always_inline]] inline void stock_write16(u32 address, u32 v) {
+    if (u8* p = ram_at<1, 2>(address)) [[likely]] {
+        const u16 w = static_cast<u16>(v);
+        std::memcpy(p, &w, sizeof w);
+    } else
+        write_word<mem16be_a24>(address, v);
+}
+
+// A long whose two words lie in one cell of the first-level table reaches that cell's RAM or bank in one
+// look-up; the host holds the words in host order, so the value is the host long with its halves exchanged.
+template <int Dir>
+[[gnu::always_inline]] inline u8* ram_long_at(u32 address) {
+    constexpr int space = static_cast<int>(Space::memory);
+    constexpr int cell_shift = mem16be_a24.l2_bits() + mem16be_a24.unit_shift();
+    const MemorySelection& selection = memory_detail::bus.selection;
+    address &= selection.address_mask[space];
+    if ((address >> cell_shift) != ((address + 2) >> cell_shift)) return nullptr;
+    const u32 slot = selection.cells[space][Dir][address >> cell_shift];
+    if (slot > HANDLER_RAM) return nullptr; // a handler, or a subtable of finer ranges
+    u32 offset;
+    if constexpr (Dir == 0)
+        offset = memory_detail::read_table<mem16be_a24>()[slot].offset;
+    else
+        offset = memory_detail::write_table<mem16be_a24>()[slot].offset;
+    return memory_detail::bus.bank_base[slot] + (address - offset);
+}
+
+// The long slots of the stock record: two word accesses, the high word at the address.
+[[gnu::always_inline]] inline u32 bus_read32(u32 address) {
+    if (const u8* p = ram_long_at<0>(address)) [[likely]] {
+        const u32 host = load_unaligned<u32>(p);
+        return (host << 16) | (host >> 16);
+    }
+    const u32 high = stock_read16(address);
+    return (high << 16) | stock_read16(address + 2);
+}
+[[gnu::always_inline]] inline void bus_write32(u32 address, u32 value) {
+    if (u8* p = ram_long_at<1>(address)) [[likely]] {
+        const u32 host = (value << 16) | (value >> 16);
+        std::memcpy(p, &host, sizeof host);
+        return;
+    }
+    stock_write16(address, value >> 16);
+    stock_write16(address + 2, value & 0xFFFF);
+}
+
+// Data accesses. Word and long accesses ignore address bit 0, as the bus does. While a slot holds the
+// stock accessor, that accessor is expanded here; a slot pointed elsewhere (by a reset argument or a test)
+// is called.
 template <Size S>
-inline u32 read_bus(u32 address) {
-    if constexpr (S == Size::b)
+[[gnu::always_inline]] inline u32 read_bus(u32 address) {
+    if constexpr (S == Size::b) {
+        if (slots.read8 == read_byte<mem16be_a24>) [[likely]]
+            return stock_read8(address);
         return slots.read8(address);
-    else if constexpr (S == Size::w)
+    } else if constexpr (S == Size::w) {
+        if (slots.read16 == read_word<mem16be_a24>) [[likely]]
+            return stock_read16(address & ~1u);
         return slots.read16(address & ~1u);
-    else
+    } else {
+        if (slots.read32 == m68000_bus_read32) [[likely]]
+            return bus_read32(address & ~1u);
         return slots.read32(address & ~1u);
+    }
 }
 template <Size S>
-inline u32 read_bus_pc(u32 address) {
-    if constexpr (S == Size::b)
+[[gnu::always_inline]] inline u32 read_bus_pc(u32 address) {
+    if constexpr (S == Size::b) {
+        if (slots.read8_pc == read_byte<mem16be_a24>) [[likely]]
+            return stock_read8(address);
         return slots.read8_pc(address);
-    else if constexpr (S == Size::w)
+    } else if constexpr (S == Size::w) {
+        if (slots.read16_pc == read_word<mem16be_a24>) [[likely]]
+            return stock_read16(address & ~1u);
         return slots.read16_pc(address & ~1u);
-    else
+    } else {
+        if (slots.read32_pc == m68000_bus_read32) [[likely]]
+            return bus_read32(address & ~1u);
         return slots.read32_pc(address & ~1u);
+    }
 }
 template <Size S>
-inline void write_bus(u32 address, u32 v) {
-    if constexpr (S == Size::b)
+[[gnu::always_inline]] inline void write_bus(u32 address, u32 v) {
+    if constexpr (S == Size::b) {
+        if (slots.write8 == write_byte<mem16be_a24>) [[likely]]
+            return stock_write8(address, v & 0xFF);
         slots.write8(address, v & 0xFF);
-    else if constexpr (S == Size::w)
+    } else if constexpr (S == Size::w) {
+        if (slots.write16 == write_word<mem16be_a24>) [[likely]]
+            return stock_write16(address & ~1u, v & 0xFFFF);
         slots.write16(address & ~1u, v & 0xFFFF);
-    else
+    } else {
+        if (slots.write32 == m68000_bus_write32) [[likely]]
+            return bus_write32(address & ~1u, v);
         slots.write32(address & ~1u, v);
+    }
 }
 
 inline void push32(u32 v) {
@@ -144,12 +253,12 @@ inline u32 pop32() {
 
 inline bool supervisor() { return cpu.sr_high & SR_S; }
 inline u32 get_sr() { return (cpu.sr_high << 8) | m68k::ccr_bits(cpu.flags); }
-// An SR write that clears S moves to the user stack; every SR write is privileged, so none sets it.
+// An SR write that changes S exchanges the stacks. Instructions can only clear it (every SR write is
+// privileged); the register interface may set it too.
 inline void set_sr(u32 v) {
-    if (!(v & 0x2000) && supervisor()) {
-        cpu.isp = sp();
-        sp() = cpu.usp;
-    }
+    const bool was = supervisor(), now = v & 0x2000;
+    if (was && !now) cpu.isp = sp(), sp() = cpu.usp;
+    if (!was && now) cpu.usp = sp(), sp() = cpu.isp;
     cpu.sr_high = (v >> 8) & 0xFF;
     m68k::set_ccr_bits(cpu.flags, v);
 }

@@ -6,9 +6,6 @@ namespace m68000 {
 
 using m68k::Size;
 
-constexpr unsigned reg_y(u16 op) { return op & 7; }
-constexpr unsigned reg_x(u16 op) { return (op >> 9) & 7; }
-
 // The source is read, with its extension words, before the destination's extension words.
 template <Size S, Ea Src, Ea Dst>
 void data_move(u16 op) {
@@ -250,10 +247,11 @@ void m68000_clr(u16 op) {
 
 void m68000_link_an(u16 op) {
     const unsigned r = reg_y(op);
+    const u32 displacement = static_cast<u32>(static_cast<s16>(next_word()));
     sp() -= 4;
     write_bus<Size::l>(sp(), areg(r));
     areg(r) = sp();
-    sp() += static_cast<u32>(static_cast<s16>(next_word()));
+    sp() += displacement;
     charge(16);
 }
 

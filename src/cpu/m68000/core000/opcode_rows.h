@@ -30,5 +30,8 @@ void m68000_put_flow_rows();
 void m68000_put_arith_rows();
 void m68000_put_logic_rows();
 void m68000_put_shift_rows();
+void m68000_put_muldiv_rows();
+void m68000_put_bcd_rows();
+void m68000_put_bit_rows();
 
 } // namespace m68000

@@ -58,7 +58,8 @@ void m68000_exception(u32 vector, u32 stacked_pc) {
     }
     sp() -= 6;
     write_bus<Size::w>(sp(), sr);
-    write_bus<Size::l>(sp() + 2, stacked_pc);
+    // The frame holds the PC as the 24 address lines carry it.
+    write_bus<Size::l>(sp() + 2, stacked_pc & ADDRESS_MASK);
     const u32 target = read_bus<Size::l>(cpu.vbr + 4 * vector);
     if (target & 1) {
         // An address-error vector that is itself odd would fault for ever; the processor halts.
@@ -123,6 +124,9 @@ void m68000_build_jump_table() {
     m68000_put_arith_rows();
     m68000_put_logic_rows();
     m68000_put_shift_rows();
+    m68000_put_muldiv_rows();
+    m68000_put_bcd_rows();
+    m68000_put_bit_rows();
 }
 
 } // namespace m68000

@@ -1,4 +1,5 @@
-// 68000 shifts and rotates, multiply and divide, and the packed-decimal ABCD, SBCD and NBCD.
+// 68000 shifts and rotates: ASL, ASR, LSL, LSR, ROL, ROR, ROXL and ROXR on a data register by an immediate
+// or a register count, and on a memory word by one.
 #include "cpu/m68000/core000/binary_ops.h"
 
 namespace m68000 {
@@ -94,91 +95,6 @@ constexpr M68000Handler shift_handler() {
         return m68000_roxr<S, Operands...>;
 }
 
-template <bool Signed, Ea Src>
-void multiply_form(u16 op) {
-    const u32 src = read_operand<Size::w, Src>(reg_y(op));
-    u32& dn = dreg(reg_x(op));
-    dn = Signed ? m68k::muls(cpu.flags, src, dn) : m68k::mulu(cpu.flags, src, dn);
-    charge(70 + ea_cost<Size::w, Src>);
-}
-
-// Divisions charge their whole count first and give part of it back for a zero divisor.
-template <bool Signed, Ea Src>
-void divide_form(u16 op) {
-    constexpr int cost = Src == Ea::idx ? 12 : Src == Ea::imm ? 4 : ea_cost<Size::w, Src>;
-    constexpr int base = Signed ? 150 : 133, zero_refund = Signed ? 112 : 95;
-    cpu.flags.ccr &= ~m68k::CCR_C;
-    charge(base + cost);
-    const u32 divisor = read_operand<Size::w, Src>(reg_y(op));
-    u32& dn = dreg(reg_x(op));
-    if (divisor == 0) {
-        charge(-zero_refund);
-        m68000_exception(VECTOR_ZERO_DIVIDE, cpu.pc);
-    } else {
-        dn = Signed ? m68k::divs(cpu.flags, divisor, dn) : m68k::divu(cpu.flags, divisor, dn);
-    }
-    end_slice_unless_positive();
-}
-
-template <bool Add>
-u32 decimal(u32 src, u32 dst) {
-    return Add ? m68k::abcd(cpu.flags, src, dst) : m68k::sbcd(cpu.flags, src, dst);
-}
-
-template <bool Add>
-void bcd_dn_form(u16 op) {
-    u32& dx = dreg(reg_x(op));
-    m68k::store_low<Size::b>(dx, decimal<Add>(dreg(reg_y(op)), dx));
-    charge(6);
-}
-
-template <bool Add, Ea SrcForm, Ea DstForm>
-void bcd_dec_form(u16 op) {
-    const u32 src = read_bus<Size::b>(ea_address<Size::b, SrcForm>(reg_y(op)));
-    const u32 address = ea_address<Size::b, DstForm>(reg_x(op));
-    const u32 dst = read_bus<Size::b>(address);
-    write_bus<Size::b>(address, decimal<Add>(src, dst));
-    charge(18);
-}
-
-template <Ea Dst>
-void m68000_nbcd(u16 op) {
-    modify_operand<Size::b, Dst>(reg_y(op), [](u32 v) { return m68k::nbcd(cpu.flags, v); });
-    charge(Dst == Ea::dn ? 6 : 8 + ea_cost<Size::b, Dst>);
-}
-
-template <Size S, Ea Src, Ea Dst>
-void m68000_mulu(u16 op) {
-    multiply_form<false, Src>(op);
-}
-template <Size S, Ea Src, Ea Dst>
-void m68000_muls(u16 op) {
-    multiply_form<true, Src>(op);
-}
-template <Size S, Ea Src, Ea Dst>
-void m68000_divu(u16 op) {
-    divide_form<false, Src>(op);
-}
-template <Size S, Ea Src, Ea Dst>
-void m68000_divs(u16 op) {
-    divide_form<true, Src>(op);
-}
-
-template <Ea Src, Ea Dst>
-void m68000_abcd(u16 op) {
-    if constexpr (Src == Ea::dn)
-        bcd_dn_form<true>(op);
-    else
-        bcd_dec_form<true, Src, Dst>(op);
-}
-template <Ea Src, Ea Dst>
-void m68000_sbcd(u16 op) {
-    if constexpr (Src == Ea::dn)
-        bcd_dn_form<false>(op);
-    else
-        bcd_dec_form<false, Src, Dst>(op);
-}
-
 template <Size S>
 void put_register_shifts(u16 sf) {
     // Bits 3-4 give the kind, bit 8 the direction, bit 5 where the count is.
@@ -203,23 +119,6 @@ void put_memory_shifts(u16 type) {
     });
 }
 
-template <bool Add, Ea Src, Ea Dst>
-constexpr M68000Handler bcd_handler() {
-    if constexpr (Add)
-        return m68000_abcd<Src, Dst>;
-    else
-        return m68000_sbcd<Src, Dst>;
-}
-
-template <bool Add>
-void put_bcd_rows(u16 base) {
-    put(base, 0x0E07, bcd_handler<Add, Ea::dn, Ea::dn>());
-    put(base | 0x0008, 0x0E07, bcd_handler<Add, Ea::dec, Ea::dec>());
-    put(base | 0x000F, 0x0E00, bcd_handler<Add, Ea::dec7, Ea::dec>());
-    put(base | 0x0E08, 0x0007, bcd_handler<Add, Ea::dec, Ea::dec7>());
-    put(base | 0x0E0F, 0x0000, bcd_handler<Add, Ea::dec7, Ea::dec7>());
-}
-
 } // namespace
 
 void m68000_put_shift_rows() {
@@ -230,16 +129,6 @@ void m68000_put_shift_rows() {
     put_memory_shifts<Shift::lsr, Shift::lsl>(0x200);
     put_memory_shifts<Shift::roxr, Shift::roxl>(0x400);
     put_memory_shifts<Shift::ror, Shift::rol>(0x600);
-
-    for_each_ea<Size::w, EA_DATA>([]<Ea M>(u16 f, u16 v) {
-        put(0xC0C0 | f, v | 0x0E00, m68000_mulu<Size::w, M, Ea::dn>);
-        put(0xC1C0 | f, v | 0x0E00, m68000_muls<Size::w, M, Ea::dn>);
-        put(0x80C0 | f, v | 0x0E00, m68000_divu<Size::w, M, Ea::dn>);
-        put(0x81C0 | f, v | 0x0E00, m68000_divs<Size::w, M, Ea::dn>);
-    });
-    put_bcd_rows<true>(0xC100);
-    put_bcd_rows<false>(0x8100);
-    for_each_ea<Size::b, EA_DATA_ALTERABLE>([]<Ea M>(u16 f, u16 v) { put(0x4800 | f, v, m68000_nbcd<M>); });
 }
 
 } // namespace m68000

@@ -178,8 +178,10 @@ void put_imm_size(Records& r, u16 base, u16 size_bits) {
     for_each_ea<S, set>([&]<Ea M>(u16 f, u16 y) {
         constexpr bool reg = M == Ea::dn;
         constexpr bool l = S == Size::l;
+        // ANDI.L to a register is 2 quicker on the 68000 than the other long forms.
+        constexpr int long_reg = O == Op::and_ ? 14 : 16;
         constexpr Cycles b = O == Op::cmp ? (l ? Cycles{reg ? 14 : 12, 12, 2} : Cycles{8, 8, 2})
-                             : l          ? (reg ? Cycles{16, 14, 2} : Cycles{20, 20, 4})
+                             : l          ? (reg ? Cycles{long_reg, 14, 2} : Cycles{20, 20, 4})
                                           : (reg ? Cycles{8, 8, 2} : Cycles{12, 12, 4});
         // The PC-relative forms of CMPI are the 68020's alone.
         constexpr bool only_020 = is_pcrel<M>;

@@ -1,4 +1,6 @@
 // Single bits (BTST, BCHG, BCLR, BSET) and the bit fields of the 68020 (BFTST to BFINS).
+#include <bit>
+
 #include "cpu/m68000/core020/opcode_rows.h"
 
 namespace m68020 {
@@ -41,72 +43,81 @@ template <FieldOp O>
 constexpr bool field_writes =
     O == FieldOp::chg || O == FieldOp::clr || O == FieldOp::set || O == FieldOp::ins;
 
-// What an instruction does with a field of width w (1-32) holding value: the new field, and a register
-// result for the extracting forms.
+inline u32 rotl(u32 v, u32 n) { return n ? (v << n) | (v >> (32 - n)) : v; }
+inline u32 rotr(u32 v, u32 n) { return n ? (v >> n) | (v << (32 - n)) : v; }
+
+// The changed bits of a field: m selects the field's bits in a word, ins the inserted bits in place.
 template <FieldOp O>
-inline u32 field_apply(u32 ext, u32 value, u32 width, s32 offset) {
-    const u32 mask = width == 32 ? 0xFFFFFFFFu : (u32{1} << width) - 1;
-    u32& reg = dreg(ext >> 12);
-    const u32 flag_source = O == FieldOp::ins ? reg & mask : value;
-    cpu.flag_n = (flag_source >> (width - 1)) << 7;
-    cpu.flag_not_z = flag_source;
+inline u32 field_change(u32 word, u32 m, u32 ins) {
+    if constexpr (O == FieldOp::chg) return word ^ m;
+    if constexpr (O == FieldOp::clr) return word & ~m;
+    if constexpr (O == FieldOp::set) return word | m;
+    return (word & ~m) | (ins & m);
+}
+
+// The reading instructions, given v with the field in its top width bits; base is the offset BFFFO counts
+// from.
+template <FieldOp O>
+inline void field_read(u32 ext, u32 v, u32 width, u32 base) {
+    const u32 f = v >> (32 - width);
+    cpu.flag_n = v >> 24;
+    cpu.flag_not_z = f;
     cpu.flag_v = cpu.flag_c = 0;
-    switch (O) {
-    case FieldOp::extu: reg = value; break;
-    case FieldOp::exts: reg = (value & (u32{1} << (width - 1))) ? value | ~mask : value; break;
-    case FieldOp::ffo: {
-        u32 n = 0;
-        while (n < width && !((value >> (width - 1 - n)) & 1)) ++n;
-        reg = static_cast<u32>(offset) + n;
-        break;
-    }
-    case FieldOp::chg: return ~value & mask;
-    case FieldOp::clr: return 0;
-    case FieldOp::set: return mask;
-    case FieldOp::ins: return reg & mask;
-    default: break;
-    }
-    return value;
+    u32& reg = dreg(ext >> 12);
+    if constexpr (O == FieldOp::extu) reg = f;
+    if constexpr (O == FieldOp::exts) reg = static_cast<u32>(static_cast<s32>(v) >> (32 - width));
+    if constexpr (O == FieldOp::ffo) reg = base + static_cast<u32>(std::countl_zero(f)) - (32 - width);
 }
 
 } // namespace
 
+// The field starts offset bits below the top of a register or of the byte at the effective address and
+// is width bits long. In memory it lies in the long at A, running on into the byte after that long.
 template <FieldOp O, Ea M>
 void m68020_bf() {
     if (!is_020()) return illegal_instruction();
     const u32 ext = read_imm_16();
-    s32 offset = (ext & 0x800) ? static_cast<s32>(dreg(ext >> 6)) : static_cast<s32>((ext >> 6) & 31);
-    u32 width = (ext & 0x20) ? dreg(ext) : ext;
-    width = ((width - 1) & 31) + 1;
+    u32 inserted = 0;
+    if constexpr (O == FieldOp::ins) inserted = dreg(ext >> 12);
+    u32 ea = 0;
+    if constexpr (M != Ea::dn) ea = ea_address<Size::b, M>();
+    const s32 offset = (ext & 0x800) ? static_cast<s32>(dreg(ext >> 6)) : static_cast<s32>((ext >> 6) & 31);
+    const u32 width = (((ext & 0x20) ? dreg(ext) : ext) - 1) % 32 + 1;
+    const u32 width_mask = 0xFFFFFFFFu << (32 - width);
+    const u32 u = inserted << (32 - width);
     if constexpr (M == Ea::dn) {
         u32& d = dreg(ry());
         const u32 o = static_cast<u32>(offset) & 31;
-        const u64 doubled = (u64{d} << 32) | d;
-        const u32 mask = width == 32 ? 0xFFFFFFFFu : (u32{1} << width) - 1;
-        const u32 shift = (64 - o - width) & 63;
-        const u32 value = static_cast<u32>(doubled >> shift) & mask;
-        const u32 out = field_apply<O>(ext, value, width, offset);
         if constexpr (field_writes<O>) {
-            // The field sits o bits below the top of the register, wrapping round to bit 31.
-            const u32 rot = (32 - o - width) & 31;
-            const u32 m = (mask << rot) | (rot ? mask >> (32 - rot) : 0);
-            const u32 v = (out << rot) | (rot ? out >> (32 - rot) : 0);
-            d = (d & ~m) | (v & m);
+            const u32 m = rotr(width_mask, o);
+            cpu.flag_n = (O == FieldOp::ins ? u : rotl(d, o)) >> 24;
+            cpu.flag_not_z = O == FieldOp::ins ? u : d & m;
+            cpu.flag_v = cpu.flag_c = 0;
+            d = field_change<O>(d, m, rotr(u, o));
+        } else {
+            field_read<O>(ext, rotl(d, o), width, o);
         }
     } else {
-        const u32 address = ea_address<Size::b, M>() + static_cast<u32>(offset >> 3);
-        const u32 bit = static_cast<u32>(offset) & 7;
-        const u32 bytes = (bit + width + 7) >> 3;
-        u64 data = 0;
-        for (u32 i = 0; i < bytes; ++i) data = (data << 8) | read_bus<Size::b>(address + i);
-        const u32 shift = bytes * 8 - bit - width;
-        const u64 mask = width == 32 ? 0xFFFFFFFFull : (u64{1} << width) - 1;
-        const u32 value = static_cast<u32>((data >> shift) & mask);
-        const u32 out = field_apply<O>(ext, value, width, offset);
+        const u32 a = ea + static_cast<u32>(offset >> 3);
+        const u32 b = static_cast<u32>(offset) & 7;
+        const bool fifth = b + width > 32;
+        const u32 fifth_mask = (width_mask << (8 - b)) & 0xFF;
+        const u32 l = read_bus<Size::l>(a);
         if constexpr (field_writes<O>) {
-            data = (data & ~(mask << shift)) | ((u64{out} & mask) << shift);
-            for (u32 i = 0; i < bytes; ++i)
-                write_bus<Size::b>(address + i, static_cast<u32>(data >> (8 * (bytes - 1 - i))));
+            const u32 m = width_mask >> b;
+            cpu.flag_n = (O == FieldOp::ins ? u : l << b) >> 24;
+            cpu.flag_not_z = O == FieldOp::ins ? u : l & m;
+            cpu.flag_v = cpu.flag_c = 0;
+            write_bus<Size::l>(a, field_change<O>(l, m, u >> b));
+            if (fifth) {
+                const u32 byte = read_bus<Size::b>(a + 4);
+                if constexpr (O != FieldOp::ins) cpu.flag_not_z |= byte & fifth_mask;
+                write_bus<Size::b>(a + 4, field_change<O>(byte, fifth_mask, u << (8 - b)));
+            }
+        } else {
+            u32 v = l << b;
+            if (fifth) v |= (read_bus<Size::b>(a + 4) << b) >> 8;
+            field_read<O>(ext, v, width, static_cast<u32>(offset));
         }
     }
 }

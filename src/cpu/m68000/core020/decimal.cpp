@@ -5,13 +5,30 @@ namespace m68020 {
 
 namespace {
 
-template <bool Add>
-inline u32 bcd(u32 src, u32 dst) {
-    m68k::FlagWord f = give_flags();
-    const u32 res = Add ? m68k::abcd(f, src, dst) : m68k::sbcd(f, src, dst);
-    const u32 v = cpu.flag_v;
-    take_flags(f, true);
-    cpu.flag_v = v;
+// The decimal carry compares the whole corrected sum with 0x99; every byte, decimal or not, goes through the
+// same steps. N is bit 7 of the result, Z can only be cleared, V is left alone.
+inline u32 abcd(u32 src, u32 dst) {
+    const u32 x = (cpu.flag_x >> 8) & 1;
+    u32 low = (src & 0x0F) + (dst & 0x0F) + x;
+    if (low > 9) low += 6;
+    u32 res = low + (src & 0xF0) + (dst & 0xF0);
+    cpu.flag_c = cpu.flag_x = res > 0x99 ? 0x100 : 0;
+    if (res > 0x99) res -= 0xA0;
+    cpu.flag_n = res;
+    cpu.flag_not_z |= res & 0xFF;
+    return res & 0xFF;
+}
+
+inline u32 sbcd(u32 src, u32 dst) {
+    const u32 x = (cpu.flag_x >> 8) & 1;
+    u32 low = (dst & 0x0F) - (src & 0x0F) - x;
+    if (low > 9) low -= 6;
+    u32 res = low + (dst & 0xF0) - (src & 0xF0);
+    cpu.flag_c = cpu.flag_x = res > 0x99 ? 0x100 : 0;
+    if (res > 0x99) res += 0xA0;
+    res &= 0xFF;
+    cpu.flag_n = res;
+    cpu.flag_not_z |= res;
     return res;
 }
 
@@ -21,40 +38,57 @@ template <bool Add, Ea Y, Ea X>
 void m68020_bcd() {
     if constexpr (Y == Ea::dn) {
         u32& d = dreg(rx());
-        m68k::store_low<Size::b>(d, bcd<Add>(dreg(ry()), d));
+        const u32 src = dreg(ry()) & 0xFF, dst = d & 0xFF;
+        m68k::store_low<Size::b>(d, Add ? abcd(src, dst) : sbcd(src, dst));
     } else {
         const u32 src = read_bus<Size::b>(predecrement_byte<Y>(ry()));
         const u32 a = predecrement_byte<X>(rx());
-        write_bus<Size::b>(a, bcd<Add>(src, read_bus<Size::b>(a)));
+        const u32 dst = read_bus<Size::b>(a);
+        write_bus<Size::b>(a, Add ? abcd(src, dst) : sbcd(src, dst));
     }
 }
 
+// 0x9A less the operand and X; a result of 0x9A itself (operand 0 with X clear, or 0xFF with X set) is
+// not written and clears the carry.
 template <Ea M>
 void m68020_nbcd() {
-    modify_ea<Size::b, M>([](u32 dst) {
-        m68k::FlagWord f = give_flags();
-        const u32 res = m68k::nbcd(f, dst);
-        const u32 v = cpu.flag_v;
-        take_flags(f, true);
-        cpu.flag_v = v;
-        return res;
-    });
+    u32 address = 0;
+    u32 operand;
+    if constexpr (M == Ea::dn) {
+        operand = dreg(ry()) & 0xFF;
+    } else {
+        address = ea_address<Size::b, M>();
+        operand = read_bus<Size::b>(address);
+    }
+    u32 r = (0x9A - operand - ((cpu.flag_x >> 8) & 1)) & 0xFF;
+    if (r == 0x9A) {
+        cpu.flag_c = cpu.flag_x = 0;
+        cpu.flag_n = 0x9A;
+        return;
+    }
+    if ((r & 0x0F) == 0x0A) r = ((r & 0xF0) + 0x10) & 0xFF;
+    if constexpr (M == Ea::dn)
+        m68k::store_low<Size::b>(dreg(ry()), r);
+    else
+        write_bus<Size::b>(address, r);
+    cpu.flag_not_z |= r;
+    cpu.flag_c = cpu.flag_x = 0x100;
+    cpu.flag_n = r;
 }
 
-// The unpacked word keeps its high byte at the lower address.
-// The unpacked word steps its register by 2, A7 or not.
+// The unpacked word is read and written from its end down, a byte at a time, its high byte at the lower
+// address as for any word; every byte through A7 steps it by 2.
 template <Ea Y, Ea X>
 void m68020_pack() {
     if (!is_020()) return illegal_instruction();
-    const u32 adjustment = read_imm_16();
     if constexpr (Y == Ea::dn) {
-        const u32 v = (dreg(ry()) + adjustment) & 0xFFFF;
+        const u32 adjustment = read_imm_16();
+        const u32 v = dreg(ry()) + adjustment;
         m68k::store_low<Size::b>(dreg(rx()), ((v >> 4) & 0xF0) | (v & 0x0F));
     } else {
-        const u32 a = areg(ry()) -= 2;
-        const u32 low = read_bus<Size::b>(a + 1);
-        const u32 high = read_bus<Size::b>(a);
-        const u32 v = (((high << 8) | low) + adjustment) & 0xFFFF;
+        const u32 low = read_bus<Size::b>(predecrement_byte<Y>(ry()));
+        const u32 high = read_bus<Size::b>(predecrement_byte<Y>(ry()));
+        const u32 v = ((high << 8) | low) + read_imm_16();
         write_bus<Size::b>(predecrement_byte<X>(rx()), ((v >> 4) & 0xF0) | (v & 0x0F));
     }
 }
@@ -62,15 +96,15 @@ void m68020_pack() {
 template <Ea Y, Ea X>
 void m68020_unpk() {
     if (!is_020()) return illegal_instruction();
-    const u32 adjustment = read_imm_16();
-    auto unpack = [&](u32 b) { return ((((b & 0xF0) << 4) | (b & 0x0F)) + adjustment) & 0xFFFF; };
+    auto unpack = [](u32 b, u32 adjustment) { return (((b << 4) & 0x0F00) | (b & 0x0F)) + adjustment; };
     if constexpr (Y == Ea::dn) {
-        m68k::store_low<Size::w>(dreg(rx()), unpack(dreg(ry())));
+        const u32 adjustment = read_imm_16();
+        m68k::store_low<Size::w>(dreg(rx()), unpack(dreg(ry()), adjustment));
     } else {
-        const u32 v = unpack(read_bus<Size::b>(predecrement_byte<Y>(ry())));
-        const u32 a = areg(rx()) -= 2;
-        write_bus<Size::b>(a + 1, v & 0xFF);
-        write_bus<Size::b>(a, v >> 8);
+        const u32 s = read_bus<Size::b>(predecrement_byte<Y>(ry()));
+        const u32 v = unpack(s, read_imm_16());
+        write_bus<Size::b>(predecrement_byte<X>(rx()), v);
+        write_bus<Size::b>(predecrement_byte<X>(rx()), v >> 8);
     }
 }
 

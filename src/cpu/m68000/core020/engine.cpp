@@ -43,14 +43,15 @@ constexpr TypeSetting type_settings[4] = {
     {TYPE_68020, 0xFFFFFFFF, 0xF71F, 2, -2, 0, 0, 4, 2, 2, 0, 518, 0},
 };
 
-int default_irq_callback(int) {
+int m68k_core_default_irq_callback(int) {
     cpu.int_level = 0;
     return -1;
 }
-void default_callback2(void*) {}
-void default_reset_callback() {}
-void default_callback4(int) {}
-void default_callback6() {}
+void m68k_core_default_callback2(void*) {}
+void m68k_core_default_reset_callback() {}
+void m68k_core_default_callback4(int) {}
+void m68k_core_default_callback5(int) {}
+void m68k_core_default_callback6() {}
 
 // The frame of an exception: the short one on the 68000, format 0 or 2 otherwise.
 void push_frame(u32 format, u32 vector, u32 pc, u32 sr) {
@@ -176,12 +177,12 @@ void m68k_core_init() {
     }
     // A new CPU: no interrupt level, exception cycles or stop kept from the one the record held before.
     cpu = M68kContext{};
-    cpu.irq_ack_callback = default_irq_callback;
-    cpu.spare_hook2 = default_callback2;
-    cpu.reset_callback = default_reset_callback;
-    cpu.spare_hook4 = default_callback4;
-    cpu.spare_hook5 = default_callback4;
-    cpu.spare_hook6 = default_callback6;
+    cpu.irq_ack_callback = m68k_core_default_irq_callback;
+    cpu.spare_hook2 = m68k_core_default_callback2;
+    cpu.reset_callback = m68k_core_default_reset_callback;
+    cpu.spare_hook4 = m68k_core_default_callback4;
+    cpu.spare_hook5 = m68k_core_default_callback5;
+    cpu.spare_hook6 = m68k_core_default_callback6;
 }
 
 int m68k_core_set_type(int type) {
@@ -367,20 +368,20 @@ void m68k_core_register_state(const char* module) {
 }
 
 void m68k_core_set_irq_callback(int (*callback)(int)) {
-    cpu.irq_ack_callback = callback ? callback : default_irq_callback;
+    cpu.irq_ack_callback = callback ? callback : m68k_core_default_irq_callback;
 }
 // Hooks that no instruction calls; a context carries them for whoever installs one.
 void m68k_core_set_callback2(void (*callback)(void*)) {
-    cpu.spare_hook2 = callback ? callback : default_callback2;
+    cpu.spare_hook2 = callback ? callback : m68k_core_default_callback2;
 }
 void m68k_core_set_callback4(void (*callback)(int)) {
-    cpu.spare_hook4 = callback ? callback : default_callback4;
+    cpu.spare_hook4 = callback ? callback : m68k_core_default_callback4;
 }
 void m68k_core_set_callback5(void (*callback)(int)) {
-    cpu.spare_hook5 = callback ? callback : default_callback4;
+    cpu.spare_hook5 = callback ? callback : m68k_core_default_callback5;
 }
 void m68k_core_set_callback6(void (*callback)()) {
-    cpu.spare_hook6 = callback ? callback : default_callback6;
+    cpu.spare_hook6 = callback ? callback : m68k_core_default_callback6;
 }
 
 int m68k_core_cycles_used() { return engine.slice_cycles - m68k_icount; }
@@ -402,5 +403,5 @@ unsigned m68k_core_context_bytes() { return sizeof(M68kContext); }
 
 // The CPU interface reaches this one by its plain name, as it does the 68000's installer.
 void m68k_core_set_reset_callback(void (*callback)()) {
-    m68020::cpu.reset_callback = callback ? callback : m68020::default_reset_callback;
+    m68020::cpu.reset_callback = callback ? callback : m68020::m68k_core_default_reset_callback;
 }

@@ -183,19 +183,16 @@ void m68020_chk2cmp2() {
 
 namespace {
 
-// JMP's time by form; JSR adds the push of its return address on the 68000 and 68010.
+// JMP and JSR take the address-forming time of their form and a refill of the prefetch, JSR also the push
+// of its return address.
 template <Ea M>
-constexpr Cycles jump_cost = [] {
-    constexpr int c020 = ea_cost<Size::w, M>.c020;
-    switch (M) {
-    case Ea::ind: return Cycles{8, 8, c020};
-    case Ea::disp:
-    case Ea::absw:
-    case Ea::pcdisp: return Cycles{10, 10, c020};
-    case Ea::absl: return Cycles{12, 12, c020};
-    default: return Cycles{14, 14, c020};
-    }
-}();
+constexpr int jmp_extra = M == Ea::ind                      ? 4
+                          : (M == Ea::absl || M == Ea::idx) ? 0
+                                                            : 2;
+template <Ea M>
+constexpr int jsr_extra = M == Ea::ind    ? 12
+                          : M == Ea::absl ? 8
+                                          : 10;
 
 template <Cond C>
 void put_condition_rows(Records& r, u32 cc) {
@@ -232,13 +229,15 @@ void put_condition_rows(Records& r, u32 cc) {
 void put_flow_rows(Records& r) {
     for_each_condition([&]<Cond C>() { put_condition_rows<C>(r, static_cast<u32>(C)); });
     for_each_ea<Size::l, EA_CONTROL>([&]<Ea M>(u16 f, u16 y) {
-        constexpr Cycles c = jump_cost<M>;
-        put(r, m68020_jmp<M>, record_mask(false, y), 0x4EC0 | f, c);
-        put(r, m68020_jsr<M>, record_mask(false, y), 0x4E80 | f, c + Cycles{8, 8, 0});
+        constexpr Cycles c = control_cost<M>;
+        put(r, m68020_jmp<M>, record_mask(false, y), 0x4EC0 | f, c + Cycles{jmp_extra<M>, jmp_extra<M>, 0});
+        put(r, m68020_jsr<M>, record_mask(false, y), 0x4E80 | f, c + Cycles{jsr_extra<M>, jsr_extra<M>, 0});
         put(r, m68020_callm<M>, record_mask(false, y), 0x06C0 | f, {0, 0, 60 + c.c020});
-        put(r, m68020_chk2cmp2<Size::b, M>, record_mask(false, y), 0x00C0 | f, {0, 0, 18 + c.c020});
-        put(r, m68020_chk2cmp2<Size::w, M>, record_mask(false, y), 0x02C0 | f, {0, 0, 18 + c.c020});
-        put(r, m68020_chk2cmp2<Size::l, M>, record_mask(false, y), 0x04C0 | f, {0, 0, 18 + c.c020});
+        // CHK2 and CMP2 take (d8,PC,Xn) at the cost of (d16,PC).
+        constexpr int bounds = 18 + (M == Ea::pcidx ? control_cost<Ea::pcdisp>.c020 : c.c020);
+        put(r, m68020_chk2cmp2<Size::b, M>, record_mask(false, y), 0x00C0 | f, {0, 0, bounds});
+        put(r, m68020_chk2cmp2<Size::w, M>, record_mask(false, y), 0x02C0 | f, {0, 0, bounds});
+        put(r, m68020_chk2cmp2<Size::l, M>, record_mask(false, y), 0x04C0 | f, {0, 0, bounds});
     });
     for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, u16 y) {
         put(r, m68020_chk<Size::w, M>, record_mask(true, y), 0x4180 | f,

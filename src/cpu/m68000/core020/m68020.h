@@ -161,10 +161,18 @@ inline void write_bus(u32 address, u32 v) {
 }
 
 // Operands of the PC-relative modes come from the opcode space inside the driver's window; a word or
-// long at an odd address is put together from its bytes.
+// long at an odd address is put together from its bytes. Outside it the bus gets the address unmasked and
+// masks it to its own width.
 template <Size S>
 inline u32 read_pcrel(u32 a) {
-    if (!in_pcrel_window(a)) return read_bus<S>(a);
+    if (!in_pcrel_window(a)) {
+        if constexpr (S == Size::b)
+            return slots.read8(a);
+        else if constexpr (S == Size::w)
+            return slots.read16(a);
+        else
+            return slots.read32(a);
+    }
     auto byte_at = [](u32 x) { return (x & 1) ? opcode_word(x) & 0xFF : u32{opcode_word(x)} >> 8; };
     if constexpr (S == Size::b) {
         return byte_at(a);

@@ -5,14 +5,93 @@ namespace m68020 {
 
 using m68k::Shift;
 
+// Entry n holds the top n bits of the width, all of them from n = width on: the sign fill of ASR by n, and
+// for n + 1 the bits whose agreement tells ASL by n that the sign never changed.
+struct AsrFillMasks {
+    std::array<u8, 65> b;
+    std::array<u16, 65> w;
+    std::array<u32, 65> l;
+};
+constexpr AsrFillMasks m68k_asr_fill_masks = [] {
+    AsrFillMasks t{};
+    for (unsigned n = 0; n <= 64; ++n) {
+        t.b[n] = static_cast<u8>(n >= 8 ? 0xFF : 0xFF00u >> n);
+        t.w[n] = static_cast<u16>(n >= 16 ? 0xFFFF : 0xFFFF0000u >> n);
+        t.l[n] = n >= 32 ? 0xFFFFFFFFu : static_cast<u32>(0xFFFFFFFF00000000ull >> n);
+    }
+    return t;
+}();
+
 namespace {
+
+template <Size S>
+constexpr u32 fill_mask(unsigned n) {
+    if constexpr (S == Size::b)
+        return m68k_asr_fill_masks.b[n];
+    else if constexpr (S == Size::w)
+        return m68k_asr_fill_masks.w[n];
+    else
+        return m68k_asr_fill_masks.l[n];
+}
+
+// A count of 0 tests the operand and clears C, keeping X.
+template <Size S>
+inline u32 unshifted(u32 v) {
+    set_logic<S>(v);
+    return v;
+}
+
+template <Size S>
+inline u32 asr(u32 v, u32 n) {
+    constexpr u32 width = m68k::size_bytes<S> * 8;
+    if (n == 0) return unshifted<S>(v);
+    const u32 sign = (v >> (width - 1)) & 1;
+    u32 res;
+    if (n < width) {
+        res = (v >> n) | (sign ? fill_mask<S>(n) : 0);
+        cpu.flag_c = ((v >> (n - 1)) & 1) << 8;
+    } else {
+        res = sign ? fill_mask<S>(width) : 0;
+        cpu.flag_c = sign << 8;
+    }
+    cpu.flag_x = cpu.flag_c;
+    set_nz<S>(res);
+    cpu.flag_v = 0;
+    return res;
+}
+
+template <Size S>
+inline u32 asl(u32 v, u32 n) {
+    constexpr u32 width = m68k::size_bytes<S> * 8;
+    if (n == 0) return unshifted<S>(v);
+    u32 res = 0;
+    if (n < width) {
+        res = m68k::truncate<S>(v << n);
+        cpu.flag_c = ((v >> (width - n)) & 1) << 8;
+        const u32 top = v & fill_mask<S>(n + 1);
+        cpu.flag_v = top != 0 && top != fill_mask<S>(n + 1) ? 0x80 : 0;
+    } else {
+        cpu.flag_c = n == width ? (v & 1) << 8 : 0;
+        cpu.flag_v = v != 0 ? 0x80 : 0;
+    }
+    cpu.flag_x = cpu.flag_c;
+    set_nz<S>(res);
+    return res;
+}
 
 template <Shift O, Size S>
 inline u32 shift_value(u32 v, u32 n) {
-    m68k::FlagWord f = give_flags();
-    const u32 res = m68k::shift<O, S>(f, v, n);
-    take_flags(f, true);
-    return res;
+    v = m68k::truncate<S>(v);
+    if constexpr (O == Shift::asr) {
+        return asr<S>(v, n);
+    } else if constexpr (O == Shift::asl) {
+        return asl<S>(v, n);
+    } else {
+        m68k::FlagWord f = give_flags();
+        const u32 res = m68k::shift<O, S>(f, v, n);
+        take_flags(f, true);
+        return res;
+    }
 }
 
 } // namespace

@@ -12,35 +12,37 @@ constexpr int SWAP_CYCLES = 3;
 
 } // namespace
 
+// The format word is looked at before anything is popped; a frame of a format the type lacks stays on the
+// stack under the format error's own frame.
 void m68020_rte() {
     if (!cpu.s) return privilege_violation();
-    for (int throwaway = 0;; ++throwaway) {
-        const u32 frame = sp();
-        const u32 sr = pop16();
-        const u32 pc = pop32();
-        if (cpu.cpu_type == TYPE_68000) {
-            set_sr_no_irq(sr);
-            jump(pc);
-            break;
+    u32 sr, pc;
+    if (cpu.cpu_type == TYPE_68000) {
+        sr = pop16();
+        pc = pop32();
+    } else {
+        const bool type_020 = cpu.cpu_type & (TYPE_68EC020 | TYPE_68020);
+        for (int throwaway = 0;; ++throwaway) {
+            const u32 format = read_bus<Size::w>(sp() + 6) >> 12;
+            if (format == 1 && type_020 && throwaway < MAX_THROWAWAY_FRAMES) {
+                // The throwaway frame's SR names the stack that holds the frame of the interrupted code.
+                const u32 throwaway_sr = pop16();
+                sp() += 6;
+                set_sr_no_irq(throwaway_sr);
+                continue;
+            }
+            if (format == 0 || (format == 2 && type_020)) {
+                sr = pop16();
+                pc = pop32();
+                sp() += format == 2 ? 6 : 2;
+                break;
+            }
+            exception(VECTOR_FORMAT, Kind::error, cpu.pc);
+            return;
         }
-        const u32 format = pop16() >> 12;
-        // The 68010 has format 0 only; the 020s add the format 2 of their traps.
-        if (format == 0 || (format == 2 && (cpu.cpu_type & (TYPE_68EC020 | TYPE_68020)))) {
-            if (format == 2) sp() += 4;
-            set_sr_no_irq(sr);
-            jump(pc);
-            break;
-        }
-        if (format == 1 && is_020() && throwaway < MAX_THROWAWAY_FRAMES) {
-            // The throwaway frame's SR names the stack that holds the frame of the interrupted code.
-            set_sr_no_irq(sr);
-            continue;
-        }
-        sp() = frame;
-        exception(VECTOR_FORMAT, Kind::error, cpu.ppc);
-        return;
     }
-    m68k_service_irq();
+    jump(pc);
+    set_sr(sr);
 }
 
 void m68020_reset_instr() {

@@ -1,0 +1,230 @@
+// The data accesses of the 68020 core where an instruction fixes their order and width, seen through memory
+// slots that log each access before passing it to the flat RAM: bit fields in memory, NBCD's unwritten
+// result and RTE's frames.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cpu/m68020_fixture.h"
+
+namespace {
+
+using namespace m68020_test;
+
+std::vector<std::string>& accesses() {
+    static std::vector<std::string> log;
+    return log;
+}
+void note(const char* kind, u32 a) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%s %X", kind, a);
+    accesses().push_back(text);
+}
+u8 read8(u32 a) { return note("r8", a), Ram::read8(a); }
+u16 read16(u32 a) { return note("r16", a), Ram::read16(a); }
+u32 read32(u32 a) { return note("r32", a), Ram::read32(a); }
+void write8(u32 a, u32 v) { note("w8", a), Ram::write8(a, v); }
+void write16(u32 a, u32 v) { note("w16", a), Ram::write16(a, v); }
+void write32(u32 a, u32 v) { note("w32", a), Ram::write32(a, v); }
+
+void log_accesses() {
+    M68kMemorySlots& s = m68020_memory_slots();
+    s.read8 = read8, s.read16 = read16, s.read32 = read32;
+    s.write8 = write8, s.write16 = write16, s.write32 = write32;
+    accesses().clear();
+}
+
+using Log = std::vector<std::string>;
+
+struct FieldCase {
+    const char* name;
+    u16 opcode, ext;
+    u32 a0, d2;
+    std::vector<u8> before; // bytes from 0x2000 up
+    Log log;
+    std::vector<std::pair<u32, u8>> after;
+    u32 d1;        // the source of BFINS, the result of BFEXTU
+    u32 ccr_after; // N Z V C
+};
+
+TEST(M68020BusOrder, BitFieldsTakeTheLongWholeAndTheFifthByteOnlyWhenReached) {
+    const FieldCase cases[] = {
+        {"BFEXTU (A0){7:26},D1 ends in the fifth byte",
+         0xE9D0,
+         0x11DA,
+         0x2000,
+         0,
+         {0, 0, 0, 1, 0x80},
+         {"r32 2000", "r8 2004"},
+         {},
+         3,
+         0},
+        {"BFEXTU (A0){3:29},D1 fills the long",
+         0xE9D0,
+         0x10DD,
+         0x2000,
+         0,
+         {0x1F, 0, 0, 1, 0xFF},
+         {"r32 2000"},
+         {},
+         0x1F000001,
+         0x8},
+        {"BFEXTU (A0){3:30},D1 takes one bit of the fifth byte",
+         0xE9D0,
+         0x10DE,
+         0x2000,
+         0,
+         {0x1F, 0, 0, 1, 0x80},
+         {"r32 2000", "r8 2004"},
+         {},
+         0x3E000003,
+         0x8},
+        {"BFTST (A0){5:30} ignores the fifth byte's bits past the field",
+         0xE8D0,
+         0x015E,
+         0x2000,
+         0,
+         {0, 0, 0, 0, 0x04},
+         {"r32 2000", "r8 2004"},
+         {},
+         0,
+         0x4},
+        {"BFTST (A0){5:30} sees the field's last bit",
+         0xE8D0,
+         0x015E,
+         0x2000,
+         0,
+         {0, 0, 0, 0, 0x20},
+         {"r32 2000", "r8 2004"},
+         {},
+         0,
+         0},
+        {"BFSET (A0){5:30} writes the long before it reads the fifth byte",
+         0xEED0,
+         0x015E,
+         0x2000,
+         0,
+         {0, 0, 0, 0, 0},
+         {"r32 2000", "w32 2000", "r8 2004", "w8 2004"},
+         {{0x2000, 0x07}, {0x2001, 0xFF}, {0x2003, 0xFF}, {0x2004, 0xE0}, {0x2005, 0}},
+         0,
+         0x4},
+        {"BFCHG (A0){7:32} of zeros",
+         0xEAD0,
+         0x01C0,
+         0x2000,
+         0,
+         {0, 0, 0, 0, 0},
+         {"r32 2000", "w32 2000", "r8 2004", "w8 2004"},
+         {{0x2000, 0x01}, {0x2003, 0xFF}, {0x2004, 0xFE}},
+         0,
+         0x4},
+        {"BFCLR (A0){5:30} with the first bit set",
+         0xECD0,
+         0x015E,
+         0x2000,
+         0,
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+         {"r32 2000", "w32 2000", "r8 2004", "w8 2004"},
+         {{0x2000, 0xF8}, {0x2002, 0}, {0x2004, 0x1F}},
+         0,
+         0x8},
+        {"BFINS D1,(A0){4:8} stays in the long",
+         0xEFD0,
+         0x1108,
+         0x2000,
+         0,
+         {0, 0, 0, 0, 0x55},
+         {"r32 2000", "w32 2000"},
+         {{0x2000, 0x0A}, {0x2001, 0x50}, {0x2004, 0x55}},
+         0xA5,
+         0x8},
+        {"BFSET (A0){31:1} takes the long at A0 + 3",
+         0xEED0,
+         0x07C1,
+         0x2000,
+         0,
+         {0, 0, 0, 0, 0},
+         {"r32 2003", "w32 2003"},
+         {{0x2003, 0x01}, {0x2004, 0}},
+         0,
+         0x4},
+        {"BFCHG (A0){D2:1} with D2 = -1 takes the long below A0",
+         0xEAD0,
+         0x0881,
+         0x2001,
+         0xFFFFFFFF,
+         {0, 0, 0, 0, 0},
+         {"r32 2000", "w32 2000"},
+         {{0x2000, 0x01}, {0x2001, 0}},
+         0,
+         0x4},
+    };
+    for (const FieldCase& c : cases) {
+        load({c.opcode, c.ext});
+        for (size_t i = 0; i < c.before.size(); ++i) Ram::poke(0x2000 + static_cast<u32>(i), c.before[i]);
+        set(A0, c.a0), set(D0 + 2, c.d2);
+        if (c.opcode == 0xEFD0) set(D0 + 1, c.d1);
+        log_accesses();
+        step();
+        EXPECT_EQ(accesses(), c.log) << c.name;
+        for (auto [a, v] : c.after) EXPECT_EQ(Ram::peek(a), v) << c.name << std::hex << " at " << a;
+        if (c.opcode == 0xE9D0) {
+            EXPECT_EQ(reg(D0 + 1), c.d1) << c.name;
+        }
+        EXPECT_EQ(reg(SR) & 0xF, c.ccr_after) << c.name;
+    }
+}
+
+// 0x9A less a zero operand and a clear X is no decimal result: nothing is written, C and X clear, N set.
+TEST(M68020BusOrder, NbcdOfZeroWritesNothing) {
+    load({0x4810}); // NBCD (A0)
+    set(A0, 0x2000), set(SR, 0x2701);
+    log_accesses();
+    step();
+    EXPECT_EQ(accesses(), Log{"r8 2000"});
+    EXPECT_EQ(reg(SR) & 0x1F, 0x08u);
+}
+
+TEST(M68020BusOrder, RteLooksAtTheFormatWordFirstAndSkipsAThrowawayFramesPc) {
+    // A throwaway frame above a format 0 frame, on the 68EC020 as on the 68020.
+    for (int type : {3, 4}) {
+        load({0x4E73}, type);
+        Ram::poke16(STACK, 0x2000), Ram::poke32(STACK + 2, 0xDEADBEEF), Ram::poke16(STACK + 6, 0x1064);
+        Ram::poke16(STACK + 8, 0x2704), Ram::poke32(STACK + 10, CODE + 0x100),
+            Ram::poke16(STACK + 14, 0x0064);
+        log_accesses();
+        step();
+        const Log want = {"r16 8006", "r16 8000", "r16 800E", "r16 8008", "r32 800A"};
+        EXPECT_EQ(accesses(), want) << type;
+        EXPECT_EQ(reg(PC), CODE + 0x100) << type;
+        EXPECT_EQ(reg(SP), STACK + 16) << type;
+        EXPECT_EQ(reg(SR), 0x2704u) << type;
+    }
+}
+
+TEST(M68020BusOrder, ARejectedFrameIsReadOnlyForItsFormat) {
+    // The 68010 has no format 2; the format error stacks the address after RTE and costs 4 cycles.
+    load({0x4E73}, 2);
+    Ram::poke32(14 * 4, 0x4000);
+    Ram::poke16(STACK, 0x2700), Ram::poke32(STACK + 2, 0x3000), Ram::poke16(STACK + 6, 0x2018);
+    log_accesses();
+    EXPECT_EQ(step(), 4);
+    const Log want = {"r16 8006", "w16 7FFE", "w32 7FFA", "w16 7FF8", "r32 38"};
+    EXPECT_EQ(accesses(), want);
+    EXPECT_EQ(reg(PC), 0x4000u);
+    EXPECT_EQ(Ram::peek32(STACK - 6), CODE + 2);
+    EXPECT_EQ(Ram::peek16(STACK - 2), 0x0038u);
+}
+
+// Outside the PC-relative window an operand read gives the bus the whole address, which the 68EC020's
+// 24-bit mask would otherwise cut.
+TEST(M68020BusOrder, PcRelativeOperandsReachTheBusUnmasked) {
+    load({0xD07A, 0x0100}, 3); // ADD.W (0x100,PC),D0
+    set(PC, 0x01000000 | CODE);
+    log_accesses();
+    step();
+    EXPECT_EQ(accesses(), Log{"r16 1001102"});
+}
+
+} // namespace
