@@ -171,10 +171,8 @@ int bounded_format(char* buffer, size_t size, const char* format, va_list args_i
         case 'g':
         case 'G': (void)va_arg(args, double); break;
         case 'n':
-            if (spec.is_short)
-                *va_arg(args, short*) = static_cast<short>(out.stored);
-            else
-                *va_arg(args, int*) = static_cast<int>(out.stored);
+            // The count is never stored: a format must not write through an argument.
+            (void)va_arg(args, void*);
             break;
         case 'w':
             if (p[1]) ++p;

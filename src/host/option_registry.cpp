@@ -40,9 +40,10 @@ bool in_range(const rc_entry* entry, double value) {
     return entry->min == entry->max || (entry->min <= value && value <= entry->max);
 }
 
-// Whole-text integer conversion in base 0, so an empty text is 0; a value beyond int is no number.
+// Whole-text integer conversion in base 0; an empty text or a value beyond int is no number, so the option
+// reports its invalid value rather than taking 0.
 bool parse_int(const char* text, int& value) {
-    if (!text) return false;
+    if (!text || !*text) return false;
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(text, &end, 0);
@@ -52,7 +53,7 @@ bool parse_int(const char* text, int& value) {
 }
 
 bool parse_float(const char* text, float& value) {
-    if (!text) return false;
+    if (!text || !*text) return false;
     char* end = nullptr;
     const double v = std::strtod(text, &end);
     if (*end || !std::isfinite(static_cast<float>(v))) return false;

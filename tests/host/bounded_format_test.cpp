@@ -38,7 +38,7 @@ TEST(BoundedFormat, Conversions) {
     EXPECT_EQ(fmt("%wq%c%%", 'z'), "z%");
 }
 
-TEST(BoundedFormat, CutsAtTheBufferAndCountsThroughN) {
+TEST(BoundedFormat, CutsAtTheBufferAndStoresNoCount) {
     char buffer[8];
     EXPECT_EQ(bounded_snprintf(buffer, sizeof buffer, "%s", "abcdefghijklmnopqrst"), 7);
     EXPECT_STREQ(buffer, "abcdefg");
@@ -47,9 +47,10 @@ TEST(BoundedFormat, CutsAtTheBufferAndCountsThroughN) {
     EXPECT_EQ(untouched, 'x');
     int count = 1234;
     short small = 99;
+    // "%n" takes its argument and writes nothing through it.
     EXPECT_EQ(fmt("ab%n%d%hn", &count, 9, &small), "ab9");
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(small, 3);
+    EXPECT_EQ(count, 1234);
+    EXPECT_EQ(small, 99);
     // The scanner keeps to the buffer as well: "%s" of 30 characters into 5 bytes.
     EXPECT_EQ(bounded_snprintf(buffer, 5, "%s%d", "abcdefghijklmnopqrstuvwxyzabcd", 12345), 4);
     EXPECT_STREQ(buffer, "abcd");

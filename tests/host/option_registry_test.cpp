@@ -81,9 +81,9 @@ TEST_F(OptionRegistry, DefaultsThenCommandLineForms) {
     EXPECT_EQ(o.words, (std::vector<std::string>{"mslug", "0"}));
     EXPECT_EQ(parse({"-nosamplerate"}), -1);
     EXPECT_EQ(parse({"-rompath"}), -1);
-    EXPECT_EQ(parse({"-samplerate", ""}), -1); // an empty text is 0, below the range
-    EXPECT_EQ(parse({"-fs", "7", "-fs", ""}), 0);
-    EXPECT_EQ(o.frameskip, 0);
+    EXPECT_EQ(parse({"-samplerate", ""}), -1); // an empty text is no number
+    EXPECT_EQ(parse({"-fs", "7", "-fs", ""}), -1);
+    EXPECT_EQ(o.frameskip, 7);
     EXPECT_EQ(parse({"-samplerate", "99999999999"}), -1);
     EXPECT_EQ(o.samplerate, 22050);
 }
