@@ -9,7 +9,6 @@
 #include "core/memory/memory_system.h"
 
 bool memory_allocate_ram_blocks();
-bool memory_table_fill_range(int cpu, Space space, Direction d, u32 start, u32 end, u32 slot);
 
 constexpr u32 FIRST_PROGRAM_REGION = 129;
 

@@ -106,15 +106,13 @@ bool memory_cells_allocate(LookupTable& t, int l1) {
 }
 
 // The range [start, end] of the space gets the slot; a range that begins or ends inside a first-level cell
-// puts that cell's rest into a subtable with its old slot.
+// puts that cell's rest into a subtable with its old slot. The installs have checked that the range lies
+// inside the space.
 bool memory_table_fill_range(int cpu, Space space, Direction d, u32 start, u32 end, u32 slot) {
     MemorySystem& st = memory_system();
     AddressSpaceTables& sp = st.cpu[cpu].space(space);
     LookupTable& t = sp.table(d);
     if (start > end) return true;
-    if (end > sp.space_mask())
-        return memory_error_print("cpu #%d: range %08x-%08x lies beyond its %d-bit address space\n", cpu,
-                                  start, end, sp.address_bits);
 
     const int s = sp.unit_shift();
     if (slot != HANDLER_RAM && slot != HANDLER_ROM && slot != HANDLER_RAMROM) {
