@@ -9,7 +9,6 @@
 #include "core/memory/memory_system.h"
 
 bool memory_allocate_ram_blocks();
-bool memory_table_fill_range(int cpu, Space space, Direction d, u32 start, u32 end, u32 slot);
 
 constexpr u32 FIRST_PROGRAM_REGION = 129;
 
@@ -289,17 +288,22 @@ template u8* install_handler<Space::port, Direction::write, 32>(int, u32, u32, W
 
 namespace {
 
-template <typename Fn, typename Handler>
-void repoint_bank_slot(HandlerSlot<Fn>& slot, const std::array<Fn, 32>& list, Fn ram_fn, u32 range_start,
-                       u32 offset, const Handler& handler) {
+// range_start gives a bank's range start in the table's direction. Another bank as the target sees
+// addresses from its own range start; anything else sees them from the re-pointed bank's.
+template <typename Fn, typename Handler, typename RangeStart>
+void repoint_bank_slot(HandlerSlot<Fn>& slot, const std::array<Fn, 32>& list, Fn ram_fn, int bank,
+                       RangeStart range_start, u32 offset, const Handler& handler) {
     if (handler.kind == Handler::Kind::unit_function) return; // these slots serve byte buses only
     const u32 id = handler.is_function() ? 0 : handler.id;
     if (id == HANDLER_RAM || id == HANDLER_ROM || id == HANDLER_RAMROM) {
         slot.function = ram_fn ? ram_fn : list[id];
         slot.offset = 0u - offset;
+    } else if (id >= HANDLER_BANK1 && id <= HANDLER_BANK24) {
+        slot.function = list[id];
+        slot.offset = range_start(static_cast<int>(id)) - offset;
     } else {
         slot.function = handler.is_function() ? handler.byte_function : list[id < 32 ? id : HANDLER_UNMAPPED];
-        slot.offset = range_start - offset;
+        slot.offset = range_start(bank) - offset;
     }
 }
 
@@ -307,16 +311,16 @@ void repoint_bank_slot(HandlerSlot<Fn>& slot, const std::array<Fn, 32>& list, Fn
 
 void memory_set_bank_read_handler(int bank, u32 offset, ReadHandler handler) {
     if (bank < 1 || bank > BANK_COUNT) return;
-    const BankInfo& b = memory_system().banks[bank];
+    const auto read_start = [](int n) { return memory_system().banks[n].read_start; };
     repoint_bank_slot(memory_detail::bus.handlers.read8[0][bank], bank_read_list, bank_read_list[HANDLER_RAM],
-                      b.read_start, offset, handler);
+                      bank, read_start, offset, handler);
 }
 
 void memory_set_bank_write_handler(int bank, u32 offset, WriteHandler handler) {
     if (bank < 1 || bank > BANK_COUNT) return;
-    const BankInfo& b = memory_system().banks[bank];
+    const auto write_start = [](int n) { return memory_system().banks[n].write_start; };
     repoint_bank_slot(memory_detail::bus.handlers.write8[0][bank], bank_write_list, write8_handler{nullptr},
-                      b.write_start, offset, handler);
+                      bank, write_start, offset, handler);
 }
 
 opbase_hook memory_set_opbase_handler(int cpu, opbase_hook hook) {

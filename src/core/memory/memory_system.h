@@ -80,6 +80,11 @@ struct BankInfo {
     u32 read_end = 0;
     u32 write_start = 0;
     u32 write_end = 0;
+    // A bank is reached through one slot offset per table and one base, so all its ranges begin at one
+    // address; range_end is the last address that any of them reaches.
+    bool range_named = false;
+    u32 range_start = 0;
+    u32 range_end = 0;
 };
 
 // Zeroed host memory behind map ranges at or beyond the end of a CPU's program region.

@@ -34,9 +34,11 @@ void memory_refresh_selection() {
     sel.pcrel_end = c.pcrel_end;
 }
 
+// The newest block wins: a range that outgrew its block got a larger one, which the accessors now reach.
 RamBlock* memory_block_for(int cpu, u32 address) {
-    for (RamBlock& b : memory_system().blocks)
-        if (b.cpu == cpu && b.bank == 0 && address >= b.start && address <= b.end) return &b;
+    auto& blocks = memory_system().blocks;
+    for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
+        if (b->cpu == cpu && b->bank == 0 && address >= b->start && address <= b->end) return &*b;
     return nullptr;
 }
 
@@ -104,15 +106,13 @@ bool memory_cells_allocate(LookupTable& t, int l1) {
 }
 
 // The range [start, end] of the space gets the slot; a range that begins or ends inside a first-level cell
-// puts that cell's rest into a subtable with its old slot.
+// puts that cell's rest into a subtable with its old slot. The installs have checked that the range lies
+// inside the space.
 bool memory_table_fill_range(int cpu, Space space, Direction d, u32 start, u32 end, u32 slot) {
     MemorySystem& st = memory_system();
     AddressSpaceTables& sp = st.cpu[cpu].space(space);
     LookupTable& t = sp.table(d);
     if (start > end) return true;
-    if (end > sp.space_mask())
-        return memory_error_print("cpu #%d: range %08x-%08x lies beyond its %d-bit address space\n", cpu,
-                                  start, end, sp.address_bits);
 
     const int s = sp.unit_shift();
     if (slot != HANDLER_RAM && slot != HANDLER_ROM && slot != HANDLER_RAMROM) {
@@ -262,6 +262,23 @@ bool sparse_bank(int cpu, u32 start, u32& bank) {
     return memory_error_print("cpu #%d: ran out of banks for sparse memory regions!\n", cpu);
 }
 
+// Every range of a bank must begin where its first one began: the bank's slot offsets and its base serve
+// one range start, and another start would reach memory outside the bank's. CPUs may share a bank.
+bool claim_bank_range(int cpu, u32 bank, u32 start, u32 end) {
+    BankInfo& b = memory_system().banks[bank];
+    if (!b.range_named) {
+        b.range_named = true;
+        b.range_start = start;
+        b.range_end = end;
+        return true;
+    }
+    if (b.range_start != start)
+        return memory_error_print("cpu #%d: bank %u at %08x, but the bank already serves the range at %08x\n",
+                                  cpu, bank, start, b.range_start);
+    b.range_end = std::max(b.range_end, end);
+    return true;
+}
+
 } // namespace
 
 namespace {
@@ -303,28 +320,32 @@ bool memory_install_entry(int cpu, Direction d, u32 start, u32 end, const ReadHa
         if (start < from && !memory_table_fill_range(cpu, Space::memory, d, start, from - 1, slot))
             return false;
         u32 bank = 0;
-        if (!sparse_bank(cpu, from, bank)) return false;
+        if (!sparse_bank(cpu, from, bank) || !claim_bank_range(cpu, bank, from, end)) return false;
         if (!memory_table_fill_range(cpu, Space::memory, d, from, end, bank)) return false;
+        const u32 last = st.banks[bank].range_end;
         RamBlock* b = memory_block_for(cpu, from);
-        if (!b || b->end < end) b = add_block(cpu, from, end);
+        if (!b || b->end < last) b = add_block(cpu, from, last);
         if (!b) return false;
         memory_detail::bus.bank_base[bank] = b->data.get() + (from - b->start);
         return true;
     }
+    const bool is_bank = slot >= HANDLER_BANK1 && slot <= HANDLER_BANK24;
+    if (is_bank && !claim_bank_range(cpu, slot, start, end)) return false;
     if (!memory_table_fill_range(cpu, Space::memory, d, start, end, slot)) return false;
-    if (slot >= HANDLER_BANK1 && slot <= HANDLER_BANK24) {
-        // A bank is reached as one piece of memory from its range start, so the piece must hold the whole
-        // range; one that leaves the region or its block (or is installed at run time where there is no
-        // memory) gets zeroed memory of its own until the driver points it elsewhere.
+    if (is_bank) {
+        // A bank is reached as one piece of memory from its range start, so the piece must hold every range
+        // of the bank; one that leaves the region or its block (or is installed at run time where there is
+        // no memory) gets zeroed memory of its own until the driver points it elsewhere.
+        const u32 last = st.banks[slot].range_end;
         const RamBlock* b = memory_block_for(cpu, start);
-        const bool backed = b ? b->end >= end : c.ram_base && u64{end} < c.region_length;
+        const bool backed = b ? b->end >= last : c.ram_base && u64{last} < c.region_length;
         if (!backed) {
             b = nullptr;
             for (const RamBlock& own : st.blocks)
                 if (own.cpu == cpu && own.bank == static_cast<int>(slot) && own.start == start &&
-                    own.end >= end)
+                    own.end >= last)
                     b = &own;
-            if (!b) b = add_block(cpu, start, end, static_cast<int>(slot));
+            if (!b) b = add_block(cpu, start, last, static_cast<int>(slot));
             if (!b) return false;
         }
         memory_detail::bus.bank_base[slot] = b ? b->data.get() + (start - b->start) : c.ram_base + start;

@@ -65,7 +65,6 @@ void memory_publish_window(u32 a, u32 slot, u32 slot_offset) {
     MemorySystem& st = memory_system();
     MemoryBus& bus = memory_detail::bus;
     OpcodeWindow& w = bus.window;
-    const u32 previous_slot = w.opcode_fetch_slot;
     w.opcode_fetch_slot = static_cast<u8>(slot);
 
     const u8* base = nullptr;
@@ -89,11 +88,8 @@ void memory_publish_window(u32 a, u32 slot, u32 slot_offset) {
         return;
     }
     const std::uintptr_t operand = address_of(base) - slot_offset;
-    // A PC inside the window it already has, over the same memory, needs no new extent (the scheduler
-    // resets the fetch bases before every slice).
-    if (w.size != 0 && previous_slot == slot && address_of(w.operand_fetch_base) == operand &&
-        a - w.start < w.size)
-        return;
+    // The run is cut from the cells once and kept while the PC stays inside it: the CPU interface sets the
+    // fetch bases before every slice, mostly at a PC of the run it already has.
     CpuMemoryState& c = st.cpu[st.selected];
     if (c.fetch_run_slot != slot || a < c.fetch_run_first || a > c.fetch_run_last) {
         const Extent found = slot_run(c.memory, a, slot);

@@ -439,14 +439,14 @@ void rom_list_print(const RomModule* list, const char* short_name) {
 }
 
 void disclaimer_print() {
-    std::printf("VORN reproduces, in software, the behaviour of a number of arcade game boards.\n"
+    std::printf("VORN is an emulator: it reproduces, in software, the behaviour of a number of\n"
+                "arcade game boards.\n"
                 "To do so it needs images of the ROM chips that hold each board's programs and data.\n"
                 "Those ROMs are copyrighted software: you may use an image only if you own the board\n"
                 "it was read from.\n"
                 "No ROM images come with VORN, and none may be handed out together with it.\n"
                 "If you come across VORN being offered together with ROM images, please report it\n"
-                "to whoever distributes it, so the copies can be taken down.\n"
-                "VORN itself is free to use, copy and study.\n\n");
+                "to whoever distributes it, so the copies can be taken down.\n\n");
 }
 
 const RomModule* romlist_region_first(const GameEntry* game) {

@@ -283,7 +283,8 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
 
 int zip_read_raw_member(ZipArchive& z, const ZipEntry& e, std::vector<u8>& out) {
     if (zip_seek_member_data(z, e) != 0) return -1;
-    if (!make_room(out, e.compressed_size) || !read_exact(z.file.get(), out.data(), e.compressed_size)) {
+    if (!make_room(out, e.compressed_size)) return -1;
+    if (!read_exact(z.file.get(), out.data(), e.compressed_size)) {
         zip_report_error("Reading compressed data", TEXT_CORRUPT, z.path.c_str());
         return -1;
     }
@@ -297,9 +298,8 @@ int zip_read_member(ZipArchive& z, const ZipEntry& e, std::vector<u8>& out) {
             zip_report_error("Wrong uncompressed size in store compression", TEXT_CORRUPT, path);
             return ZIP_CORRUPT;
         }
-        if (zip_seek_member_data(z, e) != 0) return ZIP_READ_ERROR;
-        if (!make_room(out, e.uncompressed_size) ||
-            !read_exact(z.file.get(), out.data(), e.uncompressed_size)) {
+        if (zip_seek_member_data(z, e) != 0 || !make_room(out, e.uncompressed_size)) return ZIP_READ_ERROR;
+        if (!read_exact(z.file.get(), out.data(), e.uncompressed_size)) {
             zip_report_error("Reading compressed data", TEXT_CORRUPT, path);
             return ZIP_READ_ERROR;
         }
@@ -321,9 +321,8 @@ int zip_read_member(ZipArchive& z, const ZipEntry& e, std::vector<u8>& out) {
             zip_report_error("Inflating compressed data", TEXT_CORRUPT, path);
             return ZIP_CORRUPT;
         }
-        if (zip_seek_member_data(z, e) != 0) return ZIP_READ_ERROR;
-        if (!make_room(out, e.uncompressed_size) ||
-            zip_inflate_member(z.file.get(), e.compressed_size, out.data(), e.uncompressed_size) != 0) {
+        if (zip_seek_member_data(z, e) != 0 || !make_room(out, e.uncompressed_size)) return ZIP_READ_ERROR;
+        if (zip_inflate_member(z.file.get(), e.compressed_size, out.data(), e.uncompressed_size) != 0) {
             zip_report_error("Inflating compressed data", TEXT_CORRUPT, path);
             return ZIP_CORRUPT;
         }

@@ -220,5 +220,61 @@ TEST_F(MemoryInit, BankThatLeavesTheRegionIsBackedOverItsWholeRange) {
     EXPECT_EQ(memory_find_base(0, 0x0F8000), region(0) + 0x0F8000);
 }
 
+TEST_F(MemoryInit, ABankReachedFromTwoStartsIsRefused) {
+    static const MemoryReadEntry twice[] = {
+        {0x100000, 0x10FFFF, HANDLER_BANK1}, {0x110000, 0x11FFFF, HANDLER_BANK1}, {MAP_END}};
+    static const MemoryReadEntry shared[] = {{0x200000, 0x203FFF, HANDLER_BANK(5)}, {MAP_END}};
+    struct Case {
+        const MemoryReadEntry* main_read;
+        const char* message;
+    } cases[] = {
+        // Maps install from their last entry.
+        {twice, "cpu #0: bank 1 at 00100000, but the bank already serves the range at 00110000\n"},
+        {shared, "cpu #1: bank 5 at 00008000, but the bank already serves the range at 00200000\n"},
+    };
+    for (const Case& c : cases) {
+        spec.cpu[0].memory_read = c.main_read;
+        spec.cpu[0].memory_write = nullptr;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(start()) << c.message;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+        memory_shutdown();
+    }
+    // CPUs may share a bank that they reach from one start.
+    static const MemoryReadEntry same_start[] = {{0x8000, 0xBFFF, HANDLER_BANK(5)}, {MAP_END}};
+    spec.cpu[0].memory_read = same_start;
+    ASSERT_TRUE(start());
+    u8 shared_bytes[0x4000] = {};
+    shared_bytes[0x11] = 0x77;
+    set_bank_base(5, shared_bytes);
+    memory_select_cpu(0);
+    EXPECT_EQ(read_byte<mem16be_a24>(0x8010), 0x77); // a big-endian bus flips the byte lane
+    memory_select_cpu(1);
+    EXPECT_EQ(read_byte<mem8_a16>(0x8011), 0x77);
+    memory_shutdown();
+
+    spec.cpu[0].memory_read = main_read;
+    spec.cpu[0].memory_write = main_write;
+    ASSERT_TRUE(start());
+    auto another_start = [] {
+        install_handler<Space::memory, Direction::read, 16>(0, 0x120000, 0x12FFFF, HANDLER_BANK1);
+    };
+    EXPECT_EXIT(another_start(), testing::ExitedWithCode(1), "");
+}
+
+TEST_F(MemoryInit, ABankIsBackedOverItsLongestRange) {
+    // The read range leaves the region; the write range, installed after it, does not.
+    static const MemoryReadEntry reads[] = {{0x0F0000, 0x10FFFF, HANDLER_BANK(3)}, {MAP_END}};
+    static const MemoryWriteEntry writes[] = {{0x0F0000, 0x0FFFFF, HANDLER_BANK(3)}, {MAP_END}};
+    spec.cpu[0].memory_read = reads;
+    spec.cpu[0].memory_write = writes;
+    ASSERT_TRUE(start());
+    memory_select_cpu(0);
+    EXPECT_EQ(read_word<mem16be_a24>(0x10FFFE), 0);
+    write_word<mem16be_a24>(0x0F0000, 0x4321);
+    EXPECT_EQ(read_word<mem16be_a24>(0x0F0000), 0x4321);
+    EXPECT_NE(bank_base()[3], region(0) + 0x0F0000);
+}
+
 } // namespace
 } // namespace memory_test

@@ -101,6 +101,12 @@ TEST_F(StaticHandlers, ByteBusBankSlotsCanBeRepointed) {
     EXPECT_EQ(read_byte<mem8_a16>(0x8002), 0x42);
     memory_set_bank_read_handler(5, 0, HANDLER_NOP);
     EXPECT_EQ(read_byte<mem8_a16>(0x8002), 0);
+    // Another bank sees the address from its own range start (0xC000), shifted by the offset.
+    u8 other[16] = {};
+    other[3] = 0x5A;
+    set_bank_base(6, other);
+    memory_set_bank_read_handler(5, 0x4000, HANDLER_BANK(6));
+    EXPECT_EQ(read_byte<mem8_a16>(0x8003), 0x5A);
 }
 
 } // namespace
