@@ -214,10 +214,11 @@ void m68000_pea(u16 op) {
     charge(lea_cycles<M> + 8);
 }
 
-template <unsigned XBase, unsigned YBase>
+// Dx with Dy, Ax with Ay, or Dx with Ay.
+template <Ea X, Ea Y>
 void m68000_exg(u16 op) {
-    u32& rx = cpu.regs[XBase + reg_x(op)];
-    u32& ry = cpu.regs[YBase + reg_y(op)];
+    u32& rx = X == Ea::dn ? dreg(reg_x(op)) : areg(reg_x(op));
+    u32& ry = Y == Ea::dn ? dreg(reg_y(op)) : areg(reg_y(op));
     const u32 t = rx;
     rx = ry;
     ry = t;
@@ -314,9 +315,9 @@ void m68000_put_move_rows() {
         put(0x41C0 | f, v | 0x0E00, m68000_lea<M>);
         put(0x4840 | f, v, m68000_pea<M>);
     });
-    put(0xC140, 0x0E07, m68000_exg<0, 0>);
-    put(0xC148, 0x0E07, m68000_exg<8, 8>);
-    put(0xC188, 0x0E07, m68000_exg<0, 8>);
+    put(0xC140, 0x0E07, m68000_exg<Ea::dn, Ea::dn>);
+    put(0xC148, 0x0E07, m68000_exg<Ea::an, Ea::an>);
+    put(0xC188, 0x0E07, m68000_exg<Ea::dn, Ea::an>);
     put(0x4840, 7, m68000_swap_dn);
     put(0x4880, 7, m68000_ext<Size::w, Ea::dn>);
     put(0x48C0, 7, m68000_ext<Size::l, Ea::dn>);
