@@ -103,7 +103,7 @@ template <Size S, Ea M>
     else if constexpr (M == Ea::imm)
         return immediate<S>();
     else if constexpr (M == Ea::pcdisp || M == Ea::pcidx)
-        return read_bus_pc<S>(ea_address<S, M>(reg));
+        return read_bus<S, true>(ea_address<S, M>(reg));
     else
         return read_bus<S>(ea_address<S, M>(reg));
 }

@@ -197,37 +197,24 @@ template <int Dir>
 
 // Data accesses. Word and long accesses ignore address bit 0, as the bus does. While a slot holds the
 // stock accessor, that accessor is expanded here; a slot pointed elsewhere (by a reset argument or a test)
-// is called.
-template <Size S>
+// is called. PC-relative operands are read through their own slots.
+template <Size S, bool PcRelative = false>
 [[gnu::always_inline]] inline u32 read_bus(u32 address) {
     if constexpr (S == Size::b) {
-        if (slots.read8 == read_byte<mem16be_a24>) [[likely]]
+        const auto read = PcRelative ? slots.read8_pc : slots.read8;
+        if (read == read_byte<mem16be_a24>) [[likely]]
             return stock_read8(address);
-        return slots.read8(address);
+        return read(address);
     } else if constexpr (S == Size::w) {
-        if (slots.read16 == read_word<mem16be_a24>) [[likely]]
+        const auto read = PcRelative ? slots.read16_pc : slots.read16;
+        if (read == read_word<mem16be_a24>) [[likely]]
             return stock_read16(address & ~1u);
-        return slots.read16(address & ~1u);
+        return read(address & ~1u);
     } else {
-        if (slots.read32 == m68000_bus_read32) [[likely]]
+        const auto read = PcRelative ? slots.read32_pc : slots.read32;
+        if (read == m68000_bus_read32) [[likely]]
             return bus_read32(address & ~1u);
-        return slots.read32(address & ~1u);
-    }
-}
-template <Size S>
-[[gnu::always_inline]] inline u32 read_bus_pc(u32 address) {
-    if constexpr (S == Size::b) {
-        if (slots.read8_pc == read_byte<mem16be_a24>) [[likely]]
-            return stock_read8(address);
-        return slots.read8_pc(address);
-    } else if constexpr (S == Size::w) {
-        if (slots.read16_pc == read_word<mem16be_a24>) [[likely]]
-            return stock_read16(address & ~1u);
-        return slots.read16_pc(address & ~1u);
-    } else {
-        if (slots.read32_pc == m68000_bus_read32) [[likely]]
-            return bus_read32(address & ~1u);
-        return slots.read32_pc(address & ~1u);
+        return read(address & ~1u);
     }
 }
 template <Size S>

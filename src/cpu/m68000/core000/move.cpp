@@ -151,8 +151,7 @@ void movem_to_registers(u16 op) {
     int moved = 0;
     for (int i = 0; i < 16; ++i) {
         if (!(mask & (1u << i))) continue;
-        const u32 v =
-            (Src == Ea::pcdisp || Src == Ea::pcidx) ? read_bus_pc<S>(address) : read_bus<S>(address);
+        const u32 v = read_bus<S, (Src == Ea::pcdisp || Src == Ea::pcidx)>(address);
         cpu.regs[i] = S == Size::w ? static_cast<u32>(static_cast<s16>(v)) : v;
         address += step;
         ++moved;
