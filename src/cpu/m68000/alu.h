@@ -56,7 +56,7 @@ constexpr u32 make_ccr(bool n, bool z, bool v, bool c) {
 }
 
 // Flag words by the five CCR bits X N Z V C; bit 8 of an entry carries X.
-constexpr std::array<u32, 32> ccr_table = [] {
+constexpr std::array<u32, 32> m68000_ccr_table = [] {
     std::array<u32, 32> t{};
     for (u32 i = 0; i < 32; ++i) t[i] = make_ccr(i & 8, i & 4, i & 2, i & 1) | ((i & 16) ? 0x100 : 0);
     return t;
@@ -66,7 +66,7 @@ constexpr u32 ccr_bits(const FlagWord& f) {
     return ((f.x & 1) << 4) | ((f.ccr >> 4) & 8) | ((f.ccr >> 4) & 4) | ((f.ccr >> 10) & 2) | (f.ccr & 1);
 }
 constexpr void set_ccr_bits(FlagWord& f, u32 bits5) {
-    const u32 e = ccr_table[bits5 & 31];
+    const u32 e = m68000_ccr_table[bits5 & 31];
     f.x = (e >> 8) & 1;
     f.ccr = e & 0xEFF;
 }

@@ -60,8 +60,8 @@ void z80_idxcb() {
 
 } // namespace
 
-const Z80HandlerTable z80_handlers_cb = Z80_PAGE_TABLE(z80_cb);
-const Z80HandlerTable z80_handlers_idxcb = Z80_PAGE_TABLE(z80_idxcb);
+const Z80HandlerTable z80_handlers_cb = z80_page_table([]<std::size_t Op>() { return &z80_cb<Op>; });
+const Z80HandlerTable z80_handlers_idxcb = z80_page_table([]<std::size_t Op>() { return &z80_idxcb<Op>; });
 
 void z80_prefix_cb() {
     z80.ctx.R++;

@@ -181,10 +181,14 @@ extern const Z80HandlerTable z80_handlers_dd;
 extern const Z80HandlerTable z80_handlers_fd;
 extern const Z80HandlerTable z80_handlers_idxcb;
 
-// Expands a handler template over the 256 bytes of a page.
-#define Z80_PAGE_TABLE(handler)                                                                              \
-    []<std::size_t... I>(std::index_sequence<I...>) { return Z80HandlerTable{&handler<I>...}; }              \
-    (std::make_index_sequence<256>())
+// A page's table from its handler template: handler_of.operator()<Op>() gives the handler of byte Op.
+template <typename F>
+constexpr Z80HandlerTable z80_page_table(F handler_of) {
+    return [&]<std::size_t... Op>(std::index_sequence<Op...>) {
+        return Z80HandlerTable{handler_of.template operator()<Op>()...};
+    }
+    (std::make_index_sequence<256>());
+}
 
 // The entry steps of the prefixes: fetch the next byte, charge its page's entry, run it.
 void z80_prefix_cb();

@@ -156,7 +156,7 @@ void z80_ed() {
 
 } // namespace
 
-const Z80HandlerTable z80_handlers_ed = Z80_PAGE_TABLE(z80_ed);
+const Z80HandlerTable z80_handlers_ed = z80_page_table([]<std::size_t Op>() { return &z80_ed<Op>; });
 
 void z80_prefix_ed() {
     z80.ctx.R++;

@@ -313,9 +313,9 @@ void z80_fd() {
 
 } // namespace
 
-const Z80HandlerTable z80_handlers_main = Z80_PAGE_TABLE(z80_main);
-const Z80HandlerTable z80_handlers_dd = Z80_PAGE_TABLE(z80_dd);
-const Z80HandlerTable z80_handlers_fd = Z80_PAGE_TABLE(z80_fd);
+const Z80HandlerTable z80_handlers_main = z80_page_table([]<std::size_t Op>() { return &z80_main<Op>; });
+const Z80HandlerTable z80_handlers_dd = z80_page_table([]<std::size_t Op>() { return &z80_dd<Op>; });
+const Z80HandlerTable z80_handlers_fd = z80_page_table([]<std::size_t Op>() { return &z80_fd<Op>; });
 
 // The main page runs inside the loop, one case an opcode; the opcodes without effect go straight to the
 // test. EI, the DD and FD fallbacks and the prefixes reach the same instructions through

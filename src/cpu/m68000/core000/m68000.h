@@ -50,6 +50,8 @@ struct M68000Core {
     M68kMemorySlots memory_slots{};
     // Cycles handed back at the end of a slice that a handler ended with the counter at zero.
     int slice_credit = 0;
+    // Address of the instruction being executed; the exceptions that stack it take it from here.
+    u32 opcode_pc = 0;
     // Set by RESET: the next instruction runs without the end-of-slice test.
     bool run_next = false;
     int stopped_flag = 0;
@@ -71,6 +73,10 @@ inline u32& areg(unsigned n) { return cpu.regs[8 + (n & 7)]; }
 inline u32& sp() { return cpu.regs[15]; }
 
 inline void charge(int cycles) { m68k_icount -= cycles; }
+
+// The previous PC of the register interface names the last instruction that reached memory through a slot,
+// a byte stepped through A7 alone, branches and CHK excepted; RESET names itself too.
+inline void store_ppc() { cpu.ppc = core.opcode_pc; }
 // Ends the slice now although the counter is not negative; the cycles come back at the exit.
 inline void end_slice() {
     if (m68k_icount >= 0) {
@@ -191,37 +197,24 @@ template <int Dir>
 
 // Data accesses. Word and long accesses ignore address bit 0, as the bus does. While a slot holds the
 // stock accessor, that accessor is expanded here; a slot pointed elsewhere (by a reset argument or a test)
-// is called.
-template <Size S>
+// is called. PC-relative operands are read through their own slots.
+template <Size S, bool PcRelative = false>
 [[gnu::always_inline]] inline u32 read_bus(u32 address) {
     if constexpr (S == Size::b) {
-        if (slots.read8 == read_byte<mem16be_a24>) [[likely]]
+        const auto read = PcRelative ? slots.read8_pc : slots.read8;
+        if (read == read_byte<mem16be_a24>) [[likely]]
             return stock_read8(address);
-        return slots.read8(address);
+        return read(address);
     } else if constexpr (S == Size::w) {
-        if (slots.read16 == read_word<mem16be_a24>) [[likely]]
+        const auto read = PcRelative ? slots.read16_pc : slots.read16;
+        if (read == read_word<mem16be_a24>) [[likely]]
             return stock_read16(address & ~1u);
-        return slots.read16(address & ~1u);
+        return read(address & ~1u);
     } else {
-        if (slots.read32 == m68000_bus_read32) [[likely]]
+        const auto read = PcRelative ? slots.read32_pc : slots.read32;
+        if (read == m68000_bus_read32) [[likely]]
             return bus_read32(address & ~1u);
-        return slots.read32(address & ~1u);
-    }
-}
-template <Size S>
-[[gnu::always_inline]] inline u32 read_bus_pc(u32 address) {
-    if constexpr (S == Size::b) {
-        if (slots.read8_pc == read_byte<mem16be_a24>) [[likely]]
-            return stock_read8(address);
-        return slots.read8_pc(address);
-    } else if constexpr (S == Size::w) {
-        if (slots.read16_pc == read_word<mem16be_a24>) [[likely]]
-            return stock_read16(address & ~1u);
-        return slots.read16_pc(address & ~1u);
-    } else {
-        if (slots.read32_pc == m68000_bus_read32) [[likely]]
-            return bus_read32(address & ~1u);
-        return slots.read32_pc(address & ~1u);
+        return read(address & ~1u);
     }
 }
 template <Size S>
@@ -274,7 +267,7 @@ constexpr u32 VECTOR_ADDRESS_ERROR = 3, VECTOR_ILLEGAL = 4, VECTOR_ZERO_DIVIDE =
               VECTOR_TRAPV = 7, VECTOR_PRIVILEGE = 8, VECTOR_LINE_A = 10, VECTOR_LINE_F = 11,
               VECTOR_AUTOVECTOR = 24, VECTOR_TRAP = 32;
 
-inline void privilege_violation() { m68000_exception(VECTOR_PRIVILEGE, cpu.ppc); }
+inline void privilege_violation() { m68000_exception(VECTOR_PRIVILEGE, core.opcode_pc); }
 
 // Every instruction that loads a new PC; an odd target takes the address error instead.
 inline void jump(u32 target) {

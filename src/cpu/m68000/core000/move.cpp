@@ -116,6 +116,7 @@ void m68000_movea(u16 op) {
 
 template <Size S, Ea Dst>
 void movem_to_memory(u16 op) {
+    store_ppc();
     const u32 mask = next_word();
     constexpr u32 step = m68k::size_bytes<S>;
     int moved = 0;
@@ -143,14 +144,14 @@ void movem_to_memory(u16 op) {
 
 template <Size S, Ea Src>
 void movem_to_registers(u16 op) {
+    store_ppc();
     const u32 mask = next_word();
     constexpr u32 step = m68k::size_bytes<S>;
     u32 address = Src == Ea::inc ? areg(reg_y(op)) : ea_address<S, Src>(reg_y(op));
     int moved = 0;
     for (int i = 0; i < 16; ++i) {
         if (!(mask & (1u << i))) continue;
-        const u32 v =
-            (Src == Ea::pcdisp || Src == Ea::pcidx) ? read_bus_pc<S>(address) : read_bus<S>(address);
+        const u32 v = read_bus<S, (Src == Ea::pcdisp || Src == Ea::pcidx)>(address);
         cpu.regs[i] = S == Size::w ? static_cast<u32>(static_cast<s16>(v)) : v;
         address += step;
         ++moved;
@@ -172,6 +173,7 @@ void m68000_movem(u16 op) {
 template <Size S, Ea Src, Ea Dst>
 void m68000_movep(u16 op) {
     constexpr bool ToMemory = Dst == Ea::disp;
+    store_ppc();
     u32 address = areg(reg_y(op)) + static_cast<u32>(static_cast<s16>(next_word()));
     u32& dn = dreg(reg_x(op));
     constexpr int bytes = S == Size::l ? 4 : 2;
@@ -206,14 +208,16 @@ void m68000_lea(u16 op) {
 
 template <Ea M>
 void m68000_pea(u16 op) {
+    store_ppc();
     push32(ea_address<Size::l, M>(reg_y(op)));
     charge(lea_cycles<M> + 8);
 }
 
-template <unsigned XBase, unsigned YBase>
+// Dx with Dy, Ax with Ay, or Dx with Ay.
+template <Ea X, Ea Y>
 void m68000_exg(u16 op) {
-    u32& rx = cpu.regs[XBase + reg_x(op)];
-    u32& ry = cpu.regs[YBase + reg_y(op)];
+    u32& rx = X == Ea::dn ? dreg(reg_x(op)) : areg(reg_x(op));
+    u32& ry = Y == Ea::dn ? dreg(reg_y(op)) : areg(reg_y(op));
     const u32 t = rx;
     rx = ry;
     ry = t;
@@ -246,6 +250,7 @@ void m68000_clr(u16 op) {
 }
 
 void m68000_link_an(u16 op) {
+    store_ppc();
     const unsigned r = reg_y(op);
     const u32 displacement = static_cast<u32>(static_cast<s16>(next_word()));
     sp() -= 4;
@@ -256,6 +261,7 @@ void m68000_link_an(u16 op) {
 }
 
 void m68000_unlk_an(u16 op) {
+    store_ppc();
     const unsigned r = reg_y(op);
     const u32 frame = areg(r);
     const u32 v = read_bus<Size::l>(frame);
@@ -308,9 +314,9 @@ void m68000_put_move_rows() {
         put(0x41C0 | f, v | 0x0E00, m68000_lea<M>);
         put(0x4840 | f, v, m68000_pea<M>);
     });
-    put(0xC140, 0x0E07, m68000_exg<0, 0>);
-    put(0xC148, 0x0E07, m68000_exg<8, 8>);
-    put(0xC188, 0x0E07, m68000_exg<0, 8>);
+    put(0xC140, 0x0E07, m68000_exg<Ea::dn, Ea::dn>);
+    put(0xC148, 0x0E07, m68000_exg<Ea::an, Ea::an>);
+    put(0xC188, 0x0E07, m68000_exg<Ea::dn, Ea::an>);
     put(0x4840, 7, m68000_swap_dn);
     put(0x4880, 7, m68000_ext<Size::w, Ea::dn>);
     put(0x48C0, 7, m68000_ext<Size::l, Ea::dn>);
