@@ -94,10 +94,6 @@ inline u32 shift_value(u32 v, u32 n) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // A register shifted by the count in the opcode (Count q, the field 0 meaning 8) or in Dx (Count dn).
 template <Shift O, Size S, Ea Count>
 inline void register_shift() {
