@@ -1,54 +1,12 @@
-// The 68000 machine: a machine record with one 68000 and its program region mapped as RAM, brought up by the
-// CPU interface and the memory system as a running machine would be.
+// The 68000 machine: one 68000 on its 16-bit bus with its program region mapped as RAM.
 #include "cpu/m68000_machine.h"
 
-#include <memory>
-
-#include "core/cpu_interface.h"
-#include "core/machine.h"
-#include "core/memory/memory.h"
-#include "core/memory/memory_control.h"
-#include "core/memory/memory_map.h"
-#include "core/state.h"
+#include "cpu/m68k_machine.h"
 
 namespace m68000_machine {
 
-namespace {
+bool build() { return m68k_machine::build<CPU_M68000, mem16be_a24, RAM_SIZE>(12000000); }
 
-constexpr u32 program_region = 129; // the first CPU's program
-
-constexpr MemoryReadEntry ram_read[] = {{0x000000, RAM_SIZE - 1, HANDLER_RAM}, MAP_END};
-constexpr MemoryWriteEntry ram_write[] = {{0x000000, RAM_SIZE - 1, HANDLER_RAM}, MAP_END};
-
-MachineSpec spec;
-u8* program = nullptr;
-
-} // namespace
-
-// The machine is built afresh each time: the machine record, its regions, the CPU interface, the memory
-// system and the state registry are shared by every machine of the program, and any other may have been
-// built or torn down since.
-bool build() {
-    state_registry_clear();
-    spec = MachineSpec{};
-    CpuSpec& cpu = spec.cpu[0];
-    cpu.cpu_type = CPU_M68000;
-    cpu.cpu_clock = 12000000;
-    cpu.memory_read = ram_read;
-    cpu.memory_write = ram_write;
-    Machine->machine_spec = &spec;
-    MemoryRegion& region = Machine->regions[0];
-    region.base = std::make_unique<u8[]>(RAM_SIZE);
-    region.length = RAM_SIZE;
-    region.number = program_region;
-    program = region.base.get();
-    cpu_interface_start();
-    if (cpunum_setup(0, CPU_M68000) != 0 || !memory_init()) return false;
-    cpu_context_push(0);
-    set_opbase<mem16be_a24>(0);
-    return true;
-}
-
-u8* ram() { return program; }
+u8* ram() { return m68k_machine::Board<CPU_M68000, RAM_SIZE>::ram; }
 
 } // namespace m68000_machine

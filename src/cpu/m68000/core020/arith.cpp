@@ -23,11 +23,9 @@ inline u32 apply(u32 src, u32 dst) {
     }
 }
 
-} // namespace
-
 // <op> <ea>,Dn
 template <Op O, Size S, Ea M>
-void m68020_op_ea_dn() {
+void op_ea_dn() {
     const u32 src = read_ea<S, M>();
     u32& d = dreg(rx());
     const u32 res = apply<O, S>(src, d);
@@ -36,14 +34,14 @@ void m68020_op_ea_dn() {
 
 // <op> Dn,<ea>
 template <Op O, Size S, Ea M>
-void m68020_op_dn_ea() {
+void op_dn_ea() {
     const u32 src = dreg(rx());
     modify_ea<S, M>([&](u32 dst) { return apply<O, S>(src, dst); });
 }
 
 // ADDA, SUBA and CMPA work on the whole address register with a sign-extended source.
 template <Op O, Size S, Ea M>
-void m68020_op_a() {
+void op_a() {
     const u32 src = static_cast<u32>(m68k::sign_extend<S>(read_ea<S, M>()));
     u32& a = areg(rx());
     if constexpr (O == Op::add)
@@ -55,7 +53,7 @@ void m68020_op_a() {
 }
 
 template <Op O, Size S, Ea M>
-void m68020_op_imm() {
+void op_imm() {
     if constexpr (O == Op::cmp && is_pcrel<M>)
         if (!is_020()) return illegal_instruction();
     const u32 src = read_imm<S>();
@@ -67,7 +65,7 @@ void m68020_op_imm() {
 
 // ADDQ and SUBQ; to an address register they work on all 32 bits and leave the flags.
 template <Op O, Size S, Ea M>
-void m68020_op_q() {
+void op_q() {
     const u32 q = ((rx() - 1) & 7) + 1;
     if constexpr (M == Ea::an) {
         areg(ry()) += O == Op::add ? q : 0u - q;
@@ -86,7 +84,7 @@ inline u32 extended(u32 src, u32 dst) {
 }
 
 template <Op O, Size S, Ea Y, Ea X>
-void m68020_opx() {
+void opx() {
     if constexpr (Y == Ea::dn) {
         u32& d = dreg(rx());
         m68k::store_low<S>(d, extended<O, S>(dreg(ry()), d));
@@ -96,6 +94,116 @@ void m68020_opx() {
         write_bus<S>(a, extended<O, S>(src, read_bus<S>(a)));
     }
 }
+
+template <Op O>
+void op_ccr() {
+    const u32 v = read_imm_16() & 0x1F, ccr = get_ccr();
+    set_ccr(O == Op::and_ ? ccr & v : O == Op::or_ ? ccr | v : ccr ^ v);
+}
+template <Op O>
+void op_sr() {
+    if (!cpu.s) return privilege_violation();
+    const u32 v = read_imm_16(), sr = get_sr();
+    set_sr(O == Op::and_ ? sr & v : O == Op::or_ ? sr | v : sr ^ v);
+}
+
+// The two-operand forms: <ea>,Dn when the destination is a data register (EOR has only Dn,<ea>), else
+// Dn,<ea>.
+template <Op O, Size S, Ea Src, Ea Dst>
+inline void binary() {
+    if constexpr (Dst == Ea::dn && O != Op::eor)
+        op_ea_dn<O, S, Src>();
+    else
+        op_dn_ea<O, S, Dst>();
+}
+
+} // namespace
+
+template <Size S, Ea Src, Ea Dst>
+void m68020_add() {
+    binary<Op::add, S, Src, Dst>();
+}
+template <Size S, Ea Src, Ea Dst>
+void m68020_sub() {
+    binary<Op::sub, S, Src, Dst>();
+}
+template <Size S, Ea Src, Ea Dst>
+void m68020_and() {
+    binary<Op::and_, S, Src, Dst>();
+}
+template <Size S, Ea Src, Ea Dst>
+void m68020_or() {
+    binary<Op::or_, S, Src, Dst>();
+}
+template <Size S, Ea Src, Ea Dst>
+void m68020_eor() {
+    binary<Op::eor, S, Src, Dst>();
+}
+template <Size S, Ea Src, Ea Dst>
+void m68020_cmp() {
+    binary<Op::cmp, S, Src, Dst>();
+}
+template <Size S, Ea Src, Ea Dst>
+void m68020_adda() {
+    static_assert(Dst == Ea::an);
+    op_a<Op::add, S, Src>();
+}
+template <Size S, Ea Src, Ea Dst>
+void m68020_suba() {
+    static_assert(Dst == Ea::an);
+    op_a<Op::sub, S, Src>();
+}
+template <Size S, Ea Src, Ea Dst>
+void m68020_cmpa() {
+    static_assert(Dst == Ea::an);
+    op_a<Op::cmp, S, Src>();
+}
+template <Size S, Ea M>
+void m68020_addi() {
+    op_imm<Op::add, S, M>();
+}
+template <Size S, Ea M>
+void m68020_subi() {
+    op_imm<Op::sub, S, M>();
+}
+template <Size S, Ea M>
+void m68020_andi() {
+    op_imm<Op::and_, S, M>();
+}
+template <Size S, Ea M>
+void m68020_ori() {
+    op_imm<Op::or_, S, M>();
+}
+template <Size S, Ea M>
+void m68020_eori() {
+    op_imm<Op::eor, S, M>();
+}
+template <Size S, Ea M>
+void m68020_cmpi() {
+    op_imm<Op::cmp, S, M>();
+}
+template <Size S, Ea M>
+void m68020_addq() {
+    op_q<Op::add, S, M>();
+}
+template <Size S, Ea M>
+void m68020_subq() {
+    op_q<Op::sub, S, M>();
+}
+template <Size S, Ea Y, Ea X>
+void m68020_addx() {
+    opx<Op::add, S, Y, X>();
+}
+template <Size S, Ea Y, Ea X>
+void m68020_subx() {
+    opx<Op::sub, S, Y, X>();
+}
+void m68020_andi_ccr() { op_ccr<Op::and_>(); }
+void m68020_andi_sr() { op_sr<Op::and_>(); }
+void m68020_ori_ccr() { op_ccr<Op::or_>(); }
+void m68020_ori_sr() { op_sr<Op::or_>(); }
+void m68020_eori_ccr() { op_ccr<Op::eor>(); }
+void m68020_eori_sr() { op_sr<Op::eor>(); }
 
 template <Size S, Ea Y, Ea X>
 void m68020_cmpm() {
@@ -128,19 +236,39 @@ void m68020_not() {
     });
 }
 
-template <Op O>
-void m68020_op_ccr() {
-    const u32 v = read_imm_16() & 0x1F, ccr = get_ccr();
-    set_ccr(O == Op::and_ ? ccr & v : O == Op::or_ ? ccr | v : ccr ^ v);
-}
-template <Op O>
-void m68020_op_sr() {
-    if (!cpu.s) return privilege_violation();
-    const u32 v = read_imm_16(), sr = get_sr();
-    set_sr(O == Op::and_ ? sr & v : O == Op::or_ ? sr | v : sr ^ v);
-}
-
 namespace {
+
+// The handler of each operation's form, for the row builders that run over the operations.
+template <Op O, Size S, Ea Src, Ea Dst>
+constexpr Handler binary_handler() {
+    if constexpr (O == Op::add)
+        return m68020_add<S, Src, Dst>;
+    else if constexpr (O == Op::sub)
+        return m68020_sub<S, Src, Dst>;
+    else if constexpr (O == Op::and_)
+        return m68020_and<S, Src, Dst>;
+    else if constexpr (O == Op::or_)
+        return m68020_or<S, Src, Dst>;
+    else if constexpr (O == Op::eor)
+        return m68020_eor<S, Src, Dst>;
+    else
+        return m68020_cmp<S, Src, Dst>;
+}
+template <Op O, Size S, Ea M>
+constexpr Handler immediate_handler() {
+    if constexpr (O == Op::add)
+        return m68020_addi<S, M>;
+    else if constexpr (O == Op::sub)
+        return m68020_subi<S, M>;
+    else if constexpr (O == Op::and_)
+        return m68020_andi<S, M>;
+    else if constexpr (O == Op::or_)
+        return m68020_ori<S, M>;
+    else if constexpr (O == Op::eor)
+        return m68020_eori<S, M>;
+    else
+        return m68020_cmpi<S, M>;
+}
 
 template <Op O, Size S>
 void put_op_size(Records& r, u16 line, u16 size_bits, Cycles reg_base, Cycles mem_base) {
@@ -150,7 +278,7 @@ void put_op_size(Records& r, u16 line, u16 size_bits, Cycles reg_base, Cycles me
     for_each_ea<S, src_set>([&]<Ea M>(u16 f, u16 y) {
         // An immediate source costs 2 more on the 68000 only, except to CMP.
         constexpr int imm = M == Ea::imm && O != Op::cmp ? 2 : 0;
-        put(r, m68020_op_ea_dn<O, S, M>, record_mask(true, y), line | size_bits | f,
+        put(r, binary_handler<O, S, M, Ea::dn>(), record_mask(true, y), line | size_bits | f,
             reg_base + ea_cost<S, M> + Cycles{imm, 0, 0});
     });
     if constexpr (O != Op::cmp) {
@@ -159,7 +287,7 @@ void put_op_size(Records& r, u16 line, u16 size_bits, Cycles reg_base, Cycles me
             constexpr bool reg = M == Ea::dn;
             // EOR.L into a data register takes 2 more on the 68000 than the other long register forms.
             const Cycles reg_dst = S == Size::l ? reg_base + Cycles{2, 0, 0} : reg_base;
-            put(r, m68020_op_dn_ea<O, S, M>, record_mask(true, y), line | 0x100 | size_bits | f,
+            put(r, binary_handler<O, S, Ea::dn, M>(), record_mask(true, y), line | 0x100 | size_bits | f,
                 (reg ? reg_dst : mem_base) + ea_cost<S, M>);
         });
     }
@@ -186,7 +314,7 @@ void put_imm_size(Records& r, u16 base, u16 size_bits) {
         // The PC-relative forms of CMPI are the 68020's alone.
         constexpr bool only_020 = is_pcrel<M>;
         constexpr Cycles c = b + ea_cost<S, M>;
-        put(r, m68020_op_imm<O, S, M>, record_mask(false, y), base | size_bits | f,
+        put(r, immediate_handler<O, S, M>(), record_mask(false, y), base | size_bits | f,
             only_020 ? Cycles{0, 0, c.c020} : c);
     });
 }
@@ -207,7 +335,8 @@ void put_quick_size(Records& r, u16 base, u16 size_bits) {
         constexpr bool slow = O == Op::sub && M == Ea::an && S == Size::w;
         constexpr Cycles b =
             reg ? Cycles{l || slow ? 8 : 4, l ? 8 : 4, 2} : Cycles{l ? 12 : 8, l ? 12 : 8, 4};
-        put(r, m68020_op_q<O, S, M>, record_mask(true, y), base | size_bits | f, b + ea_cost<S, M>);
+        put(r, O == Op::add ? m68020_addq<S, M> : m68020_subq<S, M>, record_mask(true, y),
+            base | size_bits | f, b + ea_cost<S, M>);
     });
 }
 
@@ -224,12 +353,12 @@ void put_arith_rows(Records& r) {
         constexpr Cycles imm{M == Ea::imm ? 2 : 0, 0, 0};
         constexpr Cycles c = ea_cost<Size::w, M> + imm, cl = ea_cost<Size::l, M> + imm;
         constexpr Cycles cmp_c = ea_cost<Size::w, M>, cmp_cl = ea_cost<Size::l, M>;
-        put(r, m68020_op_a<Op::sub, Size::w, M>, record_mask(true, y), 0x90C0 | f, Cycles{8, 8, 2} + c);
-        put(r, m68020_op_a<Op::sub, Size::l, M>, record_mask(true, y), 0x91C0 | f, Cycles{6, 6, 2} + cl);
-        put(r, m68020_op_a<Op::cmp, Size::w, M>, record_mask(true, y), 0xB0C0 | f, Cycles{6, 6, 4} + cmp_c);
-        put(r, m68020_op_a<Op::cmp, Size::l, M>, record_mask(true, y), 0xB1C0 | f, Cycles{6, 6, 4} + cmp_cl);
-        put(r, m68020_op_a<Op::add, Size::w, M>, record_mask(true, y), 0xD0C0 | f, Cycles{8, 8, 2} + c);
-        put(r, m68020_op_a<Op::add, Size::l, M>, record_mask(true, y), 0xD1C0 | f, Cycles{6, 6, 2} + cl);
+        put(r, m68020_suba<Size::w, M, Ea::an>, record_mask(true, y), 0x90C0 | f, Cycles{8, 8, 2} + c);
+        put(r, m68020_suba<Size::l, M, Ea::an>, record_mask(true, y), 0x91C0 | f, Cycles{6, 6, 2} + cl);
+        put(r, m68020_cmpa<Size::w, M, Ea::an>, record_mask(true, y), 0xB0C0 | f, Cycles{6, 6, 4} + cmp_c);
+        put(r, m68020_cmpa<Size::l, M, Ea::an>, record_mask(true, y), 0xB1C0 | f, Cycles{6, 6, 4} + cmp_cl);
+        put(r, m68020_adda<Size::w, M, Ea::an>, record_mask(true, y), 0xD0C0 | f, Cycles{8, 8, 2} + c);
+        put(r, m68020_adda<Size::l, M, Ea::an>, record_mask(true, y), 0xD1C0 | f, Cycles{6, 6, 2} + cl);
     });
     put_imm<Op::or_>(r, 0x0000);
     put_imm<Op::and_>(r, 0x0200);
@@ -247,17 +376,15 @@ void put_arith_rows(Records& r) {
         constexpr bool l = S == Size::l;
         constexpr Cycles x_reg{l ? 8 : 4, l ? 6 : 4, 2}, x_mem{l ? 30 : 18, l ? 30 : 18, 12};
         constexpr Cycles cmpm{l ? 20 : 12, l ? 20 : 12, 9};
-        put(r, m68020_opx<Op::add, S, Ea::dn, Ea::dn>, 0xF1F8, 0xD100 | size_bits, x_reg);
-        put(r, m68020_opx<Op::sub, S, Ea::dn, Ea::dn>, 0xF1F8, 0x9100 | size_bits, x_reg);
+        put(r, m68020_addx<S, Ea::dn, Ea::dn>, 0xF1F8, 0xD100 | size_bits, x_reg);
+        put(r, m68020_subx<S, Ea::dn, Ea::dn>, 0xF1F8, 0x9100 | size_bits, x_reg);
         if constexpr (S == Size::b) {
-            put_register_pairs<Ea::dec>(r, 0xD108, x_mem,
-                                        []<Ea Y, Ea X>() { return m68020_opx<Op::add, S, Y, X>; });
-            put_register_pairs<Ea::dec>(r, 0x9108, x_mem,
-                                        []<Ea Y, Ea X>() { return m68020_opx<Op::sub, S, Y, X>; });
+            put_register_pairs<Ea::dec>(r, 0xD108, x_mem, []<Ea Y, Ea X>() { return m68020_addx<S, Y, X>; });
+            put_register_pairs<Ea::dec>(r, 0x9108, x_mem, []<Ea Y, Ea X>() { return m68020_subx<S, Y, X>; });
             put_register_pairs<Ea::inc>(r, 0xB108, cmpm, []<Ea Y, Ea X>() { return m68020_cmpm<S, Y, X>; });
         } else {
-            put(r, m68020_opx<Op::add, S, Ea::dec, Ea::dec>, 0xF1F8, 0xD108 | size_bits, x_mem);
-            put(r, m68020_opx<Op::sub, S, Ea::dec, Ea::dec>, 0xF1F8, 0x9108 | size_bits, x_mem);
+            put(r, m68020_addx<S, Ea::dec, Ea::dec>, 0xF1F8, 0xD108 | size_bits, x_mem);
+            put(r, m68020_subx<S, Ea::dec, Ea::dec>, 0xF1F8, 0x9108 | size_bits, x_mem);
             put(r, m68020_cmpm<S, Ea::inc, Ea::inc>, 0xF1F8, 0xB108 | size_bits, cmpm);
         }
         for_each_ea<S, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, u16 y) {
@@ -272,12 +399,12 @@ void put_arith_rows(Records& r) {
     extended_rows.template operator()<Size::b>(0x00);
     extended_rows.template operator()<Size::w>(0x40);
     extended_rows.template operator()<Size::l>(0x80);
-    put(r, m68020_op_ccr<Op::or_>, 0xFFFF, 0x003C, {20, 16, 12});
-    put(r, m68020_op_sr<Op::or_>, 0xFFFF, 0x007C, {20, 16, 12});
-    put(r, m68020_op_ccr<Op::and_>, 0xFFFF, 0x023C, {20, 16, 12});
-    put(r, m68020_op_sr<Op::and_>, 0xFFFF, 0x027C, {20, 16, 12});
-    put(r, m68020_op_ccr<Op::eor>, 0xFFFF, 0x0A3C, {20, 16, 12});
-    put(r, m68020_op_sr<Op::eor>, 0xFFFF, 0x0A7C, {20, 16, 12});
+    put(r, m68020_ori_ccr, 0xFFFF, 0x003C, {20, 16, 12});
+    put(r, m68020_ori_sr, 0xFFFF, 0x007C, {20, 16, 12});
+    put(r, m68020_andi_ccr, 0xFFFF, 0x023C, {20, 16, 12});
+    put(r, m68020_andi_sr, 0xFFFF, 0x027C, {20, 16, 12});
+    put(r, m68020_eori_ccr, 0xFFFF, 0x0A3C, {20, 16, 12});
+    put(r, m68020_eori_sr, 0xFFFF, 0x0A7C, {20, 16, 12});
 }
 
 } // namespace m68020

@@ -18,13 +18,10 @@ inline u32 change_bit(u32 v, u32 mask) {
     return v;
 }
 
-} // namespace
-
-// The bit number comes from Dx (Dynamic) or from an immediate word; a data register holds 32 bits, a byte
-// in memory 8.
-template <BitOp O, bool Dynamic, Ea M>
-void m68020_bit() {
-    const u32 number = Dynamic ? dreg(rx()) : read_imm_16();
+// The bit number comes from Dx or from an immediate word; a data register holds 32 bits, a byte in memory 8.
+template <BitOp O, Ea Src, Ea M>
+inline void single_bit() {
+    const u32 number = Src == Ea::dn ? dreg(rx()) : read_imm_16();
     if constexpr (M == Ea::dn) {
         u32& d = dreg(ry());
         d = change_bit<O>(d, u32{1} << (number & 31));
@@ -33,6 +30,25 @@ void m68020_bit() {
     } else {
         modify_ea<Size::b, M>([&](u32 v) { return change_bit<O>(v, u32{1} << (number & 7)) & 0xFF; });
     }
+}
+
+} // namespace
+
+template <Ea Src, Ea M>
+void m68020_btst() {
+    single_bit<BitOp::tst, Src, M>();
+}
+template <Ea Src, Ea M>
+void m68020_bchg() {
+    single_bit<BitOp::chg, Src, M>();
+}
+template <Ea Src, Ea M>
+void m68020_bclr() {
+    single_bit<BitOp::clr, Src, M>();
+}
+template <Ea Src, Ea M>
+void m68020_bset() {
+    single_bit<BitOp::set, Src, M>();
 }
 
 enum class FieldOp { tst, extu, chg, exts, clr, ffo, set, ins };
@@ -74,7 +90,7 @@ inline void field_read(u32 ext, u32 v, u32 width, u32 base) {
 // The field starts offset bits below the top of a register or of the byte at the effective address and
 // is width bits long. In memory it lies in the long at A, running on into the byte after that long.
 template <FieldOp O, Ea M>
-void m68020_bf() {
+inline void bit_field() {
     if (!is_020()) return illegal_instruction();
     const u32 ext = read_imm_16();
     u32 inserted = 0;
@@ -122,31 +138,65 @@ void m68020_bf() {
     }
 }
 
+template <Ea M>
+void m68020_bftst() {
+    bit_field<FieldOp::tst, M>();
+}
+template <Ea M>
+void m68020_bfextu() {
+    bit_field<FieldOp::extu, M>();
+}
+template <Ea M>
+void m68020_bfchg() {
+    bit_field<FieldOp::chg, M>();
+}
+template <Ea M>
+void m68020_bfexts() {
+    bit_field<FieldOp::exts, M>();
+}
+template <Ea M>
+void m68020_bfclr() {
+    bit_field<FieldOp::clr, M>();
+}
+template <Ea M>
+void m68020_bfffo() {
+    bit_field<FieldOp::ffo, M>();
+}
+template <Ea M>
+void m68020_bfset() {
+    bit_field<FieldOp::set, M>();
+}
+template <Ea M>
+void m68020_bfins() {
+    bit_field<FieldOp::ins, M>();
+}
+
 namespace {
 
-template <BitOp O>
-void put_bit_op(Records& r, u16 type, Cycles dyn_reg, Cycles stat_reg, Cycles dyn_mem, Cycles stat_mem) {
+template <BitOp O, typename F>
+void put_bit_op(Records& r, u16 type, Cycles dyn_reg, Cycles stat_reg, Cycles dyn_mem, Cycles stat_mem,
+                F&& handler_of) {
     constexpr u32 dynamic_set = O == BitOp::tst ? EA_DATA : EA_DATA_ALTERABLE;
     constexpr u32 static_set = O == BitOp::tst ? (EA_DATA & ~ea_bit(Ea::imm)) : EA_DATA_ALTERABLE;
     for_each_ea<Size::b, dynamic_set>([&]<Ea M>(u16 f, u16 y) {
-        put(r, m68020_bit<O, true, M>, record_mask(true, y), 0x0100 | type | f,
+        put(r, handler_of.template operator()<Ea::dn, M>(), record_mask(true, y), 0x0100 | type | f,
             (M == Ea::dn ? dyn_reg : dyn_mem) + ea_cost<Size::b, M>);
     });
     for_each_ea<Size::b, static_set>([&]<Ea M>(u16 f, u16 y) {
-        put(r, m68020_bit<O, false, M>, record_mask(false, y), 0x0800 | type | f,
+        put(r, handler_of.template operator()<Ea::imm, M>(), record_mask(false, y), 0x0800 | type | f,
             (M == Ea::dn ? stat_reg : stat_mem) + ea_cost<Size::b, M>);
     });
 }
 
-template <FieldOp O>
-void put_field(Records& r, u16 base, Cycles reg, Cycles mem) {
+template <FieldOp O, typename F>
+void put_field(Records& r, u16 base, Cycles reg, Cycles mem, F&& handler_of) {
     constexpr u32 set = ea_bit(Ea::dn) | (field_writes<O> ? EA_CONTROL_ALTERABLE : EA_CONTROL);
     for_each_ea<Size::b, set>([&]<Ea M>(u16 f, u16 y) {
         // A displacement adds one cycle to a field in memory, an index three.
         constexpr int extra = (M == Ea::disp || M == Ea::pcdisp) ? 1
                               : (M == Ea::idx || M == Ea::pcidx) ? 3
                                                                  : 0;
-        put(r, m68020_bf<O, M>, record_mask(false, y), base | f,
+        put(r, handler_of.template operator()<M>(), record_mask(false, y), base | f,
             M == Ea::dn ? reg : mem + Cycles{0, 0, extra});
     });
 }
@@ -154,18 +204,22 @@ void put_field(Records& r, u16 base, Cycles reg, Cycles mem) {
 } // namespace
 
 void put_bit_rows(Records& r) {
-    put_bit_op<BitOp::tst>(r, 0x00, {6, 6, 4}, {10, 10, 4}, {4, 4, 4}, {8, 8, 4});
-    put_bit_op<BitOp::chg>(r, 0x40, {8, 8, 4}, {12, 12, 4}, {8, 8, 4}, {12, 12, 4});
-    put_bit_op<BitOp::clr>(r, 0x80, {10, 10, 4}, {14, 14, 4}, {8, 10, 4}, {12, 12, 4});
-    put_bit_op<BitOp::set>(r, 0xC0, {8, 8, 4}, {12, 12, 4}, {8, 8, 4}, {12, 12, 4});
-    put_field<FieldOp::tst>(r, 0xE8C0, {0, 0, 6}, {0, 0, 17});
-    put_field<FieldOp::extu>(r, 0xE9C0, {0, 0, 8}, {0, 0, 19});
-    put_field<FieldOp::chg>(r, 0xEAC0, {0, 0, 12}, {0, 0, 24});
-    put_field<FieldOp::exts>(r, 0xEBC0, {0, 0, 8}, {0, 0, 19});
-    put_field<FieldOp::clr>(r, 0xECC0, {0, 0, 12}, {0, 0, 24});
-    put_field<FieldOp::ffo>(r, 0xEDC0, {0, 0, 18}, {0, 0, 32});
-    put_field<FieldOp::set>(r, 0xEEC0, {0, 0, 12}, {0, 0, 24});
-    put_field<FieldOp::ins>(r, 0xEFC0, {0, 0, 10}, {0, 0, 21});
+    put_bit_op<BitOp::tst>(r, 0x00, {6, 6, 4}, {10, 10, 4}, {4, 4, 4}, {8, 8, 4},
+                           []<Ea Src, Ea M>() { return m68020_btst<Src, M>; });
+    put_bit_op<BitOp::chg>(r, 0x40, {8, 8, 4}, {12, 12, 4}, {8, 8, 4}, {12, 12, 4},
+                           []<Ea Src, Ea M>() { return m68020_bchg<Src, M>; });
+    put_bit_op<BitOp::clr>(r, 0x80, {10, 10, 4}, {14, 14, 4}, {8, 10, 4}, {12, 12, 4},
+                           []<Ea Src, Ea M>() { return m68020_bclr<Src, M>; });
+    put_bit_op<BitOp::set>(r, 0xC0, {8, 8, 4}, {12, 12, 4}, {8, 8, 4}, {12, 12, 4},
+                           []<Ea Src, Ea M>() { return m68020_bset<Src, M>; });
+    put_field<FieldOp::tst>(r, 0xE8C0, {0, 0, 6}, {0, 0, 17}, []<Ea M>() { return m68020_bftst<M>; });
+    put_field<FieldOp::extu>(r, 0xE9C0, {0, 0, 8}, {0, 0, 19}, []<Ea M>() { return m68020_bfextu<M>; });
+    put_field<FieldOp::chg>(r, 0xEAC0, {0, 0, 12}, {0, 0, 24}, []<Ea M>() { return m68020_bfchg<M>; });
+    put_field<FieldOp::exts>(r, 0xEBC0, {0, 0, 8}, {0, 0, 19}, []<Ea M>() { return m68020_bfexts<M>; });
+    put_field<FieldOp::clr>(r, 0xECC0, {0, 0, 12}, {0, 0, 24}, []<Ea M>() { return m68020_bfclr<M>; });
+    put_field<FieldOp::ffo>(r, 0xEDC0, {0, 0, 18}, {0, 0, 32}, []<Ea M>() { return m68020_bfffo<M>; });
+    put_field<FieldOp::set>(r, 0xEEC0, {0, 0, 12}, {0, 0, 24}, []<Ea M>() { return m68020_bfset<M>; });
+    put_field<FieldOp::ins>(r, 0xEFC0, {0, 0, 10}, {0, 0, 21}, []<Ea M>() { return m68020_bfins<M>; });
 }
 
 } // namespace m68020

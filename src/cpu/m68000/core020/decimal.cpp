@@ -34,8 +34,9 @@ inline u32 sbcd(u32 src, u32 dst) {
 
 } // namespace
 
+// Dy,Dx or -(Ay),-(Ax): the source first, then the destination, which takes the result.
 template <bool Add, Ea Y, Ea X>
-void m68020_bcd() {
+inline void decimal_pair() {
     if constexpr (Y == Ea::dn) {
         u32& d = dreg(rx());
         const u32 src = dreg(ry()) & 0xFF, dst = d & 0xFF;
@@ -46,6 +47,15 @@ void m68020_bcd() {
         const u32 dst = read_bus<Size::b>(a);
         write_bus<Size::b>(a, Add ? abcd(src, dst) : sbcd(src, dst));
     }
+}
+
+template <Ea Y, Ea X>
+void m68020_abcd() {
+    decimal_pair<true, Y, X>();
+}
+template <Ea Y, Ea X>
+void m68020_sbcd() {
+    decimal_pair<false, Y, X>();
 }
 
 // 0x9A less the operand and X; a result of 0x9A itself (operand 0 with X clear, or 0xFF with X set) is
@@ -109,13 +119,12 @@ void m68020_unpk() {
 }
 
 void put_decimal_rows(Records& r) {
-    put(r, m68020_bcd<true, Ea::dn, Ea::dn>, 0xF1F8, 0xC100, {6, 6, 4});
-    put(r, m68020_bcd<false, Ea::dn, Ea::dn>, 0xF1F8, 0x8100, {6, 6, 4});
+    put(r, m68020_abcd<Ea::dn, Ea::dn>, 0xF1F8, 0xC100, {6, 6, 4});
+    put(r, m68020_sbcd<Ea::dn, Ea::dn>, 0xF1F8, 0x8100, {6, 6, 4});
     put(r, m68020_pack<Ea::dn, Ea::dn>, 0xF1F8, 0x8140, {0, 0, 6});
     put(r, m68020_unpk<Ea::dn, Ea::dn>, 0xF1F8, 0x8180, {0, 0, 8});
-    put_register_pairs<Ea::dec>(r, 0xC108, {18, 18, 16}, []<Ea Y, Ea X>() { return m68020_bcd<true, Y, X>; });
-    put_register_pairs<Ea::dec>(r, 0x8108, {18, 18, 16},
-                                []<Ea Y, Ea X>() { return m68020_bcd<false, Y, X>; });
+    put_register_pairs<Ea::dec>(r, 0xC108, {18, 18, 16}, []<Ea Y, Ea X>() { return m68020_abcd<Y, X>; });
+    put_register_pairs<Ea::dec>(r, 0x8108, {18, 18, 16}, []<Ea Y, Ea X>() { return m68020_sbcd<Y, X>; });
     put_register_pairs<Ea::dec>(r, 0x8148, {0, 0, 13}, []<Ea Y, Ea X>() { return m68020_pack<Y, X>; });
     put_register_pairs<Ea::dec>(r, 0x8188, {0, 0, 13}, []<Ea Y, Ea X>() { return m68020_unpk<Y, X>; });
     for_each_ea<Size::b, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, u16 y) {

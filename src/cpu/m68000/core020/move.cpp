@@ -87,37 +87,29 @@ void m68020_tas() {
     }
 }
 
-template <Ea M>
-void m68020_move_from_sr() {
-    if (cpu.cpu_type != TYPE_68000 && !cpu.s) return privilege_violation();
-    const u32 sr = get_sr();
-    write_ea<Size::w, M>(sr);
-}
-
-template <Ea M>
-void m68020_move_from_ccr() {
-    if (cpu.cpu_type == TYPE_68000) return illegal_instruction();
-    write_ea<Size::w, M>(get_ccr());
-}
-
-template <Ea M>
-void m68020_move_to_ccr() {
-    set_ccr(read_ea<Size::w, M>());
-}
-
-template <Ea M>
-void m68020_move_to_sr() {
-    if (!cpu.s) return privilege_violation();
-    set_sr(read_ea<Size::w, M>());
-}
-
-void m68020_move_to_usp() {
-    if (!cpu.s) return privilege_violation();
-    cpu.sp_slots[0] = areg(ry());
-}
-void m68020_move_from_usp() {
-    if (!cpu.s) return privilege_violation();
-    areg(ry()) = cpu.sp_slots[0];
+// The moves of the status register, the condition codes and the user stack pointer.
+template <Ea Src, Ea Dst>
+void m68020_move() {
+    if constexpr (Src == Ea::sr) {
+        if (cpu.cpu_type != TYPE_68000 && !cpu.s) return privilege_violation();
+        const u32 sr = get_sr();
+        write_ea<Size::w, Dst>(sr);
+    } else if constexpr (Src == Ea::ccr) {
+        if (cpu.cpu_type == TYPE_68000) return illegal_instruction();
+        write_ea<Size::w, Dst>(get_ccr());
+    } else if constexpr (Dst == Ea::ccr) {
+        set_ccr(read_ea<Size::w, Src>());
+    } else if constexpr (Dst == Ea::sr) {
+        if (!cpu.s) return privilege_violation();
+        set_sr(read_ea<Size::w, Src>());
+    } else if constexpr (Dst == Ea::usp) {
+        if (!cpu.s) return privilege_violation();
+        cpu.sp_slots[0] = areg(ry());
+    } else {
+        static_assert(Src == Ea::usp && Dst == Ea::an);
+        if (!cpu.s) return privilege_violation();
+        areg(ry()) = cpu.sp_slots[0];
+    }
 }
 
 // EXG: data registers, address registers, or a data and an address register.
@@ -190,9 +182,11 @@ void m68020_unlk() {
     }
 }
 
+namespace {
+
 // MOVEM register to memory: -(An) stores A7 first down to D0; the others store D0 first.
 template <Size S, Ea M>
-void m68020_movem_re() {
+inline void movem_to_memory() {
     const u32 list = read_imm_16();
     constexpr u32 n = m68k::size_bytes<S>;
     int count = 0;
@@ -218,7 +212,7 @@ void m68020_movem_re() {
 }
 
 template <Size S, Ea M>
-void m68020_movem_er() {
+inline void movem_to_registers() {
     const u32 list = read_imm_16();
     constexpr u32 n = m68k::size_bytes<S>;
     u32 a = M == Ea::inc ? areg(ry()) : ea_address<S, M>();
@@ -234,8 +228,20 @@ void m68020_movem_er() {
     charge(count << (S == Size::w ? cpu.movem_word_shift : cpu.movem_long_shift));
 }
 
-template <Size S, bool ToMemory>
+} // namespace
+
+template <Size S, Ea Src, Ea Dst>
+void m68020_movem() {
+    if constexpr (Src == Ea::list)
+        movem_to_memory<S, Dst>();
+    else
+        movem_to_registers<S, Src>();
+}
+
+// MOVEP Dx,(d16,Ay) or (d16,Ay),Dx: every other byte from the address up.
+template <Size S, Ea Src, Ea Dst>
 void m68020_movep() {
+    constexpr bool ToMemory = Src == Ea::dn;
     const u32 a = areg(ry()) + read_disp16();
     u32& d = dreg(rx());
     constexpr int bytes = S == Size::w ? 2 : 4;
@@ -363,20 +369,20 @@ void put_move_rows(Records& r) {
             (M == Ea::dn ? Cycles{4, 4, 4} : Cycles{14, 14, 12}) + ea_cost<Size::b, M>);
     });
     for_each_ea<Size::w, EA_DATA_ALTERABLE>([&]<Ea M>(u16 f, u16 y) {
-        put(r, m68020_move_from_sr<M>, record_mask(false, y), 0x40C0 | f,
+        put(r, m68020_move<Ea::sr, M>, record_mask(false, y), 0x40C0 | f,
             (M == Ea::dn ? Cycles{6, 4, 8} : Cycles{8, 8, 8}) + ea_cost<Size::w, M>);
-        put(r, m68020_move_from_ccr<M>, record_mask(false, y), 0x42C0 | f,
+        put(r, m68020_move<Ea::ccr, M>, record_mask(false, y), 0x42C0 | f,
             // The 68000 lacks it: its column stays 0.
             Cycles{0, (M == Ea::dn ? 4 : 8) + ea_cost<Size::w, M>.c010, 4 + ea_cost<Size::w, M>.c020});
     });
     for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, u16 y) {
-        put(r, m68020_move_to_ccr<M>, record_mask(false, y), 0x44C0 | f,
+        put(r, m68020_move<M, Ea::ccr>, record_mask(false, y), 0x44C0 | f,
             Cycles{12, 12, 4} + ea_cost<Size::w, M>);
-        put(r, m68020_move_to_sr<M>, record_mask(false, y), 0x46C0 | f,
+        put(r, m68020_move<M, Ea::sr>, record_mask(false, y), 0x46C0 | f,
             Cycles{12, 12, 8} + ea_cost<Size::w, M>);
     });
-    put(r, m68020_move_to_usp, 0xFFF8, 0x4E60, {4, 6, 2});
-    put(r, m68020_move_from_usp, 0xFFF8, 0x4E68, {4, 6, 2});
+    put(r, m68020_move<Ea::an, Ea::usp>, 0xFFF8, 0x4E60, {4, 6, 2});
+    put(r, m68020_move<Ea::usp, Ea::an>, 0xFFF8, 0x4E68, {4, 6, 2});
     put(r, m68020_exg<0>, 0xF1F8, 0xC140, {6, 6, 2});
     put(r, m68020_exg<1>, 0xF1F8, 0xC148, {6, 6, 2});
     put(r, m68020_exg<2>, 0xF1F8, 0xC188, {6, 6, 2});
@@ -398,20 +404,20 @@ void put_move_rows(Records& r) {
     put(r, m68020_unlk<Ea::inc7>, 0xFFFF, 0x4E5F, {12, 12, 6});
     auto movem = [&]<Size S>(u16 size_bit) {
         for_each_ea<S, EA_CONTROL_ALTERABLE | ea_bit(Ea::dec)>([&]<Ea M>(u16 f, u16 y) {
-            put(r, m68020_movem_re<S, M>, record_mask(false, y), 0x4880 | size_bit | f,
+            put(r, m68020_movem<S, Ea::list, M>, record_mask(false, y), 0x4880 | size_bit | f,
                 Cycles{8, 8, 4} + movem_cost<S, M>);
         });
         for_each_ea<S, EA_CONTROL | ea_bit(Ea::inc)>([&]<Ea M>(u16 f, u16 y) {
-            put(r, m68020_movem_er<S, M>, record_mask(false, y), 0x4C80 | size_bit | f,
+            put(r, m68020_movem<S, M, Ea::list>, record_mask(false, y), 0x4C80 | size_bit | f,
                 (is_pcrel<M> ? Cycles{8, 8, 4} : Cycles{12, 12, 8}) + movem_cost<S, M>);
         });
     };
     movem.template operator()<Size::w>(0x00);
     movem.template operator()<Size::l>(0x40);
-    put(r, m68020_movep<Size::w, false>, 0xF1F8, 0x0108, {16, 16, 12});
-    put(r, m68020_movep<Size::l, false>, 0xF1F8, 0x0148, {24, 24, 18});
-    put(r, m68020_movep<Size::w, true>, 0xF1F8, 0x0188, {16, 16, 11});
-    put(r, m68020_movep<Size::l, true>, 0xF1F8, 0x01C8, {24, 24, 17});
+    put(r, m68020_movep<Size::w, Ea::disp, Ea::dn>, 0xF1F8, 0x0108, {16, 16, 12});
+    put(r, m68020_movep<Size::l, Ea::disp, Ea::dn>, 0xF1F8, 0x0148, {24, 24, 18});
+    put(r, m68020_movep<Size::w, Ea::dn, Ea::disp>, 0xF1F8, 0x0188, {16, 16, 11});
+    put(r, m68020_movep<Size::l, Ea::dn, Ea::disp>, 0xF1F8, 0x01C8, {24, 24, 17});
     put(r, m68020_movec<false>, 0xFFFF, 0x4E7A, {0, 12, 6});
     put(r, m68020_movec<true>, 0xFFFF, 0x4E7B, {0, 10, 12});
 }

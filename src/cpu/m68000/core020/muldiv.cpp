@@ -19,7 +19,7 @@ void division_overflow() {
 } // namespace
 
 template <bool Signed, Ea M>
-void m68020_mul_w() {
+inline void multiply_word() {
     const u32 src = read_ea<Size::w, M>();
     u32& d = dreg(rx());
     const u32 res = Signed ? static_cast<u32>(static_cast<s32>(static_cast<s16>(src)) * static_cast<s16>(d))
@@ -29,7 +29,7 @@ void m68020_mul_w() {
 }
 
 template <bool Signed, Ea M>
-void m68020_div_w() {
+inline void divide_word() {
     const u32 src = read_ea<Size::w, M>();
     u32& d = dreg(rx());
     if ((src & 0xFFFF) == 0) return divide_by_zero();
@@ -48,6 +48,28 @@ void m68020_div_w() {
     }
     d = (rem << 16) | (q & 0xFFFF);
     set_logic<Size::w>(q);
+}
+
+// MULU, MULS, DIVU and DIVS have the word size alone; their long forms are MULL and DIVL.
+template <Size S, Ea M>
+void m68020_mulu() {
+    static_assert(S == Size::w);
+    multiply_word<false, M>();
+}
+template <Size S, Ea M>
+void m68020_muls() {
+    static_assert(S == Size::w);
+    multiply_word<true, M>();
+}
+template <Size S, Ea M>
+void m68020_divu() {
+    static_assert(S == Size::w);
+    divide_word<false, M>();
+}
+template <Size S, Ea M>
+void m68020_divs() {
+    static_assert(S == Size::w);
+    divide_word<true, M>();
 }
 
 template <Ea M>
@@ -116,10 +138,10 @@ void m68020_divl() {
 void put_muldiv_rows(Records& r) {
     for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, u16 y) {
         constexpr Cycles c = ea_cost<Size::w, M>;
-        put(r, m68020_mul_w<false, M>, record_mask(true, y), 0xC0C0 | f, Cycles{54, 30, 27} + c);
-        put(r, m68020_mul_w<true, M>, record_mask(true, y), 0xC1C0 | f, Cycles{54, 32, 27} + c);
-        put(r, m68020_div_w<false, M>, record_mask(true, y), 0x80C0 | f, Cycles{140, 108, 44} + c);
-        put(r, m68020_div_w<true, M>, record_mask(true, y), 0x81C0 | f, Cycles{158, 122, 56} + c);
+        put(r, m68020_mulu<Size::w, M>, record_mask(true, y), 0xC0C0 | f, Cycles{54, 30, 27} + c);
+        put(r, m68020_muls<Size::w, M>, record_mask(true, y), 0xC1C0 | f, Cycles{54, 32, 27} + c);
+        put(r, m68020_divu<Size::w, M>, record_mask(true, y), 0x80C0 | f, Cycles{140, 108, 44} + c);
+        put(r, m68020_divs<Size::w, M>, record_mask(true, y), 0x81C0 | f, Cycles{158, 122, 56} + c);
     });
     for_each_ea<Size::l, EA_DATA>([&]<Ea M>(u16 f, u16 y) {
         constexpr int c = ea_cost<Size::l, M>.c020;

@@ -94,26 +94,107 @@ inline u32 shift_value(u32 v, u32 n) {
     }
 }
 
-} // namespace
-
-// The count field 0 means 8.
-template <Shift O, Size S>
-void m68020_shift_q_dn() {
-    u32& d = dreg(ry());
-    m68k::store_low<S>(d, shift_value<O, S>(d, ((rx() - 1) & 7) + 1));
-}
-
-template <Shift O, Size S>
-void m68020_shift_r_dn() {
-    const u32 n = dreg(rx()) & 63;
-    charge(static_cast<int>(n << cpu.shift_count_shift));
+// A register shifted by the count in the opcode (Count q, the field 0 meaning 8) or in Dx (Count dn).
+template <Shift O, Size S, Ea Count>
+inline void register_shift() {
+    u32 n;
+    if constexpr (Count == Ea::q) {
+        n = ((rx() - 1) & 7) + 1;
+    } else {
+        n = dreg(rx()) & 63;
+        charge(static_cast<int>(n << cpu.shift_count_shift));
+    }
     u32& d = dreg(ry());
     m68k::store_low<S>(d, shift_value<O, S>(d, n));
 }
 
 template <Shift O, Ea M>
-void m68020_shift_ea() {
+inline void memory_shift() {
     modify_ea<Size::w, M>([](u32 v) { return shift_value<O, Size::w>(v, 1); });
+}
+
+} // namespace
+
+// Each mnemonic: a register form of any size by a count, and a memory word shifted by one.
+template <Size S, Ea Count, Ea M>
+void m68020_asl() {
+    static_assert(M == Ea::dn);
+    register_shift<Shift::asl, S, Count>();
+}
+template <Size S, Ea M>
+void m68020_asl() {
+    static_assert(S == Size::w);
+    memory_shift<Shift::asl, M>();
+}
+template <Size S, Ea Count, Ea M>
+void m68020_asr() {
+    static_assert(M == Ea::dn);
+    register_shift<Shift::asr, S, Count>();
+}
+template <Size S, Ea M>
+void m68020_asr() {
+    static_assert(S == Size::w);
+    memory_shift<Shift::asr, M>();
+}
+template <Size S, Ea Count, Ea M>
+void m68020_lsl() {
+    static_assert(M == Ea::dn);
+    register_shift<Shift::lsl, S, Count>();
+}
+template <Size S, Ea M>
+void m68020_lsl() {
+    static_assert(S == Size::w);
+    memory_shift<Shift::lsl, M>();
+}
+template <Size S, Ea Count, Ea M>
+void m68020_lsr() {
+    static_assert(M == Ea::dn);
+    register_shift<Shift::lsr, S, Count>();
+}
+template <Size S, Ea M>
+void m68020_lsr() {
+    static_assert(S == Size::w);
+    memory_shift<Shift::lsr, M>();
+}
+template <Size S, Ea Count, Ea M>
+void m68020_rol() {
+    static_assert(M == Ea::dn);
+    register_shift<Shift::rol, S, Count>();
+}
+template <Size S, Ea M>
+void m68020_rol() {
+    static_assert(S == Size::w);
+    memory_shift<Shift::rol, M>();
+}
+template <Size S, Ea Count, Ea M>
+void m68020_ror() {
+    static_assert(M == Ea::dn);
+    register_shift<Shift::ror, S, Count>();
+}
+template <Size S, Ea M>
+void m68020_ror() {
+    static_assert(S == Size::w);
+    memory_shift<Shift::ror, M>();
+}
+template <Size S, Ea Count, Ea M>
+void m68020_roxl() {
+    static_assert(M == Ea::dn);
+    register_shift<Shift::roxl, S, Count>();
+}
+template <Size S, Ea M>
+void m68020_roxl() {
+    static_assert(S == Size::w);
+    memory_shift<Shift::roxl, M>();
+}
+template <Size S, Ea Count, Ea M>
+void m68020_roxr() {
+    static_assert(M == Ea::dn);
+    register_shift<Shift::roxr, S, Count>();
+}
+template <Size S, Ea M>
+void m68020_roxr() {
+    static_assert(S == Size::w);
+    memory_shift<Shift::roxr, M>();
 }
 
 namespace {
@@ -123,19 +204,21 @@ struct Cycles020 {
     int q, r, memory;
 };
 
-template <Shift O>
-void put_shift_direction(Records& r, u16 direction_and_type, Cycles020 c) {
+template <typename Reg, typename Mem>
+void put_shift_direction(Records& r, u16 direction_and_type, Cycles020 c, Reg&& reg_of, Mem&& memory_of) {
     auto sizes = [&]<Size S>(u16 size_bits) {
         const int base = S == Size::l ? 8 : 6;
-        put(r, m68020_shift_q_dn<O, S>, 0xF1F8, 0xE000 | direction_and_type | size_bits, {base, base, c.q});
-        put(r, m68020_shift_r_dn<O, S>, 0xF1F8, 0xE020 | direction_and_type | size_bits, {base, base, c.r});
+        put(r, reg_of.template operator()<S, Ea::q>(), 0xF1F8, 0xE000 | direction_and_type | size_bits,
+            {base, base, c.q});
+        put(r, reg_of.template operator()<S, Ea::dn>(), 0xF1F8, 0xE020 | direction_and_type | size_bits,
+            {base, base, c.r});
     };
     sizes.template operator()<Size::b>(0x00);
     sizes.template operator()<Size::w>(0x40);
     sizes.template operator()<Size::l>(0x80);
     const u16 memory = 0xE0C0 | (direction_and_type & 0x100) | ((direction_and_type & 0x18) << 6);
     for_each_ea<Size::w, EA_MEMORY_ALTERABLE>([&]<Ea M>(u16 f, u16 y) {
-        put(r, m68020_shift_ea<O, M>, record_mask(false, y), memory | f,
+        put(r, memory_of.template operator()<M>(), record_mask(false, y), memory | f,
             Cycles{8, 8, c.memory} + ea_cost<Size::w, M>);
     });
 }
@@ -143,14 +226,30 @@ void put_shift_direction(Records& r, u16 direction_and_type, Cycles020 c) {
 } // namespace
 
 void put_shift_rows(Records& r) {
-    put_shift_direction<Shift::asr>(r, 0x000, {6, 6, 5});
-    put_shift_direction<Shift::asl>(r, 0x100, {8, 8, 6});
-    put_shift_direction<Shift::lsr>(r, 0x008, {4, 6, 5});
-    put_shift_direction<Shift::lsl>(r, 0x108, {4, 6, 5});
-    put_shift_direction<Shift::roxr>(r, 0x010, {12, 12, 5});
-    put_shift_direction<Shift::roxl>(r, 0x110, {12, 12, 5});
-    put_shift_direction<Shift::ror>(r, 0x018, {8, 8, 7});
-    put_shift_direction<Shift::rol>(r, 0x118, {8, 8, 7});
+    put_shift_direction(
+        r, 0x000, {6, 6, 5}, []<Size S, Ea Count>() { return m68020_asr<S, Count, Ea::dn>; },
+        []<Ea M>() { return m68020_asr<Size::w, M>; });
+    put_shift_direction(
+        r, 0x100, {8, 8, 6}, []<Size S, Ea Count>() { return m68020_asl<S, Count, Ea::dn>; },
+        []<Ea M>() { return m68020_asl<Size::w, M>; });
+    put_shift_direction(
+        r, 0x008, {4, 6, 5}, []<Size S, Ea Count>() { return m68020_lsr<S, Count, Ea::dn>; },
+        []<Ea M>() { return m68020_lsr<Size::w, M>; });
+    put_shift_direction(
+        r, 0x108, {4, 6, 5}, []<Size S, Ea Count>() { return m68020_lsl<S, Count, Ea::dn>; },
+        []<Ea M>() { return m68020_lsl<Size::w, M>; });
+    put_shift_direction(
+        r, 0x010, {12, 12, 5}, []<Size S, Ea Count>() { return m68020_roxr<S, Count, Ea::dn>; },
+        []<Ea M>() { return m68020_roxr<Size::w, M>; });
+    put_shift_direction(
+        r, 0x110, {12, 12, 5}, []<Size S, Ea Count>() { return m68020_roxl<S, Count, Ea::dn>; },
+        []<Ea M>() { return m68020_roxl<Size::w, M>; });
+    put_shift_direction(
+        r, 0x018, {8, 8, 7}, []<Size S, Ea Count>() { return m68020_ror<S, Count, Ea::dn>; },
+        []<Ea M>() { return m68020_ror<Size::w, M>; });
+    put_shift_direction(
+        r, 0x118, {8, 8, 7}, []<Size S, Ea Count>() { return m68020_rol<S, Count, Ea::dn>; },
+        []<Ea M>() { return m68020_rol<Size::w, M>; });
 }
 
 } // namespace m68020
