@@ -241,41 +241,11 @@ TEST_F(M68000Test, StackRegistersAndStackWords) {
     EXPECT_EQ(Ram::peek32(0x9004), 0xCAFEF00Du);
     row.set_reg(M68K_A0 + 7, 0xFFFFFE);
     EXPECT_EQ(reg(-4), 0u);
+    EXPECT_EQ(reg(REG_PREVIOUSPC), 0u);
+    load(CODE, {0x4E71});
+    step();
+    EXPECT_EQ(reg(REG_PREVIOUSPC), CODE);
     EXPECT_STREQ(row.info(nullptr, CPU_INFO_FLAGS), "..S..III........");
-}
-
-// The previous PC names the last instruction that reached memory through a slot; register-only
-// instructions, a byte stepped through A7 alone, branches and CHK leave it, RESET sets it.
-TEST_F(M68000Test, PreviousPcFollowsTheInstructionsThatReachMemory) {
-    struct Case {
-        const char* name;
-        std::vector<u16> code;
-        bool noted;
-    };
-    const Case cases[] = {
-        {"NOP", {0x4E71}, false},
-        {"MOVE.W (A0),D0", {0x3010}, true},
-        {"MOVE.B (A7)+,D0", {0x101F}, false},
-        {"MOVE.B (A7)+,(A0)", {0x109F}, true},
-        {"MOVE.W (A7)+,D0", {0x301F}, true},
-        {"ADDX.B -(A7),-(A7)", {0xDF0F}, true},
-        {"LEA (A0),A1", {0x43D0}, false},
-        {"BSR.B", {0x6102}, false},
-        {"CHK.W (A0),D0", {0x4190}, false},
-        {"RESET", {0x4E70, 0x4E71}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        row.set_reg(M68K_A0, 0x3000);
-        load(CODE - 2, {0x4E71});
-        load(CODE, c.code);
-        row.set_reg(M68K_PC, CODE - 2);
-        step(); // the NOP before
-        EXPECT_EQ(reg(REG_PREVIOUSPC), 0u);
-        step();
-        EXPECT_EQ(reg(REG_PREVIOUSPC), c.noted ? CODE : 0u);
-    }
 }
 
 // Code that runs out of the memory backing the window is fetched through the word reader.

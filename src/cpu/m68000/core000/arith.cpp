@@ -56,7 +56,6 @@ void extended_dn_form(u16 op) {
 
 template <bool Add, Size S, Ea SrcForm, Ea DstForm>
 void extended_dec_form(u16 op) {
-    store_ppc();
     const u32 src = read_bus<S>(ea_address<S, SrcForm>(reg_y(op)));
     const u32 address = ea_address<S, DstForm>(reg_x(op));
     const u32 dst = read_bus<S>(address);
@@ -66,7 +65,6 @@ void extended_dec_form(u16 op) {
 
 template <Size S, Ea SrcForm, Ea DstForm>
 void m68000_cmpm(u16 op) {
-    store_ppc();
     const u32 src = read_bus<S>(ea_address<S, SrcForm>(reg_y(op)));
     const u32 dst = read_bus<S>(ea_address<S, DstForm>(reg_x(op)));
     m68k::cmp<S>(cpu.flags, src, dst);

@@ -21,7 +21,6 @@ void bcd_dn_form(u16 op) {
 
 template <bool Add, Ea SrcForm, Ea DstForm>
 void bcd_dec_form(u16 op) {
-    store_ppc();
     const u32 src = read_bus<Size::b>(ea_address<Size::b, SrcForm>(reg_y(op)));
     const u32 address = ea_address<Size::b, DstForm>(reg_x(op));
     const u32 dst = read_bus<Size::b>(address);

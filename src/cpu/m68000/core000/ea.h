@@ -32,10 +32,6 @@ constexpr int ea_cost = [] {
     }
 }();
 
-// A memory operand other than a byte through A7.
-template <Ea M>
-constexpr bool notes_ppc = !is_register<M> && M != Ea::imm && M != Ea::inc7 && M != Ea::dec7;
-
 template <Size S, Ea M>
 constexpr u32 step_of = (S == Size::b && (M == Ea::inc7 || M == Ea::dec7)) ? 2 : m68k::size_bytes<S>;
 
@@ -95,7 +91,6 @@ inline u32 immediate() {
 // Reads a source operand, truncated to its size.
 template <Size S, Ea M>
 [[gnu::always_inline]] inline u32 read_operand(unsigned reg) {
-    if constexpr (notes_ppc<M>) store_ppc();
     if constexpr (M == Ea::dn)
         return m68k::truncate<S>(dreg(reg));
     else if constexpr (M == Ea::an)
@@ -111,7 +106,6 @@ template <Size S, Ea M>
 // Writes a destination operand; a data register keeps the bits above the size.
 template <Size S, Ea M>
 [[gnu::always_inline]] inline void write_operand(unsigned reg, u32 v) {
-    if constexpr (notes_ppc<M>) store_ppc();
     if constexpr (M == Ea::dn)
         m68k::store_low<S>(dreg(reg), v);
     else if constexpr (M == Ea::an)
@@ -123,7 +117,6 @@ template <Size S, Ea M>
 // Read-modify-write of a destination: the address is formed once and written last.
 template <Size S, Ea M, typename F>
 [[gnu::always_inline]] inline void modify_operand(unsigned reg, F&& op) {
-    if constexpr (notes_ppc<M>) store_ppc();
     if constexpr (M == Ea::dn) {
         m68k::store_low<S>(dreg(reg), op(m68k::truncate<S>(dreg(reg))));
     } else {

@@ -106,7 +106,6 @@ void m68000_jmp(u16 op) {
 
 template <Ea M>
 void m68000_jsr(u16 op) {
-    store_ppc();
     const u32 target = ea_address<Size::l, M>(reg_y(op));
     push32(return_address());
     jump(target);
@@ -114,13 +113,11 @@ void m68000_jsr(u16 op) {
 }
 
 void m68000_rts(u16) {
-    store_ppc();
     jump(pop32());
     charge(16);
 }
 
 void m68000_rtr(u16) {
-    store_ppc();
     m68k::set_ccr_bits(cpu.flags, read_bus<Size::w>(sp()));
     const u32 target = read_bus<Size::l>(sp() + 2);
     sp() += 6;
@@ -129,7 +126,6 @@ void m68000_rtr(u16) {
 }
 
 void m68000_rte(u16) {
-    store_ppc();
     if (!supervisor()) {
         privilege_violation();
         charge(20);
@@ -156,9 +152,7 @@ void m68000_trapv(u16) {
 
 template <Size S, Ea Src, Ea Dst>
 void m68000_chk(u16 op) {
-    const u32 previous = cpu.ppc; // CHK leaves the previous PC alone
     const s32 bound = static_cast<s16>(read_operand<Size::w, Src>(reg_y(op)));
-    cpu.ppc = previous;
     const s32 value = static_cast<s16>(dreg(reg_x(op)));
     charge(10 + ea_cost<Size::w, Src>);
     if (value < 0) {
@@ -189,7 +183,6 @@ void m68000_stop(u16) {
 }
 
 void m68000_reset(u16) {
-    store_ppc();
     if (!supervisor()) {
         privilege_violation();
         charge(132);
@@ -224,7 +217,6 @@ void m68000_tas(u16 op) {
 // in this system selects; otherwise they are illegal instructions.
 void m68000_rtd(u16 op) {
     if (!cpu.m68010_mode) return m68000_illegal(op);
-    store_ppc();
     const u32 displacement = static_cast<u32>(static_cast<s16>(next_word()));
     const u32 target = read_bus<Size::l>(sp());
     sp() += 4 + displacement;

@@ -50,8 +50,6 @@ struct M68000Core {
     M68kMemorySlots memory_slots{};
     // Cycles handed back at the end of a slice that a handler ended with the counter at zero.
     int slice_credit = 0;
-    // Address of the instruction being executed; the exceptions that stack it take it from here.
-    u32 opcode_pc = 0;
     // Set by RESET: the next instruction runs without the end-of-slice test.
     bool run_next = false;
     int stopped_flag = 0;
@@ -73,10 +71,6 @@ inline u32& areg(unsigned n) { return cpu.regs[8 + (n & 7)]; }
 inline u32& sp() { return cpu.regs[15]; }
 
 inline void charge(int cycles) { m68k_icount -= cycles; }
-
-// The previous PC of the register interface names the last instruction that reached memory through a slot,
-// a byte stepped through A7 alone, branches and CHK excepted; RESET names itself too.
-inline void store_ppc() { cpu.ppc = core.opcode_pc; }
 // Ends the slice now although the counter is not negative; the cycles come back at the exit.
 inline void end_slice() {
     if (m68k_icount >= 0) {
@@ -267,7 +261,7 @@ constexpr u32 VECTOR_ADDRESS_ERROR = 3, VECTOR_ILLEGAL = 4, VECTOR_ZERO_DIVIDE =
               VECTOR_TRAPV = 7, VECTOR_PRIVILEGE = 8, VECTOR_LINE_A = 10, VECTOR_LINE_F = 11,
               VECTOR_AUTOVECTOR = 24, VECTOR_TRAP = 32;
 
-inline void privilege_violation() { m68000_exception(VECTOR_PRIVILEGE, core.opcode_pc); }
+inline void privilege_violation() { m68000_exception(VECTOR_PRIVILEGE, cpu.ppc); }
 
 // Every instruction that loads a new PC; an odd target takes the address error instead.
 inline void jump(u32 target) {

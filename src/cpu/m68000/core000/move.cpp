@@ -116,7 +116,6 @@ void m68000_movea(u16 op) {
 
 template <Size S, Ea Dst>
 void movem_to_memory(u16 op) {
-    store_ppc();
     const u32 mask = next_word();
     constexpr u32 step = m68k::size_bytes<S>;
     int moved = 0;
@@ -144,7 +143,6 @@ void movem_to_memory(u16 op) {
 
 template <Size S, Ea Src>
 void movem_to_registers(u16 op) {
-    store_ppc();
     const u32 mask = next_word();
     constexpr u32 step = m68k::size_bytes<S>;
     u32 address = Src == Ea::inc ? areg(reg_y(op)) : ea_address<S, Src>(reg_y(op));
@@ -173,7 +171,6 @@ void m68000_movem(u16 op) {
 template <Size S, Ea Src, Ea Dst>
 void m68000_movep(u16 op) {
     constexpr bool ToMemory = Dst == Ea::disp;
-    store_ppc();
     u32 address = areg(reg_y(op)) + static_cast<u32>(static_cast<s16>(next_word()));
     u32& dn = dreg(reg_x(op));
     constexpr int bytes = S == Size::l ? 4 : 2;
@@ -208,7 +205,6 @@ void m68000_lea(u16 op) {
 
 template <Ea M>
 void m68000_pea(u16 op) {
-    store_ppc();
     push32(ea_address<Size::l, M>(reg_y(op)));
     charge(lea_cycles<M> + 8);
 }
@@ -250,7 +246,6 @@ void m68000_clr(u16 op) {
 }
 
 void m68000_link_an(u16 op) {
-    store_ppc();
     const unsigned r = reg_y(op);
     const u32 displacement = static_cast<u32>(static_cast<s16>(next_word()));
     sp() -= 4;
@@ -261,7 +256,6 @@ void m68000_link_an(u16 op) {
 }
 
 void m68000_unlk_an(u16 op) {
-    store_ppc();
     const unsigned r = reg_y(op);
     const u32 frame = areg(r);
     const u32 v = read_bus<Size::l>(frame);

@@ -26,18 +26,18 @@ void halt() {
 }
 
 void m68000_linea(u16) {
-    m68000_exception(VECTOR_LINE_A, core.opcode_pc);
+    m68000_exception(VECTOR_LINE_A, cpu.ppc);
     end_slice_unless_positive();
 }
 void m68000_linef(u16) {
-    m68000_exception(VECTOR_LINE_F, core.opcode_pc);
+    m68000_exception(VECTOR_LINE_F, cpu.ppc);
     end_slice_unless_positive();
 }
 
 } // namespace
 
 void m68000_illegal(u16) {
-    m68000_exception(VECTOR_ILLEGAL, core.opcode_pc);
+    m68000_exception(VECTOR_ILLEGAL, cpu.ppc);
     end_slice_unless_positive();
 }
 
@@ -98,7 +98,7 @@ void m68000_run() {
     } else {
         while (m68k_icount >= 0 || std::exchange(core.run_next, false)) {
             const u32 pc = cpu.pc;
-            core.opcode_pc = pc;
+            cpu.ppc = pc;
             const u16 opcode = fetch16(pc);
             cpu.pc = pc + 2;
             core.jump_table[opcode](opcode);
