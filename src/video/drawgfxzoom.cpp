@@ -113,7 +113,7 @@ void zoom_mode(PixelBitmap* bitmap, const ZoomPlan& p, const TileGraphics& gfx, 
     // A packed element is read by nibbles in every mode, so no mode reads past its rows.
     const bool nibbles = gfx.flags & ELEMENT_PACKED_NIBBLES;
     const u8 flags = gfx.flags;
-    const s32 key = value > 0x7fffffff ? -1 : s32(value);
+    const s32 key = key_of(value);
     switch (trans) {
     case TRANS_KEYPEN: return zoom_form<Bits, Colour::pens>(bitmap, p, KeyPen{key}, flags, nibbles);
     case TRANS_KEYPEN_RAW: return zoom_form<Bits, Colour::raw>(bitmap, p, KeyPen{key}, flags, nibbles);
