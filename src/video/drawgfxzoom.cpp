@@ -172,23 +172,19 @@ void draw_scaled(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 col
         value &= 0xff;
     }
 
-    // Into bitmap coordinates: exchange, then mirror x, then mirror y.
+    // Into bitmap coordinates: the element's scaled rectangle turns like any other, and so do its flips.
     const int o = Machine->orientation;
     const int W = bitmap->width, H = bitmap->height, w = gfx->width, h = gfx->height;
-    s64 sx = sx_game, sy = sy_game;
-    if (o & ORIENT_SWAP_XY) {
-        std::swap(sx, sy);
-        std::swap(flipx, flipy);
-        std::swap(scalex, scaley);
-    }
-    if (o & ORIENT_FLIP_X) {
-        sx = W - ((s64{scalex} * w + 0x7fff) >> 16) - sx;
-        flipx = !flipx;
-    }
-    if (o & ORIENT_FLIP_Y) {
-        sy = H - ((s64{scaley} * h + 0x7fff) >> 16) - sy;
-        flipy = !flipy;
-    }
+    const bool swap = o & ORIENT_SWAP_XY;
+    if (swap) std::swap(scalex, scaley);
+    const s64 placed_w = (s64{scalex} * w + 0x7fff) >> 16, placed_h = (s64{scaley} * h + 0x7fff) >> 16;
+    const s64 game_w = swap ? placed_h : placed_w, game_h = swap ? placed_w : placed_h;
+    const BasicStoredRect<s64> place =
+        turn_rect<s64>(o, {sx_game, sx_game + game_w - 1}, {sy_game, sy_game + game_h - 1}, W, H);
+    s64 sx = place.x.lo, sy = place.y.lo;
+    const Flips turned = turn_flips(o, {flipx, flipy});
+    flipx = turned.x;
+    flipy = turned.y;
     ClipRect c = clip ? turn_clip(o, *clip, W, H) : ClipRect{0, W - 1, 0, H - 1};
     c.min_x = std::max(c.min_x, 0);
     c.min_y = std::max(c.min_y, 0);
