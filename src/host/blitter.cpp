@@ -50,6 +50,7 @@ constexpr int PATTERN_ROWS = 2400;
 struct BlitCache {
     BlitParams shape;
     bool valid = false;
+    bool misaligned_reported = false; // once per shape: a window surface can keep one start for every frame
     std::vector<u32> pattern; // PATTERN_ROWS rows of 16 destination-format masks
 };
 
@@ -242,6 +243,7 @@ int blit_run(const BlitParams& request, int update, const PixelFormatShifts& shi
     if (!cache.valid || !same_shape(cache.shape, request)) {
         cache.valid = true;
         cache.shape = request;
+        cache.misaligned_reported = false;
         cache.pattern.clear();
         for (const EffectPattern& p : effect_patterns) {
             if (p.code != request.effect) continue;
@@ -262,9 +264,11 @@ int blit_run(const BlitParams& request, int update, const PixelFormatShifts& shi
     if (r.effect >= EFFECT_RGB16 && r.height > PATTERN_ROWS / 2 - 1) r.effect = 0;
     const int dst_bytes = r.dst_depth == 16 ? 2 : r.dst_depth == 24 ? 3 : 4;
     const u8* start = r.dst + static_cast<ptrdiff_t>(r.dst_y) * r.dst_pitch + r.dst_x * dst_bytes;
-    if (reinterpret_cast<uintptr_t>(start) % 16 != 0)
+    if (reinterpret_cast<uintptr_t>(start) % 16 != 0 && !cache.misaligned_reported) {
+        cache.misaligned_reported = true;
         std::fprintf(stderr, "Misaligned blit to: %08x\n",
                      static_cast<unsigned>(reinterpret_cast<uintptr_t>(start)));
+    }
     if (r.width > 0 && r.height > 0) pick(r)(r, update != 0, shifts);
     return 1;
 }

@@ -4,8 +4,10 @@
 #include "host/platform/video_device.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +17,7 @@ struct VideoDevice {
     SDL_Texture* texture = nullptr;
     int cursor_shown = 1;
     bool full_screen = false;
+    bool software_renderer = false; // a renderer was found to draw on the processor
 };
 
 VideoDevice device;
@@ -160,14 +163,28 @@ void video_surface_clear() {
     }
 }
 
-bool video_renderer_open(bool vsync) {
-    if (!device.window) return false;
-    if (device.renderer) return true;
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    device.renderer = SDL_CreateRenderer(device.window, -1, flags);
-    if (!device.renderer)
-        device.renderer = SDL_CreateRenderer(device.window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    return device.renderer != nullptr;
+bool video_surface_lock(SurfacePixels* out, bool clear) {
+    if (!device.window || device.renderer) return false;
+    SDL_Surface* screen = SDL_GetWindowSurface(device.window);
+    if (!screen || (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0)) return false;
+    if (clear) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    out->pixels = static_cast<u8*>(screen->pixels);
+    out->pitch = screen->pitch;
+    out->width = screen->w;
+    out->height = screen->h;
+    out->format.bits = screen->format->BytesPerPixel == 4 ? 32 : screen->format->BitsPerPixel;
+    out->format.red = screen->format->Rmask;
+    out->format.green = screen->format->Gmask;
+    out->format.blue = screen->format->Bmask;
+    return true;
+}
+
+bool video_surface_show() {
+    if (!device.window || device.renderer) return false;
+    SDL_Surface* screen = SDL_GetWindowSurface(device.window);
+    if (!screen) return false;
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    return SDL_UpdateWindowSurface(device.window) == 0;
 }
 
 void video_renderer_close() {
@@ -177,6 +194,49 @@ void video_renderer_close() {
 }
 
 bool video_renderer_open_now() { return device.renderer != nullptr; }
+
+namespace {
+
+// The GL drivers that rasterize on the processor, by the start of the name they report.
+constexpr const char* software_gl_renderers[] = {"llvmpipe", "softpipe", "Software Rasterizer"};
+
+bool gl_rasterizes_in_software() {
+    if (!SDL_GL_GetCurrentContext()) return false;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = get_string ? get_string(GL_RENDERER) : nullptr;
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const char* software : software_gl_renderers)
+        if (std::strncmp(text, software, std::strlen(software)) == 0) return true;
+    return false;
+}
+
+bool renderer_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0) return true;
+    return std::strncmp(info.name, "opengl", 6) == 0 && gl_rasterizes_in_software();
+}
+
+} // namespace
+
+RendererKind video_renderer_open(bool vsync) {
+    if (!device.window) return RendererKind::none;
+    if (device.software_renderer) return RendererKind::software;
+    if (device.renderer) return RendererKind::hardware;
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    device.renderer = SDL_CreateRenderer(device.window, -1, flags);
+    if (!device.renderer)
+        device.renderer = SDL_CreateRenderer(device.window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (!device.renderer) return RendererKind::none;
+    if (!renderer_software(device.renderer)) return RendererKind::hardware;
+    video_renderer_close();
+    device.software_renderer = true;
+    // Otherwise SDL would back the window's surface with a renderer of its own choice, which is the same one.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return RendererKind::software;
+}
 
 bool video_texture_create(int width, int height, int depth, SurfaceFormat* format) {
     video_texture_destroy();
