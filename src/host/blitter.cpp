@@ -51,7 +51,7 @@ struct BlitCache {
     BlitParams shape;
     bool valid = false;
     bool misaligned_reported = false; // once per shape: a window surface can keep one start for every frame
-    std::vector<u32> pattern; // PATTERN_ROWS rows of 16 destination-format masks
+    std::vector<u32> pattern;         // PATTERN_ROWS rows of 16 destination-format masks
 };
 
 BlitCache cache;

@@ -29,19 +29,27 @@ bool ensure_video() { return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SD
 int display_index() { return device.window ? std::max(SDL_GetWindowDisplayIndex(device.window), 0) : 0; }
 
 // Without a window manager the desktop's full-screen request is not carried out, so a full-screen window also
-// covers the screen by itself.
+// covers the screen by itself. SDL keeps a size set in the full-screen state for later, so the window leaves
+// that state for the move and returns to it.
 void cover_screen() {
     SDL_Rect bounds{0, 0, 640, 480};
     SDL_GetDisplayBounds(display_index(), &bounds);
+    const Uint32 full_screen = SDL_GetWindowFlags(device.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (full_screen) SDL_SetWindowFullscreen(device.window, 0);
     SDL_SetWindowBordered(device.window, SDL_FALSE);
     SDL_SetWindowSize(device.window, bounds.w, bounds.h);
     SDL_SetWindowPosition(device.window, bounds.x, bounds.y);
+    if (full_screen) SDL_SetWindowFullscreen(device.window, full_screen);
 }
 
 } // namespace
 
 bool video_window_create(const char* title, bool full_screen) {
     if (!ensure_video()) return false;
+    // The window's own surface is only ever copied to, never scaled: on X11 it goes straight to the server
+    // rather than through a renderer of SDL's choice, which may be one that draws on the processor.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     device.window = SDL_CreateWindow(title, 20, 20, 100, 100, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (device.window && full_screen) video_window_set_full_screen(true, nullptr);
     return device.window != nullptr;
@@ -233,8 +241,6 @@ RendererKind video_renderer_open(bool vsync) {
     if (!renderer_software(device.renderer)) return RendererKind::hardware;
     video_renderer_close();
     device.software_renderer = true;
-    // Otherwise SDL would back the window's surface with a renderer of its own choice, which is the same one.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return RendererKind::software;
 }
 

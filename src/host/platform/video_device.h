@@ -38,8 +38,8 @@ int video_lock_keys();
 bool video_surface_present(const u8* pixels, int pitch, int width, int height, const SurfaceFormat& format,
                            const Rect& target, bool clear);
 void video_surface_clear();
-// The window's own surface opened for drawing into directly, painted black first when asked; the picture shows
-// at video_surface_show. Only while no renderer exists.
+// The window's own surface opened for drawing into directly, painted black first when asked; the picture
+// shows at video_surface_show. Only while no renderer exists.
 struct SurfacePixels {
     u8* pixels = nullptr;
     int pitch = 0, width = 0, height = 0;
