@@ -33,8 +33,7 @@ RendererState renderer;
 
 void select_mode() {
     const VideoOptions& o = video_options();
-    if (!window_full_screen()) return;
-    if (o.switchres || o.switchbpp) {
+    if (window_full_screen() && (o.switchres || o.switchbpp)) {
         Rect screen = video_screen_rect();
         ModeRequest q;
         q.width = renderer.width;

@@ -13,6 +13,7 @@
 #include "host/display.h"
 #include "host/platform/video_device.h"
 #include "host/window.h"
+#include "host/window_layout.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct PathCase {
     int ddraw, window;
 };
 
-class HostWindowPresent : public ::testing::TestWithParam<PathCase> {
+class HostWindowPresentOpen : public ::testing::Test {
   protected:
     void SetUp() override {
         saved_ = video_options();
@@ -40,6 +41,8 @@ class HostWindowPresent : public ::testing::TestWithParam<PathCase> {
     }
     VideoOptions saved_;
 };
+
+class HostWindowPresent : public HostWindowPresentOpen, public ::testing::WithParamInterface<PathCase> {};
 
 // Never black, so that the border tells apart from the picture.
 u32 game_colour(int x, int y) {
@@ -110,5 +113,23 @@ INSTANTIATE_TEST_SUITE_P(Paths, HostWindowPresent,
                              return std::string(info.param.ddraw ? "Renderer" : "Surface") +
                                     (info.param.window ? "Window" : "FullScreen");
                          });
+
+} // namespace
+
+namespace {
+
+// The correction of the monitor's shape is taken at every open, in a window as on the full screen: a 4:3
+// desktop called 16:9 squeezes the picture to three quarters.
+TEST_F(HostWindowPresentOpen, TheMonitorShapeCorrectionIsTakenInAWindowToo) {
+    VideoOptions& o = video_options();
+    o.ddraw = 1;
+    o.window = 1;
+    o.screen_aspect = 16.0f / 9.0f;
+    window_layout().pixel_aspect_correction = 1.0;
+    ASSERT_EQ(window_init(), 0);
+    ASSERT_EQ(osd_display_open(GAME_WIDTH, GAME_HEIGHT, 32, 60, 0, 0), 0);
+    EXPECT_DOUBLE_EQ(window_layout().pixel_aspect_correction, (1024.0 / 768.0) / (16.0f / 9.0f));
+    window_layout().pixel_aspect_correction = 1.0;
+}
 
 } // namespace
