@@ -181,6 +181,10 @@ int draw_stretched(PixelBitmap* bitmap, int update) {
     const int x = request.dst_x;
     Rect source{x - 1, 0, x + l.visible_width * renderer.min_x + 1, l.visible_height * renderer.min_y + 2};
     Rect target = window_full_screen() ? screen_target() : video_output_rect();
+    // The wait for the vertical blank holds only while the game keeps its speed.
+    const VideoOptions& o = video_options();
+    video_renderer_set_vsync((o.waitvsync || o.syncrefresh) && o.throttle &&
+                             display_state().speed_percent > 95);
     if (!video_present(source, target, update != 0)) {
         std::fprintf(stderr, "Unable to blt blit_surface: %08x\n", 0u);
         return 0;
@@ -226,6 +230,7 @@ bool show_target(const Target& t) {
         std::fprintf(stderr, "Unable to lock target_surface: %08x\n", 0u);
         return false;
     }
+    video_renderer_set_vsync(false); // only the stretching path waits for the vertical blank
     return video_present(t.area, t.area, false);
 }
 

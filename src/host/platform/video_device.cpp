@@ -18,6 +18,7 @@ struct VideoDevice {
     int cursor_shown = 1;
     bool full_screen = false;
     bool software_renderer = false; // a renderer was found to draw on the processor
+    bool vsync = false;             // the renderer's presents wait for the vertical blank
 };
 
 VideoDevice device;
@@ -238,6 +239,7 @@ RendererKind video_renderer_open(bool vsync) {
     if (!device.renderer)
         device.renderer = SDL_CreateRenderer(device.window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!device.renderer) return RendererKind::none;
+    device.vsync = vsync;
     if (!renderer_software(device.renderer)) return RendererKind::hardware;
     video_renderer_close();
     device.software_renderer = true;
@@ -257,6 +259,11 @@ bool video_texture_create(int width, int height, int depth, SurfaceFormat* forma
     SDL_PixelFormatEnumToMasks(pixel_format, &bpp, &format->red, &format->green, &format->blue, &a);
     format->bits = depth == 16 ? 16 : 32;
     return true;
+}
+
+void video_renderer_set_vsync(bool vsync) {
+    if (!device.renderer || vsync == device.vsync) return;
+    if (SDL_RenderSetVSync(device.renderer, vsync ? 1 : 0) == 0) device.vsync = vsync;
 }
 
 void video_texture_destroy() {

@@ -55,6 +55,8 @@ bool video_surface_show();
 enum class RendererKind { none, hardware, software };
 RendererKind video_renderer_open(bool vsync);
 void video_renderer_close();
+// Whether the next presents wait for the vertical blank.
+void video_renderer_set_vsync(bool vsync);
 bool video_renderer_open_now();
 // A streaming texture of that size at 16 or 32 bits; its format is returned.
 bool video_texture_create(int width, int height, int depth, SurfaceFormat* format);
