@@ -70,7 +70,10 @@ void select_mode() {
                              best.bits);
         }
         if (best.width) {
-            video_window_set_full_screen(true, &best);
+            if (!video_window_set_full_screen(true, &best)) {
+                std::fprintf(stderr, "Error setting mode: %08x\n", 0u);
+                return;
+            }
             renderer.mode_changed = true;
         }
     }

@@ -96,9 +96,10 @@ bool video_window_minimized() {
     return device.window && (SDL_GetWindowFlags(device.window) & SDL_WINDOW_MINIMIZED);
 }
 
-void video_window_set_full_screen(bool full_screen, const DisplayMode* mode) {
-    if (!device.window) return;
+bool video_window_set_full_screen(bool full_screen, const DisplayMode* mode) {
+    if (!device.window) return false;
     Uint32 flags = 0;
+    bool set = true;
     if (full_screen && mode) {
         SDL_DisplayMode m{};
         m.w = mode->width;
@@ -106,18 +107,19 @@ void video_window_set_full_screen(bool full_screen, const DisplayMode* mode) {
         m.refresh_rate = mode->refresh;
         m.format = mode->bits == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
         SDL_DisplayMode closest{};
-        if (SDL_GetClosestDisplayMode(display_index(), &m, &closest))
-            SDL_SetWindowDisplayMode(device.window, &closest);
+        set = SDL_GetClosestDisplayMode(display_index(), &m, &closest) &&
+              SDL_SetWindowDisplayMode(device.window, &closest) == 0;
         flags = SDL_WINDOW_FULLSCREEN;
     } else if (full_screen) {
         flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    SDL_SetWindowFullscreen(device.window, flags);
+    if (SDL_SetWindowFullscreen(device.window, flags) != 0) set = false;
     device.full_screen = full_screen;
     if (full_screen)
         cover_screen();
     else
         SDL_SetWindowBordered(device.window, SDL_TRUE);
+    return set;
 }
 
 Rect video_work_area() {

@@ -25,8 +25,8 @@ void video_window_place(const Rect& rect);
 void video_window_show();
 void video_window_hide();
 bool video_window_minimized();
-// Full screen at the desktop's mode, or at a mode when given.
-void video_window_set_full_screen(bool full_screen, const DisplayMode* mode);
+// Full screen at the desktop's mode, or at a mode when given; false when the mode cannot be set.
+bool video_window_set_full_screen(bool full_screen, const DisplayMode* mode);
 Rect video_work_area();
 Rect video_screen_rect();
 int video_desktop_bits();
