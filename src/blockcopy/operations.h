@@ -34,6 +34,12 @@ u32 blend(u32 colour, u32 dest) {
         return blend_rgb888(colour, dest);
 }
 
+// A draw call's transparent value as the key of the operations. No pen is above 255 or below 0, so a value
+// beyond the signed range keys nothing.
+constexpr s32 key_of(u32 transparent_value) {
+    return transparent_value > 0x7fffffff ? -1 : s32(transparent_value);
+}
+
 constexpr Verdict skip_pixel{Verdict::skip};
 constexpr Verdict draw_value(u32 value) { return {Verdict::draw, value}; }
 

@@ -81,8 +81,13 @@ int osd_audio_start(int stereo) {
     stream.size = audio_ring_size(rate, stream.block_align, frame_rate);
     stream.low = stream.size / 5;
     stream.high = 2 * stream.size / 5;
-    stream.open = stream.size != 0 && audio_device_open(rate, stereo ? 2 : 1, stream.size);
-    if (!stream.open) std::fprintf(stderr, "Error opening the sound device: %s\n", "no output");
+    const int channels = stereo ? 2 : 1;
+    stream.open = stream.size != 0 && audio_device_open(rate, channels, stream.size);
+    // The device takes the stream in exactly this form and converts it itself where the hardware differs.
+    if (!stream.open)
+        std::fprintf(stderr, "Error creating DirectSound: %08x\n", 0u);
+    else if (stream.settings.verbose)
+        std::fprintf(stderr, "Primary buffer: %d Hz, %d bits, %d channels\n", rate, 16, channels);
     osd_volume_set(stream.settings.attenuation);
     stream.feedback.start(rate / frame_rate);
     return static_cast<int>(stream.feedback.current_count());

@@ -47,10 +47,19 @@ const EffectPattern effect_patterns[] = {
 
 constexpr int PATTERN_ROWS = 2400;
 
+// Processor features, tested at the first generation of a routine.
+struct Features {
+    bool tested = false;
+    bool mmx = false;
+};
+
+Features features;
+
 struct BlitCache {
     BlitParams shape;
     bool valid = false;
-    std::vector<u32> pattern; // PATTERN_ROWS rows of 16 destination-format masks
+    bool misaligned_reported = false; // once per shape: a window surface can keep one start for every frame
+    std::vector<u32> pattern;         // PATTERN_ROWS rows of 16 destination-format masks
 };
 
 BlitCache cache;
@@ -130,8 +139,9 @@ inline u32 host_value(const u8* s, const u32* lookup, const PixelFormatShifts& f
     }
 }
 
-// Groups of 16 pixels that a wide-register path serves in the original blitter: 16-bit sources to 16- and
-// 32-bit destinations. Only the scan75 darkening tells the two paths apart.
+// Groups of 16 pixels that a wide-register path serves on a processor with MMX: 16-bit sources to 16- and
+// 32-bit destinations. Besides the RGB effects, which need that path, only the scan75 darkening tells the
+// two paths apart.
 template <int SrcBytes, int DstBytes>
 constexpr bool wide_groups = SrcBytes == 2 && DstBytes != 3;
 
@@ -141,8 +151,8 @@ void blit_lines(const BlitParams& r, bool full, const PixelFormatShifts& f) {
     const int step = ym + r.scanline;
     const int groups = r.width / 16, rest = r.width % 16;
     const bool dirty = !full && r.dirty;
-    const bool rgb = r.effect >= EFFECT_RGB16 && r.effect <= EFFECT_SCAN75V && SrcBytes == 2 &&
-                     DstBytes != 3 && XM == 2 && ym == 2;
+    const bool wide = wide_groups<SrcBytes, DstBytes> && features.mmx;
+    const bool rgb = r.effect >= EFFECT_RGB16 && r.effect <= EFFECT_SCAN75V && wide && XM == 2 && ym == 2;
     Darken darken;
     if (r.effect >= EFFECT_SCAN25 && r.effect <= EFFECT_SCAN75 && ym >= 2) {
         darken.effect = r.effect;
@@ -170,8 +180,8 @@ void blit_lines(const BlitParams& r, bool full, const PixelFormatShifts& f) {
                 if (line == ym - 1 && darken.effect) {
                     const u8* in = src + first * SrcBytes;
                     for (int i = 0; i < count; ++i, in += SrcBytes) {
-                        const u32 v = darken.apply(host_value<SrcBytes, DstBytes>(in, r.lookup, f),
-                                                   group && wide_groups<SrcBytes, DstBytes>);
+                        const u32 v =
+                            darken.apply(host_value<SrcBytes, DstBytes>(in, r.lookup, f), group && wide);
                         for (int k = 0; k < XM; ++k, out += DstBytes) store<DstBytes>(out, v);
                     }
                 } else {
@@ -236,15 +246,44 @@ BlitRoutine pick(const BlitParams& r) {
                              : pick_dst<2>(r.dst_depth, r.x_multiplier);
 }
 
+void test_features() {
+    if (features.tested) return;
+    features.tested = true;
+    features.mmx = cpu_has_mmx();
+}
+
 } // namespace
+
+int cpu_has_mmx() {
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_cpu_supports("mmx") ? 1 : 0;
+#else
+    return 0;
+#endif
+}
+
+int cpu_has_sse2() {
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_cpu_supports("sse2") ? 1 : 0;
+#else
+    return 0;
+#endif
+}
+
+const char* cpu_features_report() {
+    if (cpu_has_sse2()) return "SSE2 supported\n";
+    return cpu_has_mmx() ? "MMX supported\n" : "MMX not supported\n";
+}
 
 int blit_run(const BlitParams& request, int update, const PixelFormatShifts& shifts) {
     if (!cache.valid || !same_shape(cache.shape, request)) {
+        test_features();
         cache.valid = true;
         cache.shape = request;
+        cache.misaligned_reported = false;
         cache.pattern.clear();
         for (const EffectPattern& p : effect_patterns) {
-            if (p.code != request.effect) continue;
+            if (p.code != request.effect || !features.mmx) continue;
             const int dst_bytes = request.dst_depth == 16 ? 2 : 4;
             cache.pattern.resize(static_cast<size_t>(PATTERN_ROWS) * 16);
             for (int i = 0; i < PATTERN_ROWS; ++i)
@@ -262,9 +301,11 @@ int blit_run(const BlitParams& request, int update, const PixelFormatShifts& shi
     if (r.effect >= EFFECT_RGB16 && r.height > PATTERN_ROWS / 2 - 1) r.effect = 0;
     const int dst_bytes = r.dst_depth == 16 ? 2 : r.dst_depth == 24 ? 3 : 4;
     const u8* start = r.dst + static_cast<ptrdiff_t>(r.dst_y) * r.dst_pitch + r.dst_x * dst_bytes;
-    if (reinterpret_cast<uintptr_t>(start) % 16 != 0)
+    if (reinterpret_cast<uintptr_t>(start) % 16 != 0 && !cache.misaligned_reported) {
+        cache.misaligned_reported = true;
         std::fprintf(stderr, "Misaligned blit to: %08x\n",
                      static_cast<unsigned>(reinterpret_cast<uintptr_t>(start)));
+    }
     if (r.width > 0 && r.height > 0) pick(r)(r, update != 0, shifts);
     return 1;
 }

@@ -30,5 +30,12 @@ struct BlitParams {
 constexpr int EFFECT_SCAN25 = 1, EFFECT_SCAN50 = 2, EFFECT_SCAN75 = 3;
 constexpr int EFFECT_RGB16 = 10, EFFECT_SCAN75V = 16;
 
+// The processor's wide-register extensions: 1 or 0. The RGB effects and the scan75 rounding of 16-pixel
+// groups follow MMX; SSE2 is only reported.
+int cpu_has_mmx();
+int cpu_has_sse2();
+// The line that the verbose option prints of them.
+const char* cpu_features_report();
+
 // update 0 skips clean blocks and leaves scan lines alone; update 1 draws every pixel and the scan lines.
 int blit_run(const BlitParams& request, int update, const PixelFormatShifts& shifts);

@@ -38,6 +38,9 @@ struct InputState {
 
 InputState state;
 
+// The input interface version that the device layer stands for: the later one, with polled devices.
+constexpr int INPUT_INTERFACE_VERSION = 0x0500;
+
 void start_capture() {
     if (state.mouse_capture) return;
     state.mouse_capture = true;
@@ -95,7 +98,7 @@ int dinput_init() {
     for (int j = 0; j < state.joystick_count; ++j) state.layouts[j] = input_joystick_layout(j);
     const int keyboards = input_keyboard_present() ? 1 : 0;
     if (host_verbose()) {
-        std::fprintf(stderr, "Using the desktop's input devices\n");
+        std::fprintf(stderr, "Using DirectInput %d\n", INPUT_INTERFACE_VERSION >> 8);
         std::fprintf(stderr, "Keyboards=%d  Mice=%d  Joysticks=%d\n", keyboards, state.mouse_count,
                      state.joystick_count);
     }

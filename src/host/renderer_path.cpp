@@ -1,5 +1,7 @@
 // The accelerated drawing path: frames are blitted into a staging picture, handed to a streaming texture and
-// stretched by the renderer to the window's client area or to the screen, whose mode is chosen by score.
+// stretched by the renderer to the window's client area or to the screen, whose mode is chosen by score. A
+// renderer that draws on the processor is not used: the stretch stays off and the blitter scales each frame
+// straight into the window's own surface.
 #include <cstdio>
 #include <vector>
 
@@ -24,14 +26,14 @@ struct RendererState {
     std::vector<u8> staging;
     int staging_pitch = 0;
     SurfaceFormat format;
+    bool surface = false; // drawing into the window's own surface, no renderer open
 };
 
 RendererState renderer;
 
 void select_mode() {
     const VideoOptions& o = video_options();
-    if (!window_full_screen()) return;
-    if (o.switchres || o.switchbpp) {
+    if (window_full_screen() && (o.switchres || o.switchbpp)) {
         Rect screen = video_screen_rect();
         ModeRequest q;
         q.width = renderer.width;
@@ -68,7 +70,10 @@ void select_mode() {
                              best.bits);
         }
         if (best.width) {
-            video_window_set_full_screen(true, &best);
+            if (!video_window_set_full_screen(true, &best)) {
+                std::fprintf(stderr, "Error setting mode: %08x\n", 0u);
+                return;
+            }
             renderer.mode_changed = true;
         }
     }
@@ -92,7 +97,28 @@ void apply_brightness_ramp() {
 
 // The texture: the picture at the effect's multipliers with a border, or the whole output when the renderer
 // does not stretch.
+void take_surface_format(const SurfaceFormat& format) {
+    renderer.format = format;
+    pixel_format_shifts(display_state().shifts, format.bits, format.red, format.green, format.blue);
+    display_mark_all_pens_dirty();
+}
+
+bool create_window_surface() {
+    SurfacePixels s;
+    if (!video_surface_lock(&s, true) || !video_surface_show()) {
+        std::fprintf(stderr, "Error creating primary surface: %08x\n", 0u);
+        return false;
+    }
+    take_surface_format(s.format);
+    apply_brightness_ramp();
+    if (host_verbose())
+        std::fprintf(stderr, "Primary surface created: %dx%dx%d (R=%08x G=%08x B=%08x)\n", s.width, s.height,
+                     s.format.bits, s.format.red, s.format.green, s.format.blue);
+    return true;
+}
+
 bool create_surfaces() {
+    if (renderer.surface) return create_window_surface();
     const VideoOptions& o = video_options();
     int w, h;
     if (o.hwstretch) {
@@ -158,6 +184,10 @@ int draw_stretched(PixelBitmap* bitmap, int update) {
     const int x = request.dst_x;
     Rect source{x - 1, 0, x + l.visible_width * renderer.min_x + 1, l.visible_height * renderer.min_y + 2};
     Rect target = window_full_screen() ? screen_target() : video_output_rect();
+    // The wait for the vertical blank holds only while the game keeps its speed.
+    const VideoOptions& o = video_options();
+    video_renderer_set_vsync((o.waitvsync || o.syncrefresh) && o.throttle &&
+                             display_state().speed_percent > 95);
     if (!video_present(source, target, update != 0)) {
         std::fprintf(stderr, "Unable to blt blit_surface: %08x\n", 0u);
         return 0;
@@ -165,39 +195,79 @@ int draw_stretched(PixelBitmap* bitmap, int update) {
     return 1;
 }
 
+// Where an unstretched picture goes: the staging picture of the texture, or the window's own surface.
+struct Target {
+    u8* pixels = nullptr;
+    int pitch = 0, depth = 32;
+    Rect area;
+};
+
+bool open_target(Target& t, int& update) {
+    if (renderer.surface) {
+        SurfacePixels s;
+        if (!video_surface_lock(&s, update != 0)) {
+            std::fprintf(stderr, "Unable to lock target_surface: %08x\n", 0u);
+            return false;
+        }
+        if (s.format.bits != renderer.format.bits || s.format.red != renderer.format.red ||
+            s.format.green != renderer.format.green || s.format.blue != renderer.format.blue)
+            take_surface_format(s.format);
+        t = {s.pixels, s.pitch, s.format.bits, {0, 0, s.width, s.height}};
+        if (s.format.bits == 16 || s.format.bits == 24 || s.format.bits == 32) return true;
+        video_surface_show(); // a surface the blitter cannot write: the plain path draws the frame
+        return false;
+    }
+    const Rect area = video_output_rect();
+    if (area.width() != renderer.texture_width || area.height() != renderer.texture_height) {
+        if (!create_surfaces()) return false;
+        update = 1;
+    }
+    if (update) std::fill(renderer.staging.begin(), renderer.staging.end(), 0);
+    t = {staging_start(), renderer.staging_pitch, renderer.depth == 16 ? 16 : 32, area};
+    return true;
+}
+
+bool show_target(const Target& t) {
+    if (renderer.surface) return video_surface_show();
+    if (!video_texture_update(t.pixels, t.pitch)) {
+        std::fprintf(stderr, "Unable to lock target_surface: %08x\n", 0u);
+        return false;
+    }
+    video_renderer_set_vsync(false); // only the stretching path waits for the vertical blank
+    return video_present(t.area, t.area, false);
+}
+
 int draw_unstretched(PixelBitmap* bitmap, int update) {
     const WindowLayout& l = window_layout();
     const VideoOptions& o = video_options();
-    Rect area = video_output_rect();
-    if (area.width() != renderer.texture_width || area.height() != renderer.texture_height) {
-        if (!create_surfaces()) return 0;
-        update = 1;
-    }
+    Target t;
+    if (!open_target(t, update)) return 0;
+    const Rect area = t.area;
     Rect fit = area;
     if (window_full_screen()) window_constrain_rect(fit, EDGE_BOTTOM_RIGHT);
     int x = 1, y = 1;
     window_scale_factors(fit, &x, &y);
     Rect picture = rect_centred({0, 0, l.visible_width * x, l.visible_height * y}, area);
-    BlitParams request = request_for(bitmap);
-    const int bytes = request.dst_depth / 8;
-    while (picture.left > area.left && (picture.left * bytes) % 16 != 0) {
+    BlitParams request = blit_request_for(*bitmap, t.pixels, t.pitch, t.depth);
+    const int bytes = (t.depth + 7) / 8;
+    auto first_pixel = [&] {
+        return reinterpret_cast<uintptr_t>(t.pixels + static_cast<ptrdiff_t>(picture.top) * t.pitch +
+                                           static_cast<ptrdiff_t>(picture.left) * bytes);
+    };
+    while (picture.left > area.left && first_pixel() % 16 != 0) {
         --picture.left;
         --picture.right;
     }
     picture = rect_intersection(picture, area);
-    if (picture.empty()) return 0;
-    if (update) std::fill(renderer.staging.begin(), renderer.staging.end(), 0);
-    request.dst_x = picture.left;
-    request.dst_y = picture.top;
-    blit_set_multipliers(request, x, y, o.scanlines);
-    request.width = std::min(request.width, picture.width() / x);
-    request.height = std::min(request.height, picture.height() / y);
-    blit_run(request, update, display_state().shifts);
-    if (!video_texture_update(staging_start(), renderer.staging_pitch)) {
-        std::fprintf(stderr, "Unable to lock target_surface: %08x\n", 0u);
-        return 0;
+    if (!picture.empty()) {
+        request.dst_x = picture.left;
+        request.dst_y = picture.top;
+        blit_set_multipliers(request, x, y, o.scanlines);
+        request.width = std::min(request.width, picture.width() / x);
+        request.height = std::min(request.height, picture.height() / y);
+        blit_run(request, update, display_state().shifts);
     }
-    return video_present(area, area, false) ? 1 : 0;
+    return show_target(t) ? 1 : 0;
 }
 
 } // namespace
@@ -214,11 +284,15 @@ int directdraw_open(int width, int height, int depth, int attributes, const Effe
         renderer.min_x = effect->min_x;
         renderer.min_y = effect->min_y;
     }
-    const VideoOptions& o = video_options();
-    if (!video_renderer_open(o.waitvsync || o.syncrefresh)) {
+    VideoOptions& o = video_options();
+    const RendererKind kind = video_renderer_open(o.waitvsync || o.syncrefresh);
+    if (kind == RendererKind::none) {
         std::fprintf(stderr, "Error creating DirectDraw: %08x\n", 0u);
         return 0;
     }
+    // Stretching stays on only where the renderer does it in hardware.
+    renderer.surface = kind == RendererKind::software;
+    if (renderer.surface) o.hwstretch = 0;
     if (o.hwstretch && host_verbose()) std::fprintf(stderr, "Hardware stretching supported\n");
     renderer.mode_changed = false;
     select_mode();
@@ -237,6 +311,7 @@ void directdraw_close() {
         video_window_set_full_screen(true, nullptr);
     renderer.open = false;
     renderer.mode_changed = false;
+    renderer.surface = false;
     renderer.staging.clear();
 }
 

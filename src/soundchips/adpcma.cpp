@@ -1,7 +1,6 @@
 // The six ADPCM-A voices: 4-bit samples from the chip's sample region at a third of the FM rate, each with
 // its own level and pan under one total level, raising its end flag when it reaches its end address.
 #include <array>
-#include <cmath>
 #include <cstdio>
 
 #include "base/log.h"
@@ -14,23 +13,24 @@ constexpr int STEP_COUNT = 49;
 constexpr int STEP_INDEX_MAX = (STEP_COUNT - 1) * 16;
 constexpr int index_adjust[8] = {-16, -16, -16, -16, 32, 80, 112, 144};
 
+// The Dialogic ADPCM step sizes. They grow by about a tenth per index, but they are rounded values of their
+// own: 1.1 raised to the index gives 964 where the chip uses 963.
+constexpr int step_sizes[STEP_COUNT] = {16,  17,  19,  21,  23,  25,   28,   31,   34,   37,  41,  45,  50,
+                                        55,  60,  66,  73,  80,  88,   97,   107,  118,  130, 143, 157, 173,
+                                        190, 209, 230, 253, 279, 307,  337,  371,  408,  449, 494, 544, 598,
+                                        658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552};
+
 // By step index x 16 + nibble: the signed change of the accumulator.
-std::array<int, STEP_COUNT * 16> build_step_table() {
+constexpr std::array<int, STEP_COUNT* 16> step_table = [] {
     std::array<int, STEP_COUNT * 16> table{};
     for (int s = 0; s < STEP_COUNT; ++s) {
-        const int size = static_cast<int>(16 * std::pow(1.1, s));
         for (int n = 0; n < 16; ++n) {
-            const int delta = size * ((n & 7) * 2 + 1) / 8;
+            const int delta = step_sizes[s] * ((n & 7) * 2 + 1) / 8;
             table[16 * s + n] = (n & 8) ? -delta : delta;
         }
     }
     return table;
-}
-
-const std::array<int, STEP_COUNT * 16>& step_table() {
-    static const std::array<int, STEP_COUNT* 16> table = build_step_table();
-    return table;
-}
+}();
 
 int scaled_output(const AdpcmAChannel& ch) { return ((ch.vol_mul * ch.adpcm_acc) >> ch.vol_shift) & ~3; }
 
@@ -97,8 +97,6 @@ void update_end(Ym2610Chip& chip, int c) {
 }
 
 } // namespace
-
-void adpcma_build_tables() { (void)step_table(); }
 
 void adpcma_after_state_load(Ym2610Chip& chip) {
     for (AdpcmAChannel& ch : chip.adpcm) ch.step = voice_step(chip);
@@ -169,7 +167,7 @@ void adpcma_reset(Ym2610Chip& chip) {
 
 // Each voice runs through the block on its own; its output goes to the sides of its pan.
 void adpcma_generate(Ym2610Chip& chip, int* left, int* right, int count) {
-    const int* steps = step_table().data();
+    const int* steps = step_table.data();
     for (AdpcmAChannel& voice : chip.adpcm) {
         if (!voice.flag) continue;
         AdpcmAChannel ch = voice; // a local copy, which the stores into the sides cannot touch

@@ -251,7 +251,6 @@ int fm_chip_init(int count, int clock, int rate, const u8* const* adpcma_bases, 
         chip.deltaT.memory_size = deltat_lengths[i];
         ym2610_reset_chip(i);
     }
-    adpcma_build_tables();
     ym2610_register_state();
     return 0;
 }

@@ -208,7 +208,6 @@ void ym2610b_generate(int chip, s16* const* buffers, int count);
 void fm_forget_cached_chip();
 
 // ---- ADPCM-A (adpcma.cpp) ----
-void adpcma_build_tables();
 void adpcma_write_register(Ym2610Chip& chip, int reg, int value);
 void adpcma_reset(Ym2610Chip& chip);
 void adpcma_calc_volume(AdpcmAChannel& ch, int total_level);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/log.h"
+#include "blockcopy/blockcopy.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/run_options.h"
@@ -20,6 +21,7 @@
 #include "video/palette.h"
 #include "video/pixel_hooks.h"
 #include "video/png.h"
+#include "video/screen_geometry.h"
 
 namespace {
 
@@ -52,18 +54,10 @@ FakeFileHandle* open_artwork_png(const char* name) {
 
 // Stored pixel access for the artwork's own bitmaps, which share the screen's shape.
 u32 get(const PixelBitmap* b, int x, int y) {
-    switch (b->depth) {
-    case 8: return b->row<u8>(y)[x];
-    case 32: return b->row<u32>(y)[x];
-    default: return b->row<u16>(y)[x];
-    }
+    return with_pixel_width(b->depth, [&]<int Bits>() -> u32 { return b->row<Pixel<Bits>>(y)[x]; });
 }
 void put(PixelBitmap* b, int x, int y, u32 v) {
-    switch (b->depth) {
-    case 8: b->row<u8>(y)[x] = u8(v); break;
-    case 32: b->row<u32>(y)[x] = v; break;
-    default: b->row<u16>(y)[x] = u16(v);
-    }
+    with_pixel_width(b->depth, [&]<int Bits>() { b->row<Pixel<Bits>>(y)[x] = static_cast<Pixel<Bits>>(v); });
 }
 
 // The 32768-pen ramp at depth 16, when the palette has room for it.

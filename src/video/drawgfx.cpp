@@ -76,7 +76,7 @@ const u16* key_color_slice(const u32* pens, u32 granularity) {
 
 template <int Bits>
 void run_mode(const BlockCopy<Bits>& a, const TileGraphics& gfx, int trans, u32 value, bool priority) {
-    const s32 key = value > 0x7fffffff ? -1 : s32(value); // no pen is above 255 or below 0
+    const s32 key = key_of(value);
     switch (trans) {
     case TRANS_OPAQUE:
     case TRANS_OPAQUE_RAW:

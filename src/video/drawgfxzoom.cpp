@@ -113,7 +113,7 @@ void zoom_mode(PixelBitmap* bitmap, const ZoomPlan& p, const TileGraphics& gfx, 
     // A packed element is read by nibbles in every mode, so no mode reads past its rows.
     const bool nibbles = gfx.flags & ELEMENT_PACKED_NIBBLES;
     const u8 flags = gfx.flags;
-    const s32 key = value > 0x7fffffff ? -1 : s32(value);
+    const s32 key = key_of(value);
     switch (trans) {
     case TRANS_KEYPEN: return zoom_form<Bits, Colour::pens>(bitmap, p, KeyPen{key}, flags, nibbles);
     case TRANS_KEYPEN_RAW: return zoom_form<Bits, Colour::raw>(bitmap, p, KeyPen{key}, flags, nibbles);
@@ -134,7 +134,7 @@ void zoom_mode(PixelBitmap* bitmap, const ZoomPlan& p, const TileGraphics& gfx, 
                 return zoom_form<Bits, Colour::pens>(bitmap, p, AlphaAll{key}, flags, nibbles);
             const u32 alpha_pen = value >> 8;
             const u32 alpha_colour = alpha_pen < gfx.color_granularity ? p.pens[alpha_pen] : 0;
-            const AlphaPen op{s32(value & 0xff), alpha_pen > 0x7fffffff ? -1 : s32(alpha_pen), alpha_colour};
+            const AlphaPen op{s32(value & 0xff), key_of(alpha_pen), alpha_colour};
             return zoom_form<Bits, Colour::pens>(bitmap, p, op, flags, nibbles);
         }
         return; // no blends into 8-bit pixels
@@ -172,23 +172,19 @@ void draw_scaled(PixelBitmap* bitmap, const TileGraphics* gfx, u32 code, u32 col
         value &= 0xff;
     }
 
-    // Into bitmap coordinates: exchange, then mirror x, then mirror y.
+    // Into bitmap coordinates: the element's scaled rectangle turns like any other, and so do its flips.
     const int o = Machine->orientation;
     const int W = bitmap->width, H = bitmap->height, w = gfx->width, h = gfx->height;
-    s64 sx = sx_game, sy = sy_game;
-    if (o & ORIENT_SWAP_XY) {
-        std::swap(sx, sy);
-        std::swap(flipx, flipy);
-        std::swap(scalex, scaley);
-    }
-    if (o & ORIENT_FLIP_X) {
-        sx = W - ((s64{scalex} * w + 0x7fff) >> 16) - sx;
-        flipx = !flipx;
-    }
-    if (o & ORIENT_FLIP_Y) {
-        sy = H - ((s64{scaley} * h + 0x7fff) >> 16) - sy;
-        flipy = !flipy;
-    }
+    const bool swap = o & ORIENT_SWAP_XY;
+    if (swap) std::swap(scalex, scaley);
+    const s64 placed_w = (s64{scalex} * w + 0x7fff) >> 16, placed_h = (s64{scaley} * h + 0x7fff) >> 16;
+    const s64 game_w = swap ? placed_h : placed_w, game_h = swap ? placed_w : placed_h;
+    const BasicStoredRect<s64> place =
+        turn_rect<s64>(o, {sx_game, sx_game + game_w - 1}, {sy_game, sy_game + game_h - 1}, W, H);
+    s64 sx = place.x.lo, sy = place.y.lo;
+    const Flips turned = turn_flips(o, {flipx, flipy});
+    flipx = turned.x;
+    flipy = turned.y;
     ClipRect c = clip ? turn_clip(o, *clip, W, H) : ClipRect{0, W - 1, 0, H - 1};
     c.min_x = std::max(c.min_x, 0);
     c.min_y = std::max(c.min_y, 0);

@@ -66,7 +66,8 @@ void compute_pen_usage(TileGraphics* graphics, u32 code) {
         }
         for (int y = 0; y < rows; ++y, row += graphics->line_modulo) {
             for (int x = 0; x < pairs; ++x) usage |= nibble_pair_masks[row[x]];
-            if (pixels & 1) usage |= 1u << (row[pairs] & 15);
+            // An odd row ends in a byte of its own, whose high nibble counts too.
+            if (pixels & 1) usage |= nibble_pair_masks[row[pairs]];
         }
     } else {
         for (int y = 0; y < rows; ++y, row += graphics->line_modulo)

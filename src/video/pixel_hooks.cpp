@@ -13,22 +13,16 @@
 
 namespace {
 
-template <int O>
-std::pair<int, int> stored_position(const PixelBitmap* bitmap, int x, int y) {
-    const StoredRect r = turn_rect(O, {x, x}, {y, y}, bitmap->width, bitmap->height);
-    return {r.x.lo, r.y.lo};
-}
-
 template <int Bits, int O, bool Dirty>
 void plot_pixel(PixelBitmap* bitmap, int x, int y, u32 pen) {
-    const auto [column, row] = stored_position<O>(bitmap, x, y);
+    const auto [column, row] = turn_point(O, x, y, bitmap->width, bitmap->height);
     bitmap->row<Pixel<Bits>>(row)[column] = static_cast<Pixel<Bits>>(pen);
     if constexpr (Dirty) osd_dirty_rect(column, row, column, row);
 }
 
 template <int Bits, int O>
 u32 read_pixel(PixelBitmap* bitmap, int x, int y) {
-    const auto [column, row] = stored_position<O>(bitmap, x, y);
+    const auto [column, row] = turn_point(O, x, y, bitmap->width, bitmap->height);
     return bitmap->row<Pixel<Bits>>(row)[column];
 }
 

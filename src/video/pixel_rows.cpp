@@ -24,18 +24,13 @@ bool place_run(int orientation, int width, int height, int x, int y, int length,
     if (first > last) return false;
     r.skip = int(first - x);
     r.length = int(last - first + 1);
-    r.column = swap ? y : int(first);
-    r.row = swap ? int(first) : y;
-    r.step_column = swap ? 0 : 1;
-    r.step_row = swap ? 1 : 0;
-    if (orientation & ORIENT_FLIP_X) {
-        r.column = width - 1 - r.column;
-        r.step_column = -r.step_column;
-    }
-    if (orientation & ORIENT_FLIP_Y) {
-        r.row = height - 1 - r.row;
-        r.step_row = -r.step_row;
-    }
+    // The run's two ends as stored give its start and its direction.
+    const StoredPoint start = turn_point(orientation, int(first), y, width, height);
+    const StoredPoint end = turn_point(orientation, int(last), y, width, height);
+    r.column = start.column;
+    r.row = start.row;
+    r.step_column = (end.column > start.column) - (end.column < start.column);
+    r.step_row = (end.row > start.row) - (end.row < start.row);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "base/types.h"
 #include "core/bitmap.h"
 #include "core/machine.h"
+#include "video/screen_geometry.h"
 
 struct RozMapping {
     u32 startx = 0, starty = 0; // 16.16; the source position of destination pixel (0, 0)
@@ -40,12 +41,17 @@ inline RozWalk roz_prepare(int orientation, int width, int height, const ClipRec
     RozMapping& r = w.m;
     r.startx += u32(w.sx) * r.incxx + u32(w.sy) * r.incyx;
     r.starty += u32(w.sx) * r.incxy + u32(w.sy) * r.incyy;
+    // The range turns like any rectangle; the mapping then starts from the stored range's first pixel and
+    // steps along stored rows and columns.
+    const StoredRect range = turn_rect(orientation, Span{w.sx, w.ex}, Span{w.sy, w.ey}, width, height);
+    w.sx = range.x.lo;
+    w.ex = range.x.hi;
+    w.sy = range.y.lo;
+    w.ey = range.y.hi;
     if (swap) {
         std::swap(r.startx, r.starty);
         std::swap(r.incxx, r.incyy);
         std::swap(r.incxy, r.incyx);
-        std::swap(w.sx, w.sy);
-        std::swap(w.ex, w.ey);
     }
     if (orientation & ORIENT_FLIP_X) {
         const u32 across = u32(w.ex - w.sx);
@@ -53,9 +59,6 @@ inline RozWalk roz_prepare(int orientation, int width, int height, const ClipRec
         r.starty += r.incxy * across;
         r.incxy = 0u - r.incxy;
         r.incyx = 0u - r.incyx;
-        const int sx = w.sx;
-        w.sx = width - 1 - w.ex;
-        w.ex = width - 1 - sx;
     }
     if (orientation & ORIENT_FLIP_Y) {
         const u32 down = u32(w.ey - w.sy);
@@ -63,9 +66,6 @@ inline RozWalk roz_prepare(int orientation, int width, int height, const ClipRec
         r.startx += r.incyx * down;
         r.incyx = 0u - r.incyx;
         r.incxy = 0u - r.incxy;
-        const int sy = w.sy;
-        w.sy = height - 1 - w.ey;
-        w.ey = height - 1 - sy;
     }
     return w;
 }

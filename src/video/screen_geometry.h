@@ -6,18 +6,38 @@
 #include <utility>
 
 #include "core/bitmap.h"
+#include "core/machine.h"
 
 // An inclusive interval of coordinates; lo > hi is empty.
-struct Span {
-    int lo, hi;
+template <typename T>
+struct BasicSpan {
+    T lo, hi;
 };
-struct StoredRect {
-    Span x, y;
+template <typename T>
+struct BasicStoredRect {
+    BasicSpan<T> x, y;
 };
+using Span = BasicSpan<int>;
+using StoredRect = BasicStoredRect<int>;
 
 // The image of a game rectangle in a bitmap of width x height as stored.
-StoredRect turn_rect(int orientation, Span x, Span y, int width, int height);
+template <typename T>
+BasicStoredRect<T> turn_rect(int orientation, BasicSpan<T> x, BasicSpan<T> y, T width, T height) {
+    if (orientation & ORIENT_SWAP_XY) std::swap(x, y);
+    if (orientation & ORIENT_FLIP_X) x = {width - 1 - x.hi, width - 1 - x.lo};
+    if (orientation & ORIENT_FLIP_Y) y = {height - 1 - y.hi, height - 1 - y.lo};
+    return {x, y};
+}
 ClipRect turn_clip(int orientation, const ClipRect& clip, int width, int height);
+
+// Where game position (x, y) lies as stored.
+struct StoredPoint {
+    int column, row;
+};
+inline StoredPoint turn_point(int orientation, int x, int y, int width, int height) {
+    const StoredRect r = turn_rect(orientation, Span{x, x}, Span{y, y}, width, height);
+    return {r.x.lo, r.y.lo};
+}
 
 // Flips of an element as the bitmap must draw them.
 struct Flips {

@@ -10,6 +10,7 @@
 #include "core/services.h"
 #include "core/state.h"
 #include "video/drawgfx.h"
+#include "video/screen_geometry.h"
 
 namespace {
 
@@ -24,12 +25,11 @@ void tile_layer_update_mapping(TileLayer* layer) {
     std::fill(layer->memory_to_cached.begin(), layer->memory_to_cached.end(), -1);
     const int o = layer->orientation;
     for (u32 i = 0; i < layer->num_tiles; ++i) {
-        u32 col = i % layer->num_cols, row = i / layer->num_cols;
+        const u32 col = i % layer->num_cols, row = i / layer->num_cols;
         const u32 m = layer->get_memory_offset(col, row, layer->num_cols, layer->num_rows);
-        if (swaps(o)) std::swap(col, row);
-        if (o & ORIENT_FLIP_X) col = layer->cached_cols - col - 1;
-        if (o & ORIENT_FLIP_Y) row = layer->cached_rows - row - 1;
-        const u32 t = col + layer->cached_cols * row;
+        const StoredPoint at =
+            turn_point(o, int(col), int(row), int(layer->cached_cols), int(layer->cached_rows));
+        const u32 t = u32(at.column) + layer->cached_cols * u32(at.row);
         layer->memory_to_cached[m] = int(t);
         layer->cached_to_memory[t] = int(m);
     }
@@ -83,24 +83,9 @@ void tile_layer_refresh_scroll(TileLayer* layer) {
 }
 
 void apply_clip(TileLayer* layer) {
-    const ClipRect& c = layer->logical_clip;
-    int left = c.min_x, right = c.max_x + 1, top = c.min_y, bottom = c.max_y + 1;
-    const int o = layer->orientation;
-    if (swaps(o)) {
-        std::swap(left, top);
-        std::swap(right, bottom);
-    }
-    if (o & ORIENT_FLIP_X) {
-        const int l = left;
-        left = tile_screen_width - right;
-        right = tile_screen_width - l;
-    }
-    if (o & ORIENT_FLIP_Y) {
-        const int t = top;
-        top = tile_screen_height - bottom;
-        bottom = tile_screen_height - t;
-    }
-    layer->clip = {left, right, top, bottom};
+    const ClipRect c =
+        turn_clip(layer->orientation, layer->logical_clip, tile_screen_width, tile_screen_height);
+    layer->clip = {c.min_x, c.max_x + 1, c.min_y, c.max_y + 1};
 }
 
 } // namespace

@@ -145,3 +145,37 @@ TEST(Blitter, EqualsThePixelModel) {
         EXPECT_TRUE(got == want);
     }
 }
+
+// A window surface whose rows cannot start on a 16-byte boundary keeps that start frame after frame: the
+// blit tells so once for the shape, and again after the shape changes.
+TEST(Blitter, AMisalignedStartIsReportedOncePerShape) {
+    std::vector<u32> lookup(65536, 0x00ffffff);
+    std::vector<u16> src(16 * 4, 1);
+    alignas(16) static u8 dst[64 * 8 + 16];
+    BlitParams r;
+    r.dst = dst + 4, r.dst_pitch = 64, r.dst_depth = 32;
+    r.src = reinterpret_cast<const u8*>(src.data()), r.src_pitch = 32, r.src_depth = 16;
+    r.lookup = lookup.data();
+    r.width = 8, r.height = 4;
+    PixelFormatShifts shifts;
+    // The lines that one blit writes to standard error.
+    auto reports = [&](const BlitParams& request) {
+        testing::internal::CaptureStderr();
+        blit_run(request, 0, shifts);
+        const std::string text = testing::internal::GetCapturedStderr();
+        int lines = 0;
+        for (size_t at = text.find("Misaligned blit to: "); at != std::string::npos;
+             at = text.find("Misaligned blit to: ", at + 1))
+            ++lines;
+        return lines;
+    };
+    EXPECT_EQ(reports(r), 1);
+    EXPECT_EQ(reports(r), 0);
+    EXPECT_EQ(reports(r), 0);
+    r.width = 9;
+    EXPECT_EQ(reports(r), 1);
+    r.dst = dst; // aligned: nothing to report
+    r.width = 10;
+    EXPECT_EQ(reports(r), 0);
+    EXPECT_EQ(read_px(dst, 4), 0x00ffffffu);
+}

@@ -373,3 +373,26 @@ TEST(Ym2610StateLoad, RebuildsPansLevelsMasksAndTheSsgLatchFromTheImage) {
 }
 
 } // namespace
+
+// Nibbles 7, 7, 7, 7 and 6 lift the step index to 43, where the chip's step size is 963; nibble 15 there
+// takes 963 x 15 / 8 = 1805 off the accumulator. The deltas before it add 30 + 69 + 165 + 391 + 802 = 1457.
+TEST(AdpcmA, TheStepSizesAreTheDialogicTable) {
+    Rig rig;
+    std::vector<u8> samples(0x1000, 0);
+    samples[0x200] = 0x77;
+    samples[0x201] = 0x77;
+    samples[0x202] = 0x6f;
+    Rig::load_region(sound_rig::ADPCMA_REGION, samples);
+    ASSERT_TRUE(rig.start());
+    rig.write_b(0x10, 0x02);
+    rig.write_b(0x20, 0x02);
+    rig.write_b(0x00, 0x01);
+    AdpcmAChannel& voice = chip0().adpcm[0];
+    voice.step = 0x10000; // one nibble per output sample
+    int left[6] = {}, right[6] = {};
+    adpcma_generate(chip0(), left, right, 5);
+    EXPECT_EQ(voice.adpcm_acc, 1457);
+    EXPECT_EQ(voice.adpcm_step, 43 * 16);
+    adpcma_generate(chip0(), left, right, 1);
+    EXPECT_EQ(voice.adpcm_acc, 1457 - 1805);
+}

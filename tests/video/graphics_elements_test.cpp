@@ -125,6 +125,23 @@ TEST(GraphicsElements, PackedPenUsageFindsEachPenAnywhere) {
     free_tile_graphics(set);
 }
 
+// A packed row of odd width ends in a byte of its own; both of its nibbles count.
+TEST(GraphicsElements, PackedRowsOfOddWidthCountWholeBytes) {
+    TileLayout layout{};
+    layout.width = 3;
+    layout.height = 1;
+    layout.total = 1;
+    layout.planes = 4;
+    layout.planeoffset[0] = RAW_LAYOUT_MARKER;
+    layout.yoffset[0] = 16;
+    layout.increment = 16;
+    std::vector<u8> region = {0x21, 0x53}; // pens 1, 2 and 3, then 5 in the last byte's high nibble
+    TileGraphics* set = build_tile_graphics(region.data(), region.size(), &layout);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->pen_usage[0], 0x2eu);
+    free_tile_graphics(set);
+}
+
 TEST(GraphicsElements, PenUsageUpToThirtyTwoPens) {
     std::vector<u8> data(64 * 8, 0);
     const TileLayout five = planar_layout(8, 8, 5, 1), six = planar_layout(8, 8, 6, 1);

@@ -305,3 +305,26 @@ void create_on_a_depth_8_screen() {
 TEST(TileLayersDeathTest, AScreenDepthWithoutADrawerStopsTheCreation) {
     EXPECT_EXIT(create_on_a_depth_8_screen(), ::testing::ExitedWithCode(1), "");
 }
+
+// A layer steps through rows at the pixel width of the screen it was made on; a bitmap of another width is
+// left as it was rather than written at the wrong places.
+TEST(TileLayers, ABitmapOfAnotherPixelWidthIsLeftAlone) {
+    VideoMachine vm;
+    vm.start(32, 0, 256, 0, 16, 8);
+    Machine->visible_rect = {0, 15, 0, 7};
+    ASSERT_EQ(tile_layer_system_init(), 0);
+    static std::array<u8, 64> pens{};
+    const TileGetInfo info = [](int) {
+        tile_info.pen_data = pens.data();
+        tile_info.pal_data = Machine->remapped_color_lut;
+    };
+    TileLayer* layer = tile_layer_create(info, tile_layer_scan_rows, TILE_LAYER_OPAQUE, 8, 8, 2, 1);
+    ASSERT_TRUE(layer);
+    BitmapPtr narrow = osd_alloc_bitmap(16, 8, 16);
+    narrow->row<u16>(0)[3] = 0x1234;
+    tile_layer_draw(narrow.get(), layer, 0, 0);
+    EXPECT_EQ(narrow->row<u16>(0)[3], 0x1234);
+    vm.screen()->row<u32>(0)[3] = 0x1234;
+    tile_layer_draw(vm.screen(), layer, 0, 0);
+    EXPECT_EQ(vm.screen()->row<u32>(0)[3], Machine->remapped_color_lut[0]);
+}

@@ -4,8 +4,10 @@
 #include "host/platform/video_device.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +17,8 @@ struct VideoDevice {
     SDL_Texture* texture = nullptr;
     int cursor_shown = 1;
     bool full_screen = false;
+    bool software_renderer = false; // a renderer was found to draw on the processor
+    bool vsync = false;             // the renderer's presents wait for the vertical blank
 };
 
 VideoDevice device;
@@ -26,19 +30,27 @@ bool ensure_video() { return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SD
 int display_index() { return device.window ? std::max(SDL_GetWindowDisplayIndex(device.window), 0) : 0; }
 
 // Without a window manager the desktop's full-screen request is not carried out, so a full-screen window also
-// covers the screen by itself.
+// covers the screen by itself. SDL keeps a size set in the full-screen state for later, so the window leaves
+// that state for the move and returns to it.
 void cover_screen() {
     SDL_Rect bounds{0, 0, 640, 480};
     SDL_GetDisplayBounds(display_index(), &bounds);
+    const Uint32 full_screen = SDL_GetWindowFlags(device.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (full_screen) SDL_SetWindowFullscreen(device.window, 0);
     SDL_SetWindowBordered(device.window, SDL_FALSE);
     SDL_SetWindowSize(device.window, bounds.w, bounds.h);
     SDL_SetWindowPosition(device.window, bounds.x, bounds.y);
+    if (full_screen) SDL_SetWindowFullscreen(device.window, full_screen);
 }
 
 } // namespace
 
 bool video_window_create(const char* title, bool full_screen) {
     if (!ensure_video()) return false;
+    // The window's own surface is only ever copied to, never scaled: on X11 it goes straight to the server
+    // rather than through a renderer of SDL's choice, which may be one that draws on the processor.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     device.window = SDL_CreateWindow(title, 20, 20, 100, 100, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (device.window && full_screen) video_window_set_full_screen(true, nullptr);
     return device.window != nullptr;
@@ -84,9 +96,10 @@ bool video_window_minimized() {
     return device.window && (SDL_GetWindowFlags(device.window) & SDL_WINDOW_MINIMIZED);
 }
 
-void video_window_set_full_screen(bool full_screen, const DisplayMode* mode) {
-    if (!device.window) return;
+bool video_window_set_full_screen(bool full_screen, const DisplayMode* mode) {
+    if (!device.window) return false;
     Uint32 flags = 0;
+    bool set = true;
     if (full_screen && mode) {
         SDL_DisplayMode m{};
         m.w = mode->width;
@@ -94,18 +107,19 @@ void video_window_set_full_screen(bool full_screen, const DisplayMode* mode) {
         m.refresh_rate = mode->refresh;
         m.format = mode->bits == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
         SDL_DisplayMode closest{};
-        if (SDL_GetClosestDisplayMode(display_index(), &m, &closest))
-            SDL_SetWindowDisplayMode(device.window, &closest);
+        set = SDL_GetClosestDisplayMode(display_index(), &m, &closest) &&
+              SDL_SetWindowDisplayMode(device.window, &closest) == 0;
         flags = SDL_WINDOW_FULLSCREEN;
     } else if (full_screen) {
         flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    SDL_SetWindowFullscreen(device.window, flags);
+    if (SDL_SetWindowFullscreen(device.window, flags) != 0) set = false;
     device.full_screen = full_screen;
     if (full_screen)
         cover_screen();
     else
         SDL_SetWindowBordered(device.window, SDL_TRUE);
+    return set;
 }
 
 Rect video_work_area() {
@@ -160,14 +174,28 @@ void video_surface_clear() {
     }
 }
 
-bool video_renderer_open(bool vsync) {
-    if (!device.window) return false;
-    if (device.renderer) return true;
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    device.renderer = SDL_CreateRenderer(device.window, -1, flags);
-    if (!device.renderer)
-        device.renderer = SDL_CreateRenderer(device.window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    return device.renderer != nullptr;
+bool video_surface_lock(SurfacePixels* out, bool clear) {
+    if (!device.window || device.renderer) return false;
+    SDL_Surface* screen = SDL_GetWindowSurface(device.window);
+    if (!screen || (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0)) return false;
+    if (clear) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    out->pixels = static_cast<u8*>(screen->pixels);
+    out->pitch = screen->pitch;
+    out->width = screen->w;
+    out->height = screen->h;
+    out->format.bits = screen->format->BytesPerPixel == 4 ? 32 : screen->format->BitsPerPixel;
+    out->format.red = screen->format->Rmask;
+    out->format.green = screen->format->Gmask;
+    out->format.blue = screen->format->Bmask;
+    return true;
+}
+
+bool video_surface_show() {
+    if (!device.window || device.renderer) return false;
+    SDL_Surface* screen = SDL_GetWindowSurface(device.window);
+    if (!screen) return false;
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    return SDL_UpdateWindowSurface(device.window) == 0;
 }
 
 void video_renderer_close() {
@@ -177,6 +205,48 @@ void video_renderer_close() {
 }
 
 bool video_renderer_open_now() { return device.renderer != nullptr; }
+
+namespace {
+
+// The GL drivers that rasterize on the processor, by the start of the name they report.
+constexpr const char* software_gl_renderers[] = {"llvmpipe", "softpipe", "Software Rasterizer"};
+
+bool gl_rasterizes_in_software() {
+    if (!SDL_GL_GetCurrentContext()) return false;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = get_string ? get_string(GL_RENDERER) : nullptr;
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const char* software : software_gl_renderers)
+        if (std::strncmp(text, software, std::strlen(software)) == 0) return true;
+    return false;
+}
+
+bool renderer_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0) return true;
+    return std::strncmp(info.name, "opengl", 6) == 0 && gl_rasterizes_in_software();
+}
+
+} // namespace
+
+RendererKind video_renderer_open(bool vsync) {
+    if (!device.window) return RendererKind::none;
+    if (device.software_renderer) return RendererKind::software;
+    if (device.renderer) return RendererKind::hardware;
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    device.renderer = SDL_CreateRenderer(device.window, -1, flags);
+    if (!device.renderer)
+        device.renderer = SDL_CreateRenderer(device.window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (!device.renderer) return RendererKind::none;
+    device.vsync = vsync;
+    if (!renderer_software(device.renderer)) return RendererKind::hardware;
+    video_renderer_close();
+    device.software_renderer = true;
+    return RendererKind::software;
+}
 
 bool video_texture_create(int width, int height, int depth, SurfaceFormat* format) {
     video_texture_destroy();
@@ -191,6 +261,11 @@ bool video_texture_create(int width, int height, int depth, SurfaceFormat* forma
     SDL_PixelFormatEnumToMasks(pixel_format, &bpp, &format->red, &format->green, &format->blue, &a);
     format->bits = depth == 16 ? 16 : 32;
     return true;
+}
+
+void video_renderer_set_vsync(bool vsync) {
+    if (!device.renderer || vsync == device.vsync) return;
+    if (SDL_RenderSetVSync(device.renderer, vsync ? 1 : 0) == 0) device.vsync = vsync;
 }
 
 void video_texture_destroy() {

@@ -25,8 +25,8 @@ void video_window_place(const Rect& rect);
 void video_window_show();
 void video_window_hide();
 bool video_window_minimized();
-// Full screen at the desktop's mode, or at a mode when given.
-void video_window_set_full_screen(bool full_screen, const DisplayMode* mode);
+// Full screen at the desktop's mode, or at a mode when given; false when the mode cannot be set.
+bool video_window_set_full_screen(bool full_screen, const DisplayMode* mode);
 Rect video_work_area();
 Rect video_screen_rect();
 int video_desktop_bits();
@@ -38,10 +38,25 @@ int video_lock_keys();
 bool video_surface_present(const u8* pixels, int pitch, int width, int height, const SurfaceFormat& format,
                            const Rect& target, bool clear);
 void video_surface_clear();
+// The window's own surface opened for drawing into directly, painted black first when asked; the picture
+// shows at video_surface_show. Only while no renderer exists.
+struct SurfacePixels {
+    u8* pixels = nullptr;
+    int pitch = 0, width = 0, height = 0;
+    SurfaceFormat format;
+};
+bool video_surface_lock(SurfacePixels* out, bool clear);
+bool video_surface_show();
 
-// The renderer and its texture.
-bool video_renderer_open(bool vsync);
+// The renderer and its texture. A renderer that draws on the processor (SDL's own software renderer, or a GL
+// driver that rasterizes in software) is not kept: its stretch of a frame costs more than the emulated frame.
+// The window's own surface then serves, written straight to the desktop rather than through such a renderer,
+// and the verdict holds for the rest of the run.
+enum class RendererKind { none, hardware, software };
+RendererKind video_renderer_open(bool vsync);
 void video_renderer_close();
+// Whether the next presents wait for the vertical blank.
+void video_renderer_set_vsync(bool vsync);
 bool video_renderer_open_now();
 // A streaming texture of that size at 16 or 32 bits; its format is returned.
 bool video_texture_create(int width, int height, int depth, SurfaceFormat* format);

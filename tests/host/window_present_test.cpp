@@ -1,0 +1,135 @@
+// The frame as the window shows it, over SDL's dummy video driver, whose renderer draws on the processor: the
+// renderer path then leaves the stretch off and draws into the window's own surface, and the picture is the
+// plain path's, every game pixel an integer block.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/bitmap.h"
+#include "core/osd.h"
+#include "host/display.h"
+#include "host/platform/video_device.h"
+#include "host/window.h"
+#include "host/window_layout.h"
+
+namespace {
+
+constexpr int GAME_WIDTH = 304, GAME_HEIGHT = 224;
+
+struct PathCase {
+    int ddraw, window;
+};
+
+class HostWindowPresentOpen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = video_options();
+        // The sizes below are those of the dummy driver's desktop.
+        const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && std::string(driver) != "dummy") GTEST_SKIP() << "a real desktop";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    void TearDown() override {
+        if (IsSkipped()) return;
+        osd_display_close();
+        video_options() = saved_;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    VideoOptions saved_;
+};
+
+class HostWindowPresent : public HostWindowPresentOpen, public ::testing::WithParamInterface<PathCase> {};
+
+// Never black, so that the border tells apart from the picture.
+u32 game_colour(int x, int y) {
+    return display_state().shifts.pixel32(static_cast<u8>(x), static_cast<u8>(y),
+                                          static_cast<u8>(0x80 | (x * 7 + y * 13)));
+}
+
+TEST_P(HostWindowPresent, EveryGamePixelShowsAsAThreeByThreeBlock) {
+    const PathCase path = GetParam();
+    VideoOptions& o = video_options();
+    o.ddraw = path.ddraw;
+    o.window = path.window;
+    o.hwstretch = 1;
+    o.maximize = 1;
+    o.dirty = 0;
+    ASSERT_EQ(window_init(), 0);
+    ASSERT_EQ(osd_display_open(GAME_WIDTH, GAME_HEIGHT, 32, 60, 0, 0), 0);
+    osd_visible_area_changed(0, GAME_WIDTH - 1, 0, GAME_HEIGHT - 1);
+    // The renderer cannot stretch in hardware, so the option does not stay on.
+    EXPECT_EQ(o.hwstretch, path.ddraw ? 0 : 1);
+
+    BitmapPtr bitmap = osd_alloc_bitmap(GAME_WIDTH, GAME_HEIGHT, -32);
+    ASSERT_TRUE(bitmap);
+    for (int y = 0; y < GAME_HEIGHT; ++y)
+        for (int x = 0; x < GAME_WIDTH; ++x) bitmap->row<u32>(y)[x] = game_colour(x, y);
+    window_draw(bitmap.get(), 1);
+
+    // The 1024 x 768 desktop held to the game's shape is 1024 x 754 at most, which takes three times the game
+    // each way: in a window the client is that picture and a border of one pixel; the full screen centres it.
+    const int client_width = path.window ? 3 * GAME_WIDTH + 2 : 1024;
+    const int client_height = path.window ? 3 * GAME_HEIGHT + 2 : 768;
+    const int left = (client_width - 3 * GAME_WIDTH) / 2, top = (client_height - 3 * GAME_HEIGHT) / 2;
+    SurfacePixels shown;
+    ASSERT_TRUE(video_surface_lock(&shown, false));
+    ASSERT_EQ(shown.width, client_width);
+    ASSERT_EQ(shown.height, client_height);
+    ASSERT_EQ(shown.format.bits, 32);
+    auto at = [&](int x, int y) {
+        u32 v;
+        std::memcpy(&v, shown.pixels + static_cast<ptrdiff_t>(y) * shown.pitch + x * 4, 4);
+        return v & (shown.format.red | shown.format.green | shown.format.blue);
+    };
+    // The renderer path may start the picture up to three pixels further left, on a 16-byte boundary.
+    int shift = std::min(left, 3);
+    while (shift >= 0 && at(left - shift, top) != game_colour(0, 0)) --shift;
+    ASSERT_GE(shift, 0) << "no picture at its place";
+    if (!path.ddraw) {
+        EXPECT_EQ(shift, 0);
+    }
+    int wrong = 0, lit_border = 0;
+    for (int y = 0; y < client_height; ++y)
+        for (int x = 0; x < client_width; ++x) {
+            const int gx = x - (left - shift), gy = y - top;
+            const bool inside = gx >= 0 && gx < 3 * GAME_WIDTH && gy >= 0 && gy < 3 * GAME_HEIGHT;
+            if (inside)
+                wrong += at(x, y) != game_colour(gx / 3, gy / 3);
+            else
+                lit_border += at(x, y) != 0;
+        }
+    video_surface_show();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(lit_border, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HostWindowPresent,
+                         ::testing::Values(PathCase{1, 1}, PathCase{0, 1}, PathCase{1, 0}, PathCase{0, 0}),
+                         [](const auto& info) {
+                             return std::string(info.param.ddraw ? "Renderer" : "Surface") +
+                                    (info.param.window ? "Window" : "FullScreen");
+                         });
+
+} // namespace
+
+namespace {
+
+// The correction of the monitor's shape is taken at every open, in a window as on the full screen: a 4:3
+// desktop called 16:9 squeezes the picture to three quarters.
+TEST_F(HostWindowPresentOpen, TheMonitorShapeCorrectionIsTakenInAWindowToo) {
+    VideoOptions& o = video_options();
+    o.ddraw = 1;
+    o.window = 1;
+    o.screen_aspect = 16.0f / 9.0f;
+    window_layout().pixel_aspect_correction = 1.0;
+    ASSERT_EQ(window_init(), 0);
+    ASSERT_EQ(osd_display_open(GAME_WIDTH, GAME_HEIGHT, 32, 60, 0, 0), 0);
+    EXPECT_DOUBLE_EQ(window_layout().pixel_aspect_correction, (1024.0 / 768.0) / (16.0f / 9.0f));
+    window_layout().pixel_aspect_correction = 1.0;
+}
+
+} // namespace
