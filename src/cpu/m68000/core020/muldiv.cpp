@@ -12,16 +12,25 @@ void division_overflow() { cpu.flag_v = 0x80; }
 
 constexpr u32 MOST_NEGATIVE = 0x80000000u;
 
-} // namespace
-
 template <bool Signed, Ea M>
-void m68020_mul_w() {
+void multiply_word() {
     const u32 src = read_ea<Size::w, M>();
     u32& d = dreg(rx());
     const u32 res = Signed ? static_cast<u32>(static_cast<s32>(static_cast<s16>(src)) * static_cast<s16>(d))
                            : (src & 0xFFFF) * (d & 0xFFFF);
     d = res;
     set_logic<Size::l>(res);
+}
+
+} // namespace
+
+template <Ea M>
+void m68020_mulu_w() {
+    multiply_word<false, M>();
+}
+template <Ea M>
+void m68020_muls_w() {
+    multiply_word<true, M>();
 }
 
 template <bool Signed, Ea M>
@@ -123,8 +132,8 @@ void m68020_divl() {
 void put_muldiv_rows(Records& r) {
     for_each_ea<Size::w, EA_DATA>([&]<Ea M>(u16 f, u16 y) {
         constexpr Cycles c = ea_cost<Size::w, M>;
-        put(r, m68020_mul_w<false, M>, record_mask(true, y), 0xC0C0 | f, Cycles{54, 30, 27} + c);
-        put(r, m68020_mul_w<true, M>, record_mask(true, y), 0xC1C0 | f, Cycles{54, 32, 27} + c);
+        put(r, m68020_mulu_w<M>, record_mask(true, y), 0xC0C0 | f, Cycles{54, 30, 27} + c);
+        put(r, m68020_muls_w<M>, record_mask(true, y), 0xC1C0 | f, Cycles{54, 32, 27} + c);
         put(r, m68020_div_w<false, M>, record_mask(true, y), 0x80C0 | f, Cycles{140, 108, 44} + c);
         put(r, m68020_div_w<true, M>, record_mask(true, y), 0x81C0 | f, Cycles{158, 122, 56} + c);
     });
