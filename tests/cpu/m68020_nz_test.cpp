@@ -1104,4 +1104,28 @@ TEST(M68020BusOrder, PopsStepA7BeforeTheRead) {
     EXPECT_EQ(reg(A0 + 5), 0x6000u);
 }
 
+TEST(M68020Table, MovemBaseCycles) {
+    load({});
+    struct Row {
+        u16 op;
+        u8 c000, c010, c020;
+    } rows[] = {
+        {0x4890, 12, 12, 8},  {0x48A0, 8, 8, 4},    {0x48A8, 16, 16, 9},  {0x48B0, 18, 18, 11},
+        {0x48B8, 16, 16, 8},  {0x48B9, 20, 20, 8},  {0x48D0, 16, 16, 8},  {0x48E0, 8, 8, 4},
+        {0x48E8, 20, 20, 9},  {0x48F0, 22, 22, 11}, {0x48F8, 20, 20, 8},  {0x48F9, 24, 24, 8},
+        {0x4C90, 16, 16, 12}, {0x4C98, 12, 12, 8},  {0x4CA8, 20, 20, 13}, {0x4CB0, 22, 22, 15},
+        {0x4CB8, 20, 20, 12}, {0x4CB9, 24, 24, 12}, {0x4CBA, 16, 16, 9},  {0x4CBB, 18, 18, 11},
+        {0x4CD0, 20, 20, 12}, {0x4CD8, 12, 12, 8},  {0x4CE8, 24, 24, 13}, {0x4CF0, 26, 26, 15},
+        {0x4CF8, 24, 24, 12}, {0x4CF9, 28, 28, 12}, {0x4CFA, 20, 20, 9},  {0x4CFB, 22, 22, 11},
+    };
+    for (const Row& row : rows) {
+        for (u16 y = 0; y < ((row.op & 0x38) == 0x38 ? 1 : 8); ++y) {
+            const u16 op = static_cast<u16>(row.op + y);
+            EXPECT_EQ(engine.cycle_tables[0][op], row.c000) << std::hex << op;
+            EXPECT_EQ(engine.cycle_tables[1][op], row.c010) << std::hex << op;
+            EXPECT_EQ(engine.cycle_tables[2][op], row.c020) << std::hex << op;
+        }
+    }
+}
+
 } // namespace
