@@ -810,6 +810,16 @@ TEST(M68020Traps, FramesAndCycles) {
              EXPECT_EQ(reg(SP), STACK);
          },
          8},
+        {"a trap with M set stays on the master stack",
+         TYPE_68020,
+         {0x4E40},
+         [] { set(MSP, 0x7000), set(SR, 0x3700); },
+         [] {
+             EXPECT_EQ(reg(SP), 0x7000u - 8);
+             EXPECT_EQ(Ram::peek16(0x7000 - 8), 0x3700u);
+             EXPECT_EQ(reg(SR) & 0x3000, 0x3000u);
+         },
+         24},
         {"TRAPHI is illegal on the 68EC020",
          TYPE_68EC020,
          {0x52FC},
@@ -1126,6 +1136,89 @@ TEST(M68020Table, MovemBaseCycles) {
             EXPECT_EQ(engine.cycle_tables[2][op], row.c020) << std::hex << op;
         }
     }
+}
+
+TEST(M68020Subtract, OrAndSubtractForms) {
+    run({
+        {"ORI #0x1000,SR moves to the master stack",
+         TYPE_68020,
+         {0x007C, 0x1000},
+         [] { set(MSP, 0x7000); },
+         [] {
+             EXPECT_EQ(reg(SP), 0x7000u);
+             EXPECT_EQ(reg(ISP), STACK);
+         },
+         12},
+        {"ORI #0x1000,SR on the 68010 drops M",
+         TYPE_68010,
+         {0x007C, 0x1000},
+         [] {},
+         [] {
+             EXPECT_EQ(reg(SR), 0x2700u);
+             EXPECT_EQ(reg(SP), STACK);
+         },
+         16},
+        {"ORI #imm,SR in user state",
+         TYPE_68000,
+         {0x007C, 0x0700},
+         [] { enter_user(); },
+         [] { expect_frame(0x0000, CODE); },
+         34},
+        {"ORI #0xFF00,CCR changes nothing",
+         TYPE_68020,
+         {0x003C, 0xFF00},
+         [] { set(SR, 0x2705); },
+         [] { EXPECT_EQ(reg(SR), 0x2705u); },
+         12},
+        {"ORI.B #0xFF00 leaves D0",
+         TYPE_68020,
+         {0x0000, 0xFF00},
+         [] { set(D0, 0x1280); },
+         [] {
+             EXPECT_EQ(reg(D0), 0x1280u);
+             EXPECT_EQ(ccr(), N);
+         },
+         2},
+        {"SUBX.B -(A7),-(A7)",
+         TYPE_68020,
+         {0x9F0F},
+         [] { Ram::poke(STACK - 2, 3), Ram::poke(STACK - 4, 5), set(SR, 0x2714); },
+         [] {
+             EXPECT_EQ(reg(SP), STACK - 4);
+             EXPECT_EQ(Ram::peek(STACK - 4), 1u);
+             EXPECT_EQ(ccr(), 0u);
+         },
+         12},
+        {"SUBQ.W #1,A0 works on the whole register",
+         TYPE_68000,
+         {0x5348},
+         [] { set(SR, 0x2704); },
+         [] {
+             EXPECT_EQ(reg(A0), 0xFFFFFFFFu);
+             EXPECT_EQ(ccr(), Z);
+         },
+         8},
+        {"SUBA.W #0x8000", TYPE_68020, {0x90FC, 0x8000}, [] {}, [] { EXPECT_EQ(reg(A0), 0x00008000u); }, 4},
+        {"SUB.W 0x8000 - 1 overflows",
+         TYPE_68020,
+         {0x9041},
+         [] { set(D0, 0x8000), set(D1, 1); },
+         [] {
+             EXPECT_EQ(reg(D0), 0x7FFFu);
+             EXPECT_EQ(ccr(), V);
+         },
+         2},
+        {"SUB.B (A7)+,D0 steps by 2",
+         TYPE_68020,
+         {0x901F},
+         [] { set(D0, 0x100); },
+         [] {
+             EXPECT_EQ(reg(SP), STACK + 2);
+             EXPECT_EQ(reg(D0), 0x100u);
+             EXPECT_EQ(ccr(), Z);
+         },
+         6},
+    });
 }
 
 } // namespace
