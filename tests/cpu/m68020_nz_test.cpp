@@ -269,6 +269,16 @@ TEST(M68020Moves, StatusRegisterMovesAndTheirGates) {
              EXPECT_EQ(reg(ISP), STACK);
          },
          10},
+        {"MOVE to SR that unmasks a pending level takes it at once",
+         TYPE_68020,
+         {0x46FC, 0x2000},
+         [] { Ram::poke32(27 * 4, 0x4000), m68020::m68k_core_set_irq_level(3); },
+         [] {
+             EXPECT_EQ(reg(PC), 0x4000u);
+             expect_frame(0x2000, CODE + 4, 27 * 4);
+             EXPECT_EQ(reg(SR) & 0x0700, 0x0300u);
+         },
+         10 + 30},
         {"MOVE #0xFFFF,CCR in user state",
          TYPE_68020,
          {0x44FC, 0xFFFF},
