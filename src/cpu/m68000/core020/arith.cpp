@@ -9,6 +9,11 @@ enum class Op { add, sub, and_, or_, eor, cmp };
 namespace {
 
 template <Op O, Size S>
+inline u32 logic(u32 src, u32 dst) {
+    return m68k::truncate<S>(O == Op::and_ ? src & dst : O == Op::or_ ? src | dst : src ^ dst);
+}
+
+template <Op O, Size S>
 inline u32 apply(u32 src, u32 dst) {
     if constexpr (O == Op::add)
         return add_flags<S>(src, dst);
@@ -17,10 +22,21 @@ inline u32 apply(u32 src, u32 dst) {
     else if constexpr (O == Op::cmp)
         return sub_flags<S, true>(src, dst);
     else {
-        const u32 res = O == Op::and_ ? src & dst : O == Op::or_ ? src | dst : src ^ dst;
+        const u32 res = logic<O, S>(src, dst);
         set_logic<S>(res);
-        return m68k::truncate<S>(res);
+        return res;
     }
+}
+
+// The logical operations set their flags once the result is stored.
+template <Op O>
+constexpr bool is_logic = O == Op::and_ || O == Op::or_ || O == Op::eor;
+
+template <Op O, Size S, Ea M>
+inline void modify_logic(u32 src) {
+    u32 res = 0;
+    modify_ea<S, M>([&](u32 dst) { return res = logic<O, S>(src, dst); });
+    set_logic<S>(res);
 }
 
 // <op> <ea>,Dn
@@ -36,7 +52,10 @@ void op_ea_dn() {
 template <Op O, Size S, Ea M>
 void op_dn_ea() {
     const u32 src = dreg(rx());
-    modify_ea<S, M>([&](u32 dst) { return apply<O, S>(src, dst); });
+    if constexpr (is_logic<O>)
+        modify_logic<O, S, M>(src);
+    else
+        modify_ea<S, M>([&](u32 dst) { return apply<O, S>(src, dst); });
 }
 
 // ADDA, SUBA and CMPA work on the whole address register with a sign-extended source.
@@ -59,6 +78,8 @@ void op_imm() {
     const u32 src = read_imm<S>();
     if constexpr (O == Op::cmp)
         apply<O, S>(src, read_ea<S, M>());
+    else if constexpr (is_logic<O>)
+        modify_logic<O, S, M>(src);
     else
         modify_ea<S, M>([&](u32 dst) { return apply<O, S>(src, dst); });
 }
@@ -230,10 +251,9 @@ void m68020_negx() {
 }
 template <Size S, Ea M>
 void m68020_not() {
-    modify_ea<S, M>([](u32 dst) {
-        set_logic<S>(~dst);
-        return m68k::truncate<S>(~dst);
-    });
+    u32 res = 0;
+    modify_ea<S, M>([&](u32 dst) { return res = m68k::truncate<S>(~dst); });
+    set_logic<S>(res);
 }
 
 namespace {

@@ -110,9 +110,8 @@ void m68020_rtr() {
 }
 void m68020_rtd() {
     if (cpu.cpu_type == TYPE_68000) return illegal_instruction();
-    const u32 d = read_disp16();
     const u32 target = pop32();
-    sp() += d;
+    sp() += read_disp16();
     jump(target);
 }
 void m68020_nop() {}

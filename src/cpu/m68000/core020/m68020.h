@@ -193,15 +193,16 @@ inline void push32(u32 v) {
     sp() -= 4;
     write_bus<Size::l>(sp(), v);
 }
+// A pop steps A7 before its read reaches the bus.
 inline u32 pop16() {
-    const u32 v = read_bus<Size::w>(sp());
+    const u32 a = sp();
     sp() += 2;
-    return v;
+    return read_bus<Size::w>(a);
 }
 inline u32 pop32() {
-    const u32 v = read_bus<Size::l>(sp());
+    const u32 a = sp();
     sp() += 4;
-    return v;
+    return read_bus<Size::l>(a);
 }
 
 inline void change_pc(u32 pc) { slots.change_pc(pc & cpu.address_mask); }

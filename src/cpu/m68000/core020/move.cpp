@@ -38,11 +38,11 @@ inline u32 move_destination_address() {
 template <Size S, Ea Src, Ea Dst>
 void m68020_move() {
     const u32 v = read_ea<S, Src>();
-    set_logic<S>(v);
     if constexpr (Dst == Ea::dn)
         m68k::store_low<S>(dreg(rx()), v);
     else
         write_bus<S>(move_destination_address<S, Dst>(), v);
+    set_logic<S>(v);
 }
 
 template <Size S, Ea Src>
@@ -113,10 +113,10 @@ void m68020_move() {
 }
 
 // EXG: data registers, address registers, or a data and an address register.
-template <int Kind>
+template <Ea Rx, Ea Ry>
 void m68020_exg() {
-    u32& a = Kind == 1 ? areg(rx()) : dreg(rx());
-    u32& b = Kind == 0 ? dreg(ry()) : areg(ry());
+    u32& a = Rx == Ea::an ? areg(rx()) : dreg(rx());
+    u32& b = Ry == Ea::an ? areg(ry()) : dreg(ry());
     std::swap(a, b);
 }
 
@@ -139,7 +139,7 @@ void m68020_extb_l() {
     set_logic<Size::l>(d);
 }
 
-void m68020_swap() {
+void m68020_swap_dn() {
     u32& d = dreg(ry());
     d = (d << 16) | (d >> 16);
     set_logic<Size::l>(d);
@@ -241,11 +241,11 @@ void m68020_movem() {
 // MOVEP Dx,(d16,Ay) or (d16,Ay),Dx: every other byte from the address up.
 template <Size S, Ea Src, Ea Dst>
 void m68020_movep() {
-    constexpr bool ToMemory = Src == Ea::dn;
+    constexpr bool to_memory = Src == Ea::dn;
     const u32 a = areg(ry()) + read_disp16();
     u32& d = dreg(rx());
     constexpr int bytes = S == Size::w ? 2 : 4;
-    if constexpr (ToMemory) {
+    if constexpr (to_memory) {
         for (int i = 0; i < bytes; ++i) write_bus<Size::b>(a + 2 * i, d >> (8 * (bytes - 1 - i)));
     } else {
         u32 v = 0;
@@ -276,8 +276,10 @@ u32* control_register(u32 code) {
     }
 }
 
+namespace {
+
 template <bool ToControl>
-void m68020_movec() {
+void movec() {
     if (cpu.cpu_type == TYPE_68000) return illegal_instruction();
     if (!cpu.s) return privilege_violation();
     const u32 word = read_imm_16();
@@ -289,6 +291,11 @@ void m68020_movec() {
     else
         r = *reg;
 }
+
+} // namespace
+
+void m68020_movec_rc_rn() { movec<false>(); }
+void m68020_movec_rn_rc() { movec<true>(); }
 
 namespace {
 
@@ -383,13 +390,13 @@ void put_move_rows(Records& r) {
     });
     put(r, m68020_move<Ea::an, Ea::usp>, 0xFFF8, 0x4E60, {4, 6, 2});
     put(r, m68020_move<Ea::usp, Ea::an>, 0xFFF8, 0x4E68, {4, 6, 2});
-    put(r, m68020_exg<0>, 0xF1F8, 0xC140, {6, 6, 2});
-    put(r, m68020_exg<1>, 0xF1F8, 0xC148, {6, 6, 2});
-    put(r, m68020_exg<2>, 0xF1F8, 0xC188, {6, 6, 2});
+    put(r, m68020_exg<Ea::dn, Ea::dn>, 0xF1F8, 0xC140, {6, 6, 2});
+    put(r, m68020_exg<Ea::an, Ea::an>, 0xF1F8, 0xC148, {6, 6, 2});
+    put(r, m68020_exg<Ea::dn, Ea::an>, 0xF1F8, 0xC188, {6, 6, 2});
     put(r, m68020_ext<Size::w>, 0xFFF8, 0x4880, {4, 4, 4});
     put(r, m68020_ext<Size::l>, 0xFFF8, 0x48C0, {4, 4, 4});
     put(r, m68020_extb_l, 0xFFF8, 0x49C0, {0, 0, 4});
-    put(r, m68020_swap, 0xFFF8, 0x4840, {4, 4, 4});
+    put(r, m68020_swap_dn, 0xFFF8, 0x4840, {4, 4, 4});
     for_each_ea<Size::l, EA_CONTROL>([&]<Ea M>(u16 f, u16 y) {
         constexpr Cycles c = control_cost<M>;
         put(r, m68020_lea<M>, record_mask(true, y), 0x41C0 | f, Cycles{c.c000, c.c010, 2 + c.c020});
@@ -418,8 +425,8 @@ void put_move_rows(Records& r) {
     put(r, m68020_movep<Size::l, Ea::disp, Ea::dn>, 0xF1F8, 0x0148, {24, 24, 18});
     put(r, m68020_movep<Size::w, Ea::dn, Ea::disp>, 0xF1F8, 0x0188, {16, 16, 11});
     put(r, m68020_movep<Size::l, Ea::dn, Ea::disp>, 0xF1F8, 0x01C8, {24, 24, 17});
-    put(r, m68020_movec<false>, 0xFFFF, 0x4E7A, {0, 12, 6});
-    put(r, m68020_movec<true>, 0xFFFF, 0x4E7B, {0, 10, 12});
+    put(r, m68020_movec_rc_rn, 0xFFFF, 0x4E7A, {0, 12, 6});
+    put(r, m68020_movec_rn_rc, 0xFFFF, 0x4E7B, {0, 10, 12});
 }
 
 } // namespace m68020

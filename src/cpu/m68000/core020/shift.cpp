@@ -108,9 +108,25 @@ inline void register_shift() {
     m68k::store_low<S>(d, shift_value<O, S>(d, n));
 }
 
+struct FlagWords {
+    u32 x, n, not_z, v, c;
+};
+inline FlagWords flag_words() { return {cpu.flag_x, cpu.flag_n, cpu.flag_not_z, cpu.flag_v, cpu.flag_c}; }
+inline void set_flag_words(const FlagWords& f) {
+    cpu.flag_x = f.x, cpu.flag_n = f.n, cpu.flag_not_z = f.not_z, cpu.flag_v = f.v, cpu.flag_c = f.c;
+}
+
+// The flags change once the word is written back.
 template <Shift O, Ea M>
 inline void memory_shift() {
-    modify_ea<Size::w, M>([](u32 v) { return shift_value<O, Size::w>(v, 1); });
+    const u32 address = ea_address<Size::w, M>();
+    const u32 v = read_bus<Size::w>(address);
+    const FlagWords before = flag_words();
+    const u32 res = shift_value<O, Size::w>(v, 1);
+    const FlagWords after = flag_words();
+    set_flag_words(before);
+    write_bus<Size::w>(address, res);
+    set_flag_words(after);
 }
 
 } // namespace
