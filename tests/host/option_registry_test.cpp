@@ -96,6 +96,10 @@ TEST_F(OptionRegistry, IniLinesAndPriorities) {
     EXPECT_EQ(o.samplerate, 22050);
     EXPECT_EQ(ini("rompath a\nrompath b\n"), 0);
     EXPECT_EQ(*o.rompath, "b");
+    // A line longer than any fixed buffer is one line: its tail is never read as an option of its own.
+    const std::string long_path = std::string(600, 'r') + "/window";
+    EXPECT_EQ(ini("rompath " + long_path + "\n", false), 0);
+    EXPECT_EQ(*o.rompath, long_path);
 
     const struct {
         const char* line;

@@ -234,11 +234,10 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
         LOG("inflateInit error: %d\n", init);
         return -1;
     }
-    // Raw deflate data may be read one byte beyond its end, so the last piece is offered with a zero byte
-    // behind it.
-    std::array<u8, INFLATE_PIECE + 1> piece;
+    // Only bytes read from the member are offered: a stream that needs more than the directory states is
+    // short, however its missing bytes would have read.
+    std::array<u8, INFLATE_PIECE> piece;
     u32 left = compressed_size;
-    bool padded = false;
     for (;;) {
         if (stream.avail_in == 0) {
             if (left == 0) {
@@ -253,10 +252,8 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
                 return -1;
             }
             left -= n;
-            padded = left == 0;
-            piece[n] = 0;
             stream.next_in = piece.data();
-            stream.avail_in = n + (padded ? 1 : 0);
+            stream.avail_in = n;
         }
         const int err = inflate(&stream, Z_NO_FLUSH);
         if (err == Z_STREAM_END) {
@@ -265,8 +262,7 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
                 LOG("inflateEnd error: %d\n", end);
                 return -1;
             }
-            // The zero byte behind the data is not part of it.
-            const u32 unread = left + stream.avail_in - (padded && stream.avail_in != 0 ? 1 : 0);
+            const u32 unread = left + stream.avail_in;
             if (stream.total_out != uncompressed_size || unread != 0) {
                 LOG("zip size mismatch. %i\n", static_cast<int>(unread));
                 return -1;

@@ -282,6 +282,21 @@ TEST_F(ZipReader, InflateReadsItsInputInPiecesOf16KiB) {
     }
 }
 
+// A stream whose last stored byte is 0, stated one byte short: inflate gets only what was read, so no
+// made-up byte completes the stream.
+TEST_F(ZipReader, InflateIsOfferedOnlyTheBytesRead) {
+    auto data = noise(3000);
+    data.back() = 0;
+    const auto packed = raw_deflate(data);
+    ASSERT_EQ(packed.back(), 0);
+    const std::string path = write("raw.bin", packed);
+    std::vector<u8> out(data.size());
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    LogCapture log;
+    EXPECT_EQ(zip_inflate_member(file.get(), u32(packed.size() - 1), out.data(), u32(out.size())), -1);
+    EXPECT_EQ(log.text(), "inflate error: compressed size too small\n");
+}
+
 TEST_F(ZipReader, ArchivesCutAtAnyLengthNeverCrash) {
     ZipLayout layout;
     const auto whole =
