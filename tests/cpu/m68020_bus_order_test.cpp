@@ -204,7 +204,7 @@ TEST(M68020BusOrder, RteLooksAtTheFormatWordFirstAndSkipsAThrowawayFramesPc) {
 }
 
 TEST(M68020BusOrder, ARejectedFrameIsReadOnlyForItsFormat) {
-    // The 68010 has no format 2; the format error stacks the address after RTE and costs 4 cycles.
+    // The 68010 has no format 2; the format error stacks the RTE's own address and costs 4 cycles.
     load({0x4E73}, 2);
     Ram::poke32(14 * 4, 0x4000);
     Ram::poke16(STACK, 0x2700), Ram::poke32(STACK + 2, 0x3000), Ram::poke16(STACK + 6, 0x2018);
@@ -213,7 +213,7 @@ TEST(M68020BusOrder, ARejectedFrameIsReadOnlyForItsFormat) {
     const Log want = {"r16 8006", "w16 7FFE", "w32 7FFA", "w16 7FF8", "r32 38"};
     EXPECT_EQ(accesses(), want);
     EXPECT_EQ(reg(PC), 0x4000u);
-    EXPECT_EQ(Ram::peek32(STACK - 6), CODE + 2);
+    EXPECT_EQ(Ram::peek32(STACK - 6), CODE);
     EXPECT_EQ(Ram::peek16(STACK - 2), 0x0038u);
 }
 

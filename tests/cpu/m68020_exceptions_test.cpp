@@ -89,9 +89,9 @@ TEST(M68020Exceptions, RteUnwindsAtMostSixteenThrowawayFrames) {
         Ram::poke16(a, 0x2000), Ram::poke32(a + 2, 0), Ram::poke16(a + 6, 0x1000);
     step();
     EXPECT_EQ(reg(PC), 0x4000u);
-    // The format error stacks the address after the RTE.
+    // The format error stacks the RTE's own address.
     const Frame f = frame_at(reg(SP));
-    EXPECT_EQ(f.pc, CODE + 2);
+    EXPECT_EQ(f.pc, CODE);
     EXPECT_EQ(f.format, 14u * 4);
 }
 

@@ -155,39 +155,29 @@ void m68020_chk() {
     }
 }
 
-// CHK2 and CMP2: the register less the lower bound, then the upper bound less the register, C from bit 8
-// or 16 of the difference (the borrow for a long). A data register's byte or word and its bounds compare
-// signed; a long compares unsigned; an address register takes all its 32 bits against the bounds as read.
+// CHK2 and CMP2 compare at the operand size for a data register and at 32 bits with sign-extended bounds
+// for an address register; C tells a value outside the bounds, signed and unsigned alike.
 template <Size S, Ea M>
 void m68020_chk2cmp2() {
     if (!is_020()) return illegal_instruction();
     const u32 ext = read_imm_16();
     const u32 a = ea_address<S, M>();
     constexpr u32 n = m68k::size_bytes<S>;
-    const u32 lower = is_pcrel<M> ? read_pcrel<S>(a) : read_bus<S>(a);
-    const u32 upper = is_pcrel<M> ? read_pcrel<S>(a + n) : read_bus<S>(a + n);
-    const bool trap = ext & 0x800;
-    u32 r = cpu.dar[ext >> 12];
-    u32 l = lower, u = upper;
-    if (S != Size::l && !(ext & 0x8000)) {
-        r = static_cast<u32>(m68k::sign_extend<S>(r));
-        l = static_cast<u32>(m68k::sign_extend<S>(l));
-        u = static_cast<u32>(m68k::sign_extend<S>(u));
+    u32 lower = is_pcrel<M> ? read_pcrel<S>(a) : read_bus<S>(a);
+    u32 upper = is_pcrel<M> ? read_pcrel<S>(a + n) : read_bus<S>(a + n);
+    u32 value = cpu.dar[ext >> 12];
+    u32 width_mask = m68k::size_mask<S>;
+    if (ext & 0x8000) {
+        lower = static_cast<u32>(m68k::sign_extend<S>(lower));
+        upper = static_cast<u32>(m68k::sign_extend<S>(upper));
+        width_mask = 0xFFFFFFFFu;
+    } else {
+        value &= width_mask;
     }
-    auto compare = [](u32 src, u32 dst) {
-        const u32 d = dst - src;
-        cpu.flag_not_z = d & m68k::size_mask<S>;
-        if constexpr (S == Size::b)
-            cpu.flag_c = d;
-        else if constexpr (S == Size::w)
-            cpu.flag_c = d >> 8;
-        else
-            cpu.flag_c = ((src & d) | (~dst & (src | d))) >> 23;
-        return (cpu.flag_c & 0x100) != 0;
-    };
-    if (compare(l, r) || compare(r, u)) {
-        if (trap) exception(VECTOR_CHK, Kind::trap, cpu.pc);
-    }
+    const bool outside = ((value - lower) & width_mask) > ((upper - lower) & width_mask);
+    cpu.flag_not_z = (value == lower || value == upper) ? 0 : 1;
+    cpu.flag_c = outside ? 0x100 : 0;
+    if ((ext & 0x800) && outside) exception(VECTOR_CHK, Kind::trap, cpu.pc);
 }
 
 namespace {

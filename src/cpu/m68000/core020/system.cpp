@@ -37,7 +37,7 @@ void m68020_rte() {
                 sp() += format == 2 ? 6 : 2;
                 break;
             }
-            exception(VECTOR_FORMAT, Kind::error, cpu.pc);
+            exception(VECTOR_FORMAT, Kind::error, cpu.ppc);
             return;
         }
     }
