@@ -1,7 +1,10 @@
 // ADD, ADDA, ADDI, ADDQ, ADDX, ABCD, AND and ANDI on the 68020 core: every opcode of their rows against
 // cycles worked out from the operand-cost table, the words they leave illegal, and what the register
 // steps, the immediate forms and the status-register form do.
+#include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cpu/m68000/core020/opcode_rows.h"
 #include "cpu/m68020_fixture.h"
@@ -346,6 +349,48 @@ TEST(M68020AddAnd, AndiToSrTakesAPendingInterruptAtOnce) {
     EXPECT_EQ(Ram::peek32(reg(SP) + 2), CODE + 4);
     EXPECT_EQ(Ram::peek16(reg(SP)), 0x2000u);
     m68020_core_entry.set_irq_line(3, 0);
+}
+
+// Each memory form reads its operand once and writes the result once to the same address; the 68000's
+// 24-bit mask reaches the bus.
+std::vector<std::string> bus_log;
+void log_access(const char* kind, u32 a) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s %X", kind, a);
+    bus_log.push_back(text);
+}
+u8 logged_read8(u32 a) { return log_access("r8", a), Ram::read8(a); }
+u16 logged_read16(u32 a) { return log_access("r16", a), Ram::read16(a); }
+u32 logged_read32(u32 a) { return log_access("r32", a), Ram::read32(a); }
+void logged_write8(u32 a, u32 v) { log_access("w8", a), Ram::write8(a, v); }
+void logged_write16(u32 a, u32 v) { log_access("w16", a), Ram::write16(a, v); }
+void logged_write32(u32 a, u32 v) { log_access("w32", a), Ram::write32(a, v); }
+
+TEST(M68020AddAnd, MemoryFormsReadOnceAndWriteOnce) {
+    struct Case {
+        const char* name;
+        std::initializer_list<u16> code;
+        int type;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"ADD.L D0,(d16,A0)", {0xD1A8, 0x0010}, 4, {"r32 2010", "w32 2010"}},
+        {"ANDI.W #imm,(A0)+", {0x0258, 0x00FF}, 4, {"r16 2000", "w16 2000"}},
+        {"ADDQ.L #1,-(A0)", {0x52A0}, 4, {"r32 1FFC", "w32 1FFC"}},
+        {"ADDX.W -(A1),-(A0)", {0xD149}, 4, {"r16 2FFE", "r16 1FFE", "w16 1FFE"}},
+        {"ABCD -(A1),-(A0)", {0xC109}, 4, {"r8 2FFF", "r8 1FFF", "w8 1FFF"}},
+        {"ADD.B (xxx).L,D0 on the 68000", {0xD039, 0x0100, 0x2000}, 1, {"r8 2000"}},
+        {"ADD.B (xxx).L,D0 on the 68020", {0xD039, 0x0100, 0x2000}, 4, {"r8 1002000"}},
+    };
+    for (const Case& c : cases) {
+        load(c.code, c.type);
+        set(A0, 0x2000), set(A0 + 1, 0x3000);
+        M68kMemorySlots& s = m68020_memory_slots();
+        s.read8 = logged_read8, s.read16 = logged_read16, s.read32 = logged_read32;
+        s.write8 = logged_write8, s.write16 = logged_write16, s.write32 = logged_write32;
+        bus_log.clear();
+        step();
+        EXPECT_EQ(bus_log, c.want) << c.name;
+    }
 }
 
 } // namespace
