@@ -1,7 +1,6 @@
 // ADD, ADDA, ADDI, ADDQ, ADDX, ABCD, AND and ANDI on the 68020 core: every opcode of their rows against
 // cycles worked out from the operand-cost table, the words they leave illegal, and what the register
 // steps, the immediate forms and the status-register form do.
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -353,19 +352,6 @@ TEST(M68020AddAnd, AndiToSrTakesAPendingInterruptAtOnce) {
 
 // Each memory form reads its operand once and writes the result once to the same address; the 68000's
 // 24-bit mask reaches the bus.
-std::vector<std::string> bus_log;
-void log_access(const char* kind, u32 a) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%s %X", kind, a);
-    bus_log.push_back(text);
-}
-u8 logged_read8(u32 a) { return log_access("r8", a), Ram::read8(a); }
-u16 logged_read16(u32 a) { return log_access("r16", a), Ram::read16(a); }
-u32 logged_read32(u32 a) { return log_access("r32", a), Ram::read32(a); }
-void logged_write8(u32 a, u32 v) { log_access("w8", a), Ram::write8(a, v); }
-void logged_write16(u32 a, u32 v) { log_access("w16", a), Ram::write16(a, v); }
-void logged_write32(u32 a, u32 v) { log_access("w32", a), Ram::write32(a, v); }
-
 TEST(M68020AddAnd, MemoryFormsReadOnceAndWriteOnce) {
     struct Case {
         const char* name;
@@ -384,12 +370,9 @@ TEST(M68020AddAnd, MemoryFormsReadOnceAndWriteOnce) {
     for (const Case& c : cases) {
         load(c.code, c.type);
         set(A0, 0x2000), set(A0 + 1, 0x3000);
-        M68kMemorySlots& s = m68020_memory_slots();
-        s.read8 = logged_read8, s.read16 = logged_read16, s.read32 = logged_read32;
-        s.write8 = logged_write8, s.write16 = logged_write16, s.write32 = logged_write32;
-        bus_log.clear();
+        log_accesses();
         step();
-        EXPECT_EQ(bus_log, c.want) << c.name;
+        EXPECT_EQ(accesses(), c.want) << c.name;
     }
 }
 

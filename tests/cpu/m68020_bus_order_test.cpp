@@ -1,7 +1,5 @@
-// The data accesses of the 68020 core where an instruction fixes their order and width, seen through memory
-// slots that log each access before passing it to the flat RAM: bit fields in memory, NBCD's unwritten
-// result and RTE's frames.
-#include <cstdio>
+// The data accesses of the 68020 core where an instruction fixes their order and width, seen through the
+// fixture's logging slots: bit fields in memory, NBCD's unwritten result and RTE's frames.
 #include <string>
 #include <vector>
 
@@ -10,29 +8,6 @@
 namespace {
 
 using namespace m68020_test;
-
-std::vector<std::string>& accesses() {
-    static std::vector<std::string> log;
-    return log;
-}
-void note(const char* kind, u32 a) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%s %X", kind, a);
-    accesses().push_back(text);
-}
-u8 read8(u32 a) { return note("r8", a), Ram::read8(a); }
-u16 read16(u32 a) { return note("r16", a), Ram::read16(a); }
-u32 read32(u32 a) { return note("r32", a), Ram::read32(a); }
-void write8(u32 a, u32 v) { note("w8", a), Ram::write8(a, v); }
-void write16(u32 a, u32 v) { note("w16", a), Ram::write16(a, v); }
-void write32(u32 a, u32 v) { note("w32", a), Ram::write32(a, v); }
-
-void log_accesses() {
-    M68kMemorySlots& s = m68020_memory_slots();
-    s.read8 = read8, s.read16 = read16, s.read32 = read32;
-    s.write8 = write8, s.write16 = write16, s.write32 = write32;
-    accesses().clear();
-}
 
 using Log = std::vector<std::string>;
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "cpu/m68020_flat_memory.h"
 
@@ -38,5 +41,33 @@ inline int step(int n = 1) {
 inline u32 reg(int n) { return m68020::m68k_core_get_reg(nullptr, n); }
 inline void set(int n, u32 v) { m68020::m68k_core_set_reg(n, v); }
 constexpr int PC = 16, SR = 17, SP = 18, USP = 19, ISP = 20, MSP = 21, D0 = 0, A0 = 8;
+
+// The data accesses since log_accesses(), each as "r16 1FFE" or "w8 2000", seen through memory slots that
+// note each access before passing it to the flat RAM.
+inline std::vector<std::string>& accesses() {
+    static std::vector<std::string> log;
+    return log;
+}
+namespace logged {
+inline void note(const char* kind, u32 a) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%s %X", kind, a);
+    accesses().push_back(text);
+}
+inline u8 read8(u32 a) { return note("r8", a), Ram::read8(a); }
+inline u16 read16(u32 a) { return note("r16", a), Ram::read16(a); }
+inline u32 read32(u32 a) { return note("r32", a), Ram::read32(a); }
+inline void write8(u32 a, u32 v) { note("w8", a), Ram::write8(a, v); }
+inline void write16(u32 a, u32 v) { note("w16", a), Ram::write16(a, v); }
+inline void write32(u32 a, u32 v) { note("w32", a), Ram::write32(a, v); }
+} // namespace logged
+
+// Puts the logging slots in place and empties the log.
+inline void log_accesses() {
+    M68kMemorySlots& s = m68020_memory_slots();
+    s.read8 = logged::read8, s.read16 = logged::read16, s.read32 = logged::read32;
+    s.write8 = logged::write8, s.write16 = logged::write16, s.write32 = logged::write32;
+    accesses().clear();
+}
 
 } // namespace m68020_test
