@@ -1,12 +1,12 @@
 // The math box's functions. Registers and the result wrap at 16 bits; products are 32-bit signed.
 #include "devices/math_box.h"
 
-#include <cstdlib>
-
 #include "base/log.h"
 
 namespace {
 s16 w(s32 v) { return static_cast<s16>(static_cast<u16>(v)); }
+// The box negates in 16 bits too, so the absolute value of -0x8000 stays -0x8000.
+s16 abs16(s16 v) { return v < 0 ? w(-v) : v; }
 } // namespace
 
 MathBox& math_box() {
@@ -51,7 +51,7 @@ void MathBox::divide(s16 low, s16 high) {
         l = w(-r_[12]);
         r_[13] = w(l - 1) < -1 ? w(-high) : w(-high - 1);
     }
-    r_[12] = w(std::abs(s32{r_[7]}));
+    r_[12] = abs16(r_[7]);
     r_[15] = r_[6];
     do {
         r_[13] = w(r_[13] - r_[12]);
@@ -69,8 +69,8 @@ void MathBox::divide(s16 low, s16 high) {
 
 void MathBox::search() {
     do {
-        r_[14] = w((s32{r_[7]} + r_[4]) >> 1);
-        r_[15] = w((s32{r_[8]} + r_[5]) >> 1);
+        r_[14] = static_cast<s16>(w(r_[7] + r_[4]) >> 1);
+        r_[15] = static_cast<s16>(w(r_[8] + r_[5]) >> 1);
         if (r_[11] < r_[14] && r_[15] < r_[14] && w(r_[14] + r_[15]) >= 0) {
             r_[7] = r_[14];
             r_[8] = r_[15];
@@ -144,8 +144,8 @@ void MathBox::go(int offset, u8 data) {
         break;
     case 0x1d:
         set_high(r_[3], data);
-        r_[2] = w(std::abs(s32{r_[2]} - r_[0]));
-        r_[3] = w(std::abs(s32{r_[3]} - r_[1]));
+        r_[2] = abs16(w(r_[2] - r_[0]));
+        r_[3] = abs16(w(r_[3] - r_[1]));
         distance();
         break;
     case 0x1e: distance(); break;

@@ -60,6 +60,64 @@ TEST(MathBox, RotationAndDivision) {
     EXPECT_EQ(result(), -0x2000);
 }
 
+// Every sum and difference wraps at 16 bits before it is halved or made absolute.
+TEST(MathBox, DifferencesWrapAt16Bits) {
+    struct Case {
+        s16 r0, r1, r2, r3;
+        s16 abs_x, abs_y, result;
+    };
+    const Case cases[] = {
+        // 0x7fff - -2 wraps to -0x7fff, whose absolute value is 0x7fff; R3 = 0 is the smaller, so the
+        // estimate is 0x7fff + 0/8 + 0/4.
+        {-2, 0, 0x7fff, 0, 0x7fff, 0, 0x7fff},
+        // -0x8000 - 1 wraps to 0x7fff. Both legs 0x7fff: 0x7fff + 0x0fff + 0x1fff wraps to 0xaffd.
+        {0, 1, 0x7fff, -0x8000, 0x7fff, 0x7fff, static_cast<s16>(0xaffd)},
+        // 0 - -0x8000 wraps to -0x8000, which has no positive 16-bit negation: it is taken as the smaller
+        // leg, giving -0x8000/8 + -0x8000/4 + 0.
+        {-0x8000, 0, 0, 0, -0x8000, 0, -0x1000 - 0x2000},
+    };
+    for (const Case& c : cases) {
+        load(0x00, c.r0);
+        load(0x02, c.r1);
+        load(0x04, c.r2);
+        math_box_go(0x06, static_cast<u16>(c.r3) & 0xff);
+        math_box_go(0x1d, static_cast<u16>(c.r3) >> 8);
+        EXPECT_EQ(math_box().reg(2), c.abs_x) << c.r0 << " " << c.r2;
+        EXPECT_EQ(math_box().reg(3), c.abs_y) << c.r1 << " " << c.r3;
+        EXPECT_EQ(result(), c.result) << c.r0 << " " << c.r2;
+    }
+}
+
+TEST(MathBox, BoundarySearch) {
+    // Two passes (R6 = 1) from R7, R8 = 100, 50 towards R4, R5 = 0 with R11 = 30. Pass 1: midpoint
+    // (50, 25), 30 < 50 and 25 < 50, so it becomes the new R7, R8. Pass 2: midpoint (25, 12), 30 < 25
+    // fails, so it becomes the new R4, R5. The result is R8.
+    load(0x15, 100);
+    load(0x1a, 50);
+    load(0x08, 0);
+    load(0x0f, 30);
+    math_box_go(0x0c, 1);
+    math_box_go(0x0a, 0);
+    math_box_go(0x1c, 0);
+    EXPECT_EQ(result(), 25);
+    EXPECT_EQ(math_box().reg(7), 50);
+    EXPECT_EQ(math_box().reg(8), 25);
+    EXPECT_EQ(math_box().reg(4), 25);
+    EXPECT_EQ(math_box().reg(5), 12);
+    EXPECT_EQ(math_box().reg(6), -1);
+    // 0x7000 + 0x7000 wraps to -0x2000, halved to -0x1000: R11 = 0 is not below it, so R4 takes it.
+    load(0x15, 0x7000);
+    load(0x1a, 0);
+    load(0x08, 0x7000);
+    load(0x0f, 0);
+    math_box_go(0x0c, 0);
+    math_box_go(0x0a, 0);
+    math_box_go(0x1c, 0);
+    EXPECT_EQ(math_box().reg(4), static_cast<s16>(0xf000));
+    EXPECT_EQ(math_box().reg(7), 0x7000);
+    EXPECT_EQ(result(), 0);
+}
+
 std::vector<std::pair<int, int>> flip_reports;
 void flip_changed() { flip_reports.emplace_back(flipflop_output(0), flipflop_output_comp(0)); }
 
