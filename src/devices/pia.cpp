@@ -25,7 +25,7 @@ void (*irq_of(const PiaConfig& c, int s))(int) { return s ? c.irq_b : c.irq_a; }
 bool c2_output(const PiaSide& s) { return s.ctl & 0x20; }
 bool strobe_mode(const PiaSide& s) { return (s.ctl & 0x30) == 0x20; }
 
-void update_interrupts(PiaChip& p) {
+void pia_update_interrupts(PiaChip& p) {
     for (int s = 0; s < 2; s++) {
         PiaSide& side = p.side[s];
         const u8 state = ((side.irq1 && (side.ctl & 0x01)) || (side.irq2 && (side.ctl & 0x08))) ? 1 : 0;
@@ -63,7 +63,7 @@ void set_c1(PiaChip& p, int s, int level) {
     if (l != side.in_c1) {
         if (l == ((side.ctl >> 1) & 1)) {
             side.irq1 = 1;
-            update_interrupts(p);
+            pia_update_interrupts(p);
             if ((side.ctl & 0x38) == 0x20) set_c2_out(p, s, 1);
         }
     }
@@ -75,7 +75,7 @@ void set_c2(PiaChip& p, int s, int level) {
     const u8 l = level != 0;
     if (!c2_output(side) && l != side.in_c2 && l == ((side.ctl >> 4) & 1)) {
         side.irq2 = 1;
-        update_interrupts(p);
+        pia_update_interrupts(p);
     }
     side.in_c2 = l;
 }
@@ -86,7 +86,7 @@ int read_port(PiaChip& p, int s) {
     if (auto* in = in_port(cfg(p), s)) side.in = static_cast<u8>(in(0));
     const int value = (side.in & ~side.ddr) + (side.out & side.ddr);
     side.irq1 = side.irq2 = 0;
-    update_interrupts(p);
+    pia_update_interrupts(p);
     if (s == 0) c2_strobe(p, 0);
     return value & 0xff;
 }
@@ -116,7 +116,7 @@ void write_port(PiaChip& p, int s, u8 data) {
 void write_control(PiaChip& p, int s, u8 data) {
     if (data & 0x20) set_c2_out(p, s, (data >> 3) & 1);
     p.side[s].ctl = data & 0x3f;
-    update_interrupts(p);
+    pia_update_interrupts(p);
 }
 
 int register_of(const PiaChip& p, int offset) {

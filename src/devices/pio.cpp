@@ -32,7 +32,7 @@ void set_rdy(PioChip& p, int port, int level) {
     if (p.rdy_cb[port]) p.rdy_cb[port](level);
 }
 
-void update_irq(PioChip& p, int port) {
+void pio_update_irq(PioChip& p, int port) {
     bool request = false;
     if (p.enable[port] & INT_ENABLE) {
         if (p.mode[port] == MODE_BITS) {
@@ -121,7 +121,7 @@ void pio_control_write(int chip, int port, int data) {
         }
         break;
     }
-    update_irq(*p, port);
+    pio_update_irq(*p, port);
 }
 
 int pio_control_read(int chip, int port) {
@@ -139,7 +139,7 @@ void pio_data_write(int chip, int port, int data) {
     case MODE_OUTPUT:
     case MODE_BIDIRECTIONAL:
         set_rdy(*p, port, 1);
-        update_irq(*p, port);
+        pio_update_irq(*p, port);
         break;
     case MODE_INPUT:
     case MODE_BITS: break;
@@ -155,12 +155,12 @@ int pio_data_read(int chip, int port) {
     case MODE_OUTPUT: return p->out[port];
     case MODE_INPUT:
         set_rdy(*p, port, 1);
-        update_irq(*p, port);
+        pio_update_irq(*p, port);
         return p->in[port];
     case MODE_BIDIRECTIONAL:
         if (port == 1) LOG("PIO-B mode 2 \n");
         set_rdy(*p, 1, 1);
-        update_irq(*p, port);
+        pio_update_irq(*p, port);
         return p->in[port];
     case MODE_BITS: return (p->dir[port] & p->in[port]) | (~p->dir[port] & p->out[port] & 0xff);
     default: LOG("PIO-%c data read,bad mode\n", letter(port)); return 0;
@@ -176,13 +176,13 @@ void pio_port_write(int chip, int port, int data) {
     case MODE_OUTPUT: LOG("PIO-%c OUTPUT mode and data write\n", letter(port)); break;
     case MODE_INPUT:
         set_rdy(*p, port, 0);
-        update_irq(*p, port);
+        pio_update_irq(*p, port);
         break;
     case MODE_BIDIRECTIONAL:
         set_rdy(*p, 1, 0);
-        update_irq(*p, 1);
+        pio_update_irq(*p, 1);
         break;
-    case MODE_BITS: update_irq(*p, port); break;
+    case MODE_BITS: pio_update_irq(*p, port); break;
     default: break;
     }
 }
@@ -195,7 +195,7 @@ int pio_port_read(int chip, int port) {
     case MODE_OUTPUT:
     case MODE_BIDIRECTIONAL:
         set_rdy(*p, port, 0);
-        update_irq(*p, port);
+        pio_update_irq(*p, port);
         return p->out[port];
     case MODE_INPUT: LOG("PIO-%c INPUT mode and data read\n", letter(port)); return p->out[port];
     case MODE_BITS: return (p->dir[port] & p->in[port]) | (~p->dir[port] & p->out[port] & 0xff);
