@@ -46,7 +46,8 @@ void pia_set_input_cb1(int chip, int level);
 void pia_set_input_cb2(int chip, int level);
 const PiaChip* pia_chip(int chip);
 
-// Memory-handler forms of one chip.
+// Memory-handler forms of one chip. The lsb and msb forms serve a 16-bit bus, the chip on one byte lane;
+// their reads take the lane mask like every handler of that bus, and ignore it.
 template <int Chip>
 u32 pia_chip_read(u32 offset) {
     return static_cast<u32>(pia_read(Chip, static_cast<int>(offset))) & 0xff;
@@ -56,7 +57,7 @@ void pia_chip_write(u32 offset, u32 data) {
     pia_write(Chip, static_cast<int>(offset), static_cast<int>(data & 0xff));
 }
 template <int Chip>
-u32 pia_chip_lsb_read(u32 offset) {
+u32 pia_chip_lsb_read(u32 offset, u32) {
     return pia_chip_read<Chip>(offset);
 }
 template <int Chip>
@@ -64,7 +65,7 @@ void pia_chip_lsb_write(u32 offset, u32 data, u32 mem_mask) {
     if ((mem_mask & 0xff) == 0) pia_write(Chip, static_cast<int>(offset), static_cast<int>(data & 0xff));
 }
 template <int Chip>
-u32 pia_chip_msb_read(u32 offset) {
+u32 pia_chip_msb_read(u32 offset, u32) {
     return pia_chip_read<Chip>(offset) << 8;
 }
 template <int Chip>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/common.h"
+#include "core/memory/memory_map.h"
 #include "core/scripted_machine.h"
 #include "devices/pia.h"
 #include "devices/pio.h"
@@ -125,6 +126,26 @@ TEST(Pia, DirectionsStrobesAndSharedInterrupts) {
     pia_read(1, 2);
     EXPECT_EQ(irq_shared.back(), 0);
     EXPECT_EQ(pia_read(8, 0), 0); // outside the table
+}
+
+// The 16-bit forms put the chip on one byte lane of a 16-bit bus: a map takes them as handlers of that bus,
+// and a write reaches the chip only when its lane is written.
+TEST(Pia, SixteenBitLanes) {
+    EXPECT_EQ(ReadHandler(pia_chip_lsb_read<2>).kind, ReadHandler::Kind::unit_function);
+    EXPECT_EQ(ReadHandler(pia_chip_msb_read<2>).kind, ReadHandler::Kind::unit_function);
+    EXPECT_EQ(WriteHandler(pia_chip_lsb_write<2>).kind, WriteHandler::Kind::unit_function);
+    pia_unconfig();
+    static const PiaConfig config{};
+    pia_config(2, 0, &config);
+    pia_reset();
+    pia_chip_lsb_write<2>(1, 0x1234, 0x00ff); // low lane kept: no write
+    EXPECT_EQ(pia_read(2, 1), 0);
+    pia_chip_lsb_write<2>(1, 0x1234, 0xff00); // CRA = 0x34
+    EXPECT_EQ(pia_chip_lsb_read<2>(1, 0), 0x34u);
+    pia_chip_msb_write<2>(3, 0x2b00, 0x00ff); // CRB = 0x2b
+    EXPECT_EQ(pia_chip_msb_read<2>(3, 0), 0x2b00u);
+    pia_chip_msb_write<2>(3, 0x0500, 0xff00); // high lane kept: CRB stays
+    EXPECT_EQ(pia_read(2, 3), 0x2b);
 }
 
 u8 port_c_in = 0;
