@@ -113,6 +113,18 @@ s64 scale_of(s64 c, s64 scale) { return ((c << 4) * scale) >> 32; }
 
 int view_orientation() { return Machine->orientation ^ display.orientation; }
 
+// A scaled 16.16 point onto the bitmap: the display's mirrors act before the swap, on the axes as the
+// generator sees them, then the machine's mirrors on the bitmap's own axes.
+void orient(s64& x, s64& y) {
+    const s64 w = display.width, h = display.height;
+    const bool swap = view_orientation() & 4;
+    if (display.orientation & 1) x = ((swap ? h : w) - 1) * 65536 - x;
+    if (display.orientation & 2) y = ((swap ? w : h) - 1) * 65536 - y;
+    if (swap) std::swap(x, y);
+    if (Machine->orientation & 1) x = (w - 1) * 65536 - x;
+    if (Machine->orientation & 2) y = (h - 1) * 65536 - y;
+}
+
 void add_entry(const VectorPoint& p) {
     new_list()[display.new_count] = p;
     if (display.new_count + 1 >= VECTOR_LIST_SIZE) {
@@ -176,32 +188,10 @@ void vector_set_clip(s64 x1, s64 y1, s64 x2, s64 y2) {
     c.xmax = scale_of(x2, display.x_scale);
     c.ymax = scale_of(y2, display.y_scale);
     // The corners take the transform of the lines, so a clip lands on its vectors on any bitmap.
-    const int orient = view_orientation();
-    const bool swap = orient & 4;
-    if (display.orientation & 1) {
-        const s64 span = ((swap ? h : w) - 1) * 65536;
-        c.xmin = span - c.xmin, c.xmax = span - c.xmax;
-        std::swap(c.xmin, c.xmax);
-    }
-    if (display.orientation & 2) {
-        const s64 span = ((swap ? w : h) - 1) * 65536;
-        c.ymin = span - c.ymin, c.ymax = span - c.ymax;
-        std::swap(c.ymin, c.ymax);
-    }
-    if (swap) {
-        std::swap(c.xmin, c.ymin);
-        std::swap(c.xmax, c.ymax);
-    }
-    if (Machine->orientation & 1) {
-        const s64 span = (w - 1) * 65536;
-        c.xmin = span - c.xmin, c.xmax = span - c.xmax;
-        std::swap(c.xmin, c.xmax);
-    }
-    if (Machine->orientation & 2) {
-        const s64 span = (h - 1) * 65536;
-        c.ymin = span - c.ymin, c.ymax = span - c.ymax;
-        std::swap(c.ymin, c.ymax);
-    }
+    orient(c.xmin, c.ymin);
+    orient(c.xmax, c.ymax);
+    if (c.xmin > c.xmax) std::swap(c.xmin, c.xmax);
+    if (c.ymin > c.ymax) std::swap(c.ymin, c.ymax);
     c.xmin = std::max<s64>(0, c.xmin >> 16);
     c.ymin = std::max<s64>(0, c.ymin >> 16);
     c.xmax = std::min<s64>(w, c.xmax >> 16);
@@ -267,15 +257,9 @@ void smooth_line(s64 x, s64 y, u32 col, int dirty) {
 }
 
 void vector_draw_line(s64 x, s64 y, int col, int intensity, int dirty) {
-    const s64 w = display.width, h = display.height;
     x = scale_of(x, display.x_scale);
     y = scale_of(y, display.y_scale);
-    const bool swap = view_orientation() & 4;
-    if (display.orientation & 1) x = ((swap ? h : w) - 1) * 65536 - x;
-    if (display.orientation & 2) y = ((swap ? w : h) - 1) * 65536 - y;
-    if (swap) std::swap(x, y);
-    if (Machine->orientation & 1) x = (w - 1) * 65536 - x;
-    if (Machine->orientation & 2) y = (h - 1) * 65536 - y;
+    orient(x, y);
     if (!display.antialias) {
         x >>= 16;
         y >>= 16;
