@@ -13,8 +13,8 @@ constexpr int STEP_COUNT = 49;
 constexpr int STEP_INDEX_MAX = (STEP_COUNT - 1) * 16;
 constexpr int index_adjust[8] = {-16, -16, -16, -16, 32, 80, 112, 144};
 
-// The Dialogic ADPCM step sizes. They grow by about a tenth per index, but they are rounded values of their
-// own: 1.1 raised to the index gives 964 where the chip uses 963.
+// The Dialogic ADPCM step sizes: 16 x 1.1 raised to the index, rounded down, at every one of the 49 steps
+// (step 43 is 963.84, so 963). Rounding to the nearest would differ at 24 of them.
 constexpr int step_sizes[STEP_COUNT] = {16,  17,  19,  21,  23,  25,   28,   31,   34,   37,  41,  45,  50,
                                         55,  60,  66,  73,  80,  88,   97,   107,  118,  130, 143, 157, 173,
                                         190, 209, 230, 253, 279, 307,  337,  371,  408,  449, 494, 544, 598,
