@@ -86,9 +86,14 @@ char position_of(u32 code) {
     return 0;
 }
 
-// A key of UI Cancel's sequence. The prompt reads every key once a pass through the newly pressed code, so
-// that a host which reports a closed window as Escape presses, read after read, is heard here too.
-bool cancels(u32 code) { return sequence_asks_for(ui_type_sequence(IPT_UI_CANCEL), code); }
+// The position of a newly pressed letter or digit key, the lowest code first; 0 when there is none. Only
+// these keys are marked as seen: a modifier of UI Cancel's sequence pressed before its other keys must still
+// count as down when the whole sequence is tested.
+char new_position() {
+    for (u32 code = KEYCODE_A; code <= KEYCODE_9_PAD; ++code)
+        if (code_down_once(code)) return position_of(code);
+    return 0;
+}
 
 void state_prompt(PixelBitmap* bitmap, int mode) {
     osd_audio_enable(0);
@@ -98,10 +103,8 @@ void state_prompt(PixelBitmap* bitmap, int mode) {
         ui_message_box(bitmap,
                        mode == STATE_SAVE ? "Select position to save to" : "Select position to load from");
         present_frame();
-        const u32 code = code_first_new_press();
-        if (code == CODE_EMPTY) continue;
-        position = position_of(code);
-        if (position || cancels(code)) break;
+        if (ui_control_pressed(IPT_UI_CANCEL)) break;
+        if ((position = new_position()) != 0) break;
     }
     osd_pause_set(0);
     osd_audio_enable(1);
@@ -162,7 +165,11 @@ int ui_frame(PixelBitmap* bitmap) {
 
     const bool load = ui_control_pressed(IPT_UI_LOAD_STATE);
     const bool save = ui_control_pressed(IPT_UI_SAVE_STATE);
-    if (load || save) state_prompt(bitmap, load ? STATE_LOAD : STATE_SAVE);
+    // A recording holds only the inputs, so playback could never follow a load made while it is written.
+    if (load && run_options.record)
+        ui_show_message("Load refused while recording");
+    else if (load || save)
+        state_prompt(bitmap, load ? STATE_LOAD : STATE_SAVE);
 
     if ((ui_control_pressed(IPT_UI_PAUSE) || ui.single_step) && pause_loop(bitmap)) return 1;
 

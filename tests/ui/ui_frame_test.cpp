@@ -8,6 +8,7 @@
 #include "core/input/input_port.h"
 #include "core/osd.h"
 #include "core/run_options.h"
+#include "core/state.h"
 #include "fake_host/fake_host.h"
 #include "ui/ui_features.h"
 #include "ui/ui_fixture.h"
@@ -100,6 +101,62 @@ TEST_F(UiFrame, TimedMessageCountsDownOverTheFrames) {
     EXPECT_EQ(ui_state().message_frames, 1);
     frame();
     EXPECT_EQ(ui_state().message_frames, 0);
+}
+
+// The load prompt with UI Cancel moved to Left Shift and Escape together: keys pressed one per frame after
+// the prompt has opened, then the message it ends with and whether a load was asked for.
+TEST_F(UiFrame, StatePromptEndsOnTheWholeCancelSequence) {
+    DefaultInputRecord* cancel = default_input_table();
+    while (cancel->type != IPT_UI_CANCEL) ++cancel;
+    cancel->seq = seq(KEYCODE_LSHIFT, KEYCODE_ESC);
+    constexpr u32 F7 = fake_host::key_host_code(KEYCODE_F7);
+    struct Case {
+        std::vector<u32> presses;
+        const char* message;
+        bool requested;
+    } cases[] = {
+        {{KEYCODE_LSHIFT, KEYCODE_Q}, "Load from position q", true}, // Shift alone cancels nothing
+        {{KEYCODE_LSHIFT, KEYCODE_ESC}, "Load cancelled", false},
+        {{KEYCODE_ESC, KEYCODE_5}, "Load from position 5", true}, // Escape alone neither
+    };
+    for (const Case& c : cases) {
+        fake_host::reset();
+        cancel_state_io();
+        fake_host::set_key(F7, true);
+        fake_host::script_key(1, F7, false);
+        int at = 2;
+        for (u32 code : c.presses) fake_host::script_key(at++, fake_host::key_host_code(code), true);
+        EXPECT_EQ(frame(), 0);
+        EXPECT_EQ(ui_state().message_text, c.message);
+        EXPECT_EQ(state_io_pending(), c.requested) << c.message;
+        EXPECT_EQ(fake_host::frames_done(), at - 1) << "ended by the last key: " << c.message;
+        for (u32 code : c.presses) fake_host::set_key(fake_host::key_host_code(code), false);
+        frame(); // every key seen released
+    }
+    default_input_table_reset();
+}
+
+TEST_F(UiFrame, LoadIsRefusedWhileRecordingAndSaveIsNot) {
+    FakeFileHandle* recording = osd_fopen("testgame", nullptr, OSDF_INPUT_LOG, 1);
+    ASSERT_NE(recording, nullptr);
+    run_options.record = recording;
+    constexpr u32 F7 = fake_host::key_host_code(KEYCODE_F7);
+    fake_host::set_key(F7, true);
+    EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(fake_host::frames_done(), 0) << "no prompt";
+    EXPECT_EQ(ui_state().message_text, "Load refused while recording");
+    EXPECT_FALSE(state_io_pending());
+
+    fake_host::set_key(F7, false);
+    frame();
+    fake_host::set_key(fake_host::key_host_code(KEYCODE_LSHIFT), true);
+    fake_host::set_key(F7, true);
+    fake_host::script_key(1, fake_host::key_host_code(KEYCODE_B), true);
+    EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(ui_state().message_text, "Save to position b");
+    EXPECT_TRUE(state_io_pending());
+    run_options.record = nullptr;
+    osd_file_close(recording);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/log.h"
 #include "core/common.h"
 #include "core/cpu_interface.h"
 #include "core/machine.h"
@@ -139,6 +140,11 @@ const char* game_name() {
     return Machine->game_entry && Machine->game_entry->short_name ? Machine->game_entry->short_name : "";
 }
 
+CheatAllocator& allocator() {
+    static CheatAllocator function = std::realloc;
+    return function;
+}
+
 // Watchpoints name their cheat by index; inserting or removing a cheat moves the later indices.
 void shift_watch_owners(int from, int delta) {
     for (Watchpoint& w : engine.watchpoints)
@@ -147,6 +153,9 @@ void shift_watch_owners(int from, int delta) {
 } // namespace
 
 CheatEngine& cheat_engine() { return engine; }
+
+void cheat_set_allocator(CheatAllocator function) { allocator() = function ? function : std::realloc; }
+void* cheat_allocate(void* old, size_t bytes) { return allocator()(old, bytes); }
 
 int cheat_type_step(int type, int direction) {
     constexpr int count = int(std::size(valid_types));
@@ -206,7 +215,7 @@ void cheat_insert_new(int position) {
     position = std::clamp(position, 0, engine.cheat_count());
     Cheat cheat;
     cheat.name = ui_text_get(12);
-    cheat.entries.emplace_back();
+    if (!cheat.entries.push_back(CheatEntry{})) return;
     engine.cheat_table.insert(engine.cheat_table.begin() + position, std::move(cheat));
     shift_watch_owners(position, 1);
     cheat_set_type(engine.cheat_table[size_t(position)].entries[0], 0, position, true);
@@ -225,9 +234,12 @@ void subcheat_insert_new(int cheat_index, int position) {
     if (cheat_index < 0 || cheat_index >= engine.cheat_count()) return;
     Cheat& cheat = engine.cheat_table[size_t(cheat_index)];
     if (int(cheat.entries.size()) >= MAX_CHEAT_ENTRIES) return;
-    cheat_activate(cheat_index, false);
     position = std::clamp(position, 0, std::max(cheat.last_entry(), 0));
-    cheat.entries.insert(cheat.entries.begin() + position, CheatEntry{});
+    if (!cheat.entries.insert(size_t(position), CheatEntry{})) {
+        LOG("subcheat_insert_new: null pointer\n");
+        return;
+    }
+    cheat_activate(cheat_index, false);
 }
 
 void subcheat_delete(int cheat_index, int position) {
@@ -236,7 +248,7 @@ void subcheat_delete(int cheat_index, int position) {
     if (cheat.entries.size() <= 1) return;
     cheat_activate(cheat_index, false);
     position = std::clamp(position, 0, cheat.last_entry());
-    cheat.entries.erase(cheat.entries.begin() + position);
+    cheat.entries.erase(size_t(position));
 }
 
 void cheat_files_load() {
@@ -287,11 +299,10 @@ void cheat_file_load(const char* name) {
         if (continuation) {
             if (!may_continue) continue;
             Cheat& last = engine.cheat_table.back();
-            if (int(last.entries.size()) >= MAX_CHEAT_ENTRIES) {
+            if (int(last.entries.size()) >= MAX_CHEAT_ENTRIES || !last.entries.push_back(entry)) {
                 may_continue = false;
                 continue;
             }
-            last.entries.push_back(entry);
             cheat_set_type(last.entries.back(), int(type) - 500, engine.cheat_count() - 1, true);
             continue;
         }
@@ -303,7 +314,10 @@ void cheat_file_load(const char* name) {
         Cheat cheat;
         cheat.name = std::string(strip_line_end(name_text));
         cheat.comment = std::string(strip_line_end(comment_text));
-        cheat.entries.push_back(entry);
+        if (!cheat.entries.push_back(entry)) {
+            may_continue = false;
+            continue;
+        }
         engine.cheat_table.push_back(std::move(cheat));
         const int index = engine.cheat_count() - 1;
         cheat_set_type(engine.cheat_table.back().entries[0], int(type), index, true);

@@ -74,8 +74,8 @@ int cheat_page_edit(PixelBitmap* bitmap, int index, int state) {
         entry_row >= 0 && selected < total - 1 ? &cheat.entries[size_t(entry_row / 4)] : nullptr;
     const int field = entry_row >= 0 ? entry_row % 4 : -1;
     int direction = 0;
-    if (accel(IPT_UI_LEFT, 5)) direction = -1;
-    if (accel(IPT_UI_RIGHT, 5)) direction = 1;
+    if (key_repeat_accel(IPT_UI_LEFT, 5)) direction = -1;
+    if (key_repeat_accel(IPT_UI_RIGHT, 5)) direction = 1;
     if (direction) {
         // Entries change only while their cheat is off, so a patch cannot be left behind at an old address.
         if (entry) cheat_activate(index, false);
@@ -164,8 +164,8 @@ int cheat_page_edit_list(PixelBitmap* bitmap, int state) {
     selected = std::clamp(selected, 0, total - 1);
     move(selected, total);
     const bool on_cheat = selected < total - 1;
-    if (accel(IPT_UI_ADD_CHEAT, 8)) cheat_insert_new(selected);
-    if (on_cheat && accel(IPT_UI_DELETE_CHEAT, 4)) cheat_delete(selected);
+    if (key_repeat_accel(IPT_UI_ADD_CHEAT, 8)) cheat_insert_new(selected);
+    if (on_cheat && key_repeat_accel(IPT_UI_DELETE_CHEAT, 4)) cheat_delete(selected);
     if (selected < e().cheat_count()) {
         if (ui_control_pressed(IPT_UI_SAVE_CHEAT)) cheat_line_write(selected);
         if (ui_control_pressed(IPT_UI_WATCH_VALUE)) cheat_add_watches(selected);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "ui/cheat/cheat_heap.h"
 
 struct PixelBitmap;
 
@@ -58,7 +59,7 @@ struct Cheat {
     std::string name;
     std::string comment;
     u8 flags = 0;
-    std::vector<CheatEntry> entries;
+    CheatArray<CheatEntry> entries;
     int activation_key = -1;
 
     int last_entry() const { return int(entries.size()) - 1; }
@@ -80,7 +81,7 @@ struct SearchArea {
     u32 first = 0;
     u32 last = 0;
     int region = 0;
-    std::vector<u8> start_values, last_values, candidates, last_backup, candidates_backup;
+    CheatArray<u8> start_values, last_values, candidates, last_backup, candidates_backup;
 };
 
 enum SearchSpeed : int { SEARCH_FAST, SEARCH_MEDIUM, SEARCH_SLOW, SEARCH_VERY_SLOW, SEARCH_ALL_MEMORY };

@@ -22,7 +22,7 @@ namespace cheat_pages {
 namespace {
 
 // The value page of a select-value cheat.
-int page_select_value(PixelBitmap* bitmap, int index) {
+int cheat_page_select_value(PixelBitmap* bitmap, int index) {
     Cheat& cheat = e().cheat_table[size_t(index)];
     CheatEntry& entry = cheat.entries[0];
     const bool bcd = cheat.flags & CHEAT_SELECT_BCD;
@@ -30,8 +30,8 @@ int page_select_value(PixelBitmap* bitmap, int index) {
     if (menu().edited_value < 0) menu().edited_value = entry.data;
     menu().edited_value = select_value_wrap(menu().edited_value, entry.minimum, entry.maximum, bcd, 1);
     int direction = 0;
-    if (accel(IPT_UI_LEFT)) direction = -1;
-    if (accel(IPT_UI_RIGHT)) direction = 1;
+    if (key_repeat_accel(IPT_UI_LEFT)) direction = -1;
+    if (key_repeat_accel(IPT_UI_RIGHT)) direction = 1;
     const int digit = typed_hex_digit();
     if (direction) menu().edited_value += direction;
     if (digit >= 0) menu().edited_value = select_value_digit(menu().edited_value, digit, bcd), direction = 1;
@@ -60,7 +60,7 @@ int page_select_value(PixelBitmap* bitmap, int index) {
     return 1;
 }
 
-int page_comment(PixelBitmap* bitmap, int index) {
+int cheat_page_comment(PixelBitmap* bitmap, int index) {
     const Cheat& cheat = e().cheat_table[size_t(index)];
     if (cheat.comment.empty()) return leave(0);
     const std::string text = std::string("\t") + ui_text_get(93) + "\n\t" + cheat.name + "\n\n" +
@@ -88,9 +88,9 @@ int cheat_page_toggle(PixelBitmap* bitmap, int state) {
     int selected = state - 1;
     if (menu().sub_index >= e().cheat_count()) menu().sub_page = SUB_NONE;
     if (menu().sub_page == SUB_VALUE)
-        return run_sub_page([&](int) { return page_select_value(bitmap, menu().sub_index); }, selected);
+        return run_sub_page([&](int) { return cheat_page_select_value(bitmap, menu().sub_index); }, selected);
     if (menu().sub_page == SUB_COMMENT)
-        return run_sub_page([&](int) { return page_comment(bitmap, menu().sub_index); }, selected);
+        return run_sub_page([&](int) { return cheat_page_comment(bitmap, menu().sub_index); }, selected);
     MenuRows rows;
     for (const Cheat& c : e().cheat_table) {
         std::string name = (c.comment.empty() ? "" : "+") + c.name;

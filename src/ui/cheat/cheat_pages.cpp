@@ -28,7 +28,7 @@ CheatMenuState& menu() { return state; }
 
 bool held(u32 type) { return sequence_is_down(ui_type_sequence(type)); }
 
-bool accel(u32 type, int start) {
+bool key_repeat_accel(u32 type, int start) {
     if (menu().repeat.key != type) {
         if (!ui_control_pressed_repeat(type, start)) return false;
         menu().repeat = {type, start, 10 * start};
@@ -91,10 +91,10 @@ bool move(int& selected, int count, bool accelerate, bool wrapping) {
     auto step = [&](int by) {
         selected = wrapping ? wrap(selected + by, count) : std::clamp(selected + by, 0, count - 1);
     };
-    if (accelerate ? accel(IPT_UI_DOWN) : ui_control_pressed_repeat(IPT_UI_DOWN, 8)) step(1);
-    if (accelerate ? accel(IPT_UI_UP) : ui_control_pressed_repeat(IPT_UI_UP, 8)) step(-1);
-    if (accel(IPT_UI_PAN_DOWN)) selected = std::min(selected + page_rows(), count - 1);
-    if (accel(IPT_UI_PAN_UP)) selected = std::max(selected - page_rows(), 0);
+    if (accelerate ? key_repeat_accel(IPT_UI_DOWN) : ui_control_pressed_repeat(IPT_UI_DOWN, 8)) step(1);
+    if (accelerate ? key_repeat_accel(IPT_UI_UP) : ui_control_pressed_repeat(IPT_UI_UP, 8)) step(-1);
+    if (key_repeat_accel(IPT_UI_PAN_DOWN)) selected = std::min(selected + page_rows(), count - 1);
+    if (key_repeat_accel(IPT_UI_PAN_UP)) selected = std::max(selected - page_rows(), 0);
     return selected != before;
 }
 

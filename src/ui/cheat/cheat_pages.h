@@ -38,7 +38,7 @@ struct CheatMenuState {
 CheatMenuState& menu();
 
 bool held(u32 type);
-bool accel(u32 type, int start = 8);
+bool key_repeat_accel(u32 type, int start = 8);
 bool shift();
 bool alt();
 int wrap(int value, int count);

@@ -50,7 +50,7 @@ bool searched_by_default(const MemoryWriteEntry& m, int cpu) {
     }
 }
 
-void read_memory(int cpu, SearchArea& area, std::vector<u8>& into) {
+void read_memory(int cpu, SearchArea& area, CheatArray<u8>& into) {
     for (size_t i = 0; i < into.size(); ++i) into[i] = u8(cpunum_read_byte(cpu, area.first + u32(i)));
 }
 
@@ -80,8 +80,8 @@ bool energy_match(int v, int l) {
 
 void backup_search() {
     for (SearchArea& a : e().search_areas) {
-        a.last_backup = a.last_values;
-        a.candidates_backup = a.candidates;
+        a.last_backup.copy_from(a.last_values);
+        a.candidates_backup.copy_from(a.candidates);
     }
 }
 
@@ -113,21 +113,21 @@ void cheat_search_init(int cpu) {
             if (i < e().search_area_enabled.size() && e().search_area_enabled[i])
                 spans.emplace_back(ranges[i]->start, ranges[i]->end);
     }
+    const auto fail = [] {
+        e().search_areas.clear();
+        e().search_alloc_failed = 1;
+    };
     for (auto [first, last] : spans) {
         const u64 length = u64(last) - first + 1;
         // An area this large is refused as an allocation that failed.
-        if (last < first || length > MAX_SEARCH_AREA_BYTES) {
-            e().search_areas.clear();
-            e().search_alloc_failed = 1;
-            return;
-        }
+        if (last < first || length > MAX_SEARCH_AREA_BYTES) return fail();
         SearchArea area;
         area.first = first;
         area.last = last;
         area.region = 0x81 + cpu;
         for (auto* table : {&area.start_values, &area.last_values, &area.candidates, &area.last_backup,
                             &area.candidates_backup})
-            table->assign(size_t(length), 0);
+            if (!table->assign(size_t(length), 0)) return fail();
         e().search_areas.push_back(std::move(area));
     }
 }
@@ -153,7 +153,7 @@ int cheat_search_begin(bool filter_lives, bool keep_exact) {
     const int cpu = e().search_areas_cpu;
     for (SearchArea& a : e().search_areas) {
         read_memory(cpu, a, a.start_values);
-        a.last_values = a.start_values;
+        a.last_values.copy_from(a.start_values);
         std::fill(a.candidates.begin(), a.candidates.end(), u8(0xFF));
     }
     if (filter_lives) {
@@ -199,8 +199,8 @@ void cheat_search_restore() {
     ui_show_message_secs(1, "%s", ui_text_get(125 + std::clamp(e().search_state, 0, 3)));
     if (e().search_state != SEARCH_RESTORABLE) return;
     for (SearchArea& a : e().search_areas) {
-        a.last_values = a.last_backup;
-        a.candidates = a.candidates_backup;
+        a.last_values.copy_from(a.last_backup);
+        a.candidates.copy_from(a.candidates_backup);
     }
     e().search_state = SEARCH_RESTORED;
 }
@@ -215,7 +215,7 @@ void cheat_add_from_result(u32 address, u8 value, int cpu) {
     entry.cpu = cpu;
     entry.address = address;
     entry.data = value;
-    cheat.entries.push_back(entry);
+    if (!cheat.entries.push_back(entry)) return;
     e().cheat_table.push_back(std::move(cheat));
     cheat_set_type(e().cheat_table.back().entries[0], 0, e().cheat_count() - 1, true);
 }
@@ -242,7 +242,7 @@ void cheat_add_from_watch(int n) {
     entry.cpu = w.cpu;
     entry.address = w.address;
     entry.data = u8(cpunum_read_byte(w.cpu, w.address));
-    cheat.entries.push_back(entry);
+    if (!cheat.entries.push_back(entry)) return;
     e().cheat_table.push_back(std::move(cheat));
     cheat_set_type(e().cheat_table.back().entries[0], 0, e().cheat_count() - 1, true);
 }

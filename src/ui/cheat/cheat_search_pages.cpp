@@ -88,8 +88,8 @@ int cheat_page_search_start(PixelBitmap* bitmap, int state) {
     selected = std::clamp(selected, 0, 6);
     move(selected, 7);
     int direction = 0;
-    if (accel(IPT_UI_LEFT, 5)) direction = -1;
-    if (accel(IPT_UI_RIGHT, 5)) direction = 1;
+    if (key_repeat_accel(IPT_UI_LEFT, 5)) direction = -1;
+    if (key_repeat_accel(IPT_UI_RIGHT, 5)) direction = 1;
     if (direction && selected == 0) {
         const int cpu = next_cpu(e().search_cpu, direction);
         if (cpu != e().search_cpu) cheat_search_area_defaults(cpu);
@@ -117,8 +117,8 @@ int cheat_page_search_continue(PixelBitmap* bitmap, int state) {
     selected = std::clamp(selected, 0, 6);
     move(selected, 7);
     int direction = 0;
-    if (accel(IPT_UI_LEFT)) direction = -1;
-    if (accel(IPT_UI_RIGHT)) direction = 1;
+    if (key_repeat_accel(IPT_UI_LEFT)) direction = -1;
+    if (key_repeat_accel(IPT_UI_RIGHT)) direction = 1;
     if (selected == 1) edit_search_value(direction);
     if (direction) {
         if (selected == 2) e().search_delta += direction;
@@ -179,7 +179,7 @@ int cheat_page_search_results(PixelBitmap* bitmap, int state) {
         else
             cheat_add_result(selected);
     }
-    if (on_result && accel(IPT_UI_DELETE_CHEAT, 6))
+    if (on_result && key_repeat_accel(IPT_UI_DELETE_CHEAT, 6))
         results[size_t(selected)].area->candidates[results[size_t(selected)].offset] = 0;
     rows.draw(bitmap, selected);
     if (ui_control_pressed(IPT_UI_SELECT) && !on_result) return leave(0);

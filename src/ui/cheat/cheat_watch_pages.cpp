@@ -38,8 +38,8 @@ int cheat_page_watch_edit(PixelBitmap* bitmap, int n, int state) {
     selected = std::clamp(selected, 0, 8);
     if (move(selected, 9)) menu().edit_mode = false;
     int d = 0;
-    if (accel(IPT_UI_LEFT, 5)) d = -1;
-    if (accel(IPT_UI_RIGHT, 5)) d = 1;
+    if (key_repeat_accel(IPT_UI_LEFT, 5)) d = -1;
+    if (key_repeat_accel(IPT_UI_RIGHT, 5)) d = 1;
     if (d) {
         const u32 mask = cpunum_address_mask(w.cpu);
         switch (selected) {

@@ -1,6 +1,9 @@
 // The cheat engine on a small board: reading and writing cheat files, the per-frame patches, watchpoints
 // and the memory search.
+#include <cstdlib>
 #include <vector>
+
+#include "core/log_capture.h"
 
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
@@ -81,7 +84,7 @@ TEST_F(CheatFiles, WrittenCheatsReadBackEqual) {
              "cheatgame:1:A000:07:000:Two entries\n");
     load("");
     ASSERT_EQ(engine().cheat_count(), 2);
-    cheat_engine().cheat_table[1].entries.push_back(cheat(1).entries[0]);
+    ASSERT_TRUE(cheat_engine().cheat_table[1].entries.push_back(cheat(1).entries[0]));
     cheat_set_type(cheat_engine().cheat_table[1].entries[1], 998, 1, true);
     cheat_line_write(0);
     const std::string first = file_text(OSDF_CHEAT, "", "cheat.dat");
@@ -131,6 +134,52 @@ TEST_F(CheatFiles, TypeCodesDecodeFromTheirTable) {
     EXPECT_EQ(cheat_type_step(85, 1), 90);
     EXPECT_EQ(cheat_type_step(999, 1), 0);
     EXPECT_EQ(cheat_type_step(0, -1), 999);
+}
+
+// Refuses every allocation once `allocations_left` more have been made.
+int allocations_left = 0;
+void* failing_allocator(void* old, size_t bytes) {
+    if (allocations_left-- <= 0) return nullptr;
+    return std::realloc(old, bytes);
+}
+
+// Puts the failing allocator in place for the life of the object.
+struct FailingAllocations {
+    explicit FailingAllocations(int left) {
+        allocations_left = left;
+        cheat_set_allocator(failing_allocator);
+    }
+    ~FailingAllocations() { cheat_set_allocator(nullptr); }
+};
+
+TEST_F(CheatFiles, AFailedAllocationRefusesTheChangeAndKeepsTheTable) {
+    put_text(OSDF_CHEAT, "", "cheat.dat",
+             "cheatgame:0:9000:03:000:Lives\n"
+             "cheatgame:0:9001:04:500:Lives\n"
+             "cheatgame:0:9002:05:000:Timer\n");
+    {
+        FailingAllocations fail(1); // the first cheat's entry only
+        load("");
+    }
+    ASSERT_EQ(engine().cheat_count(), 1) << "the continuation and the second cheat could not be had";
+    EXPECT_EQ(cheat(0).name, "Lives");
+    EXPECT_EQ(cheat(0).entries.size(), 1u);
+
+    LogCapture log;
+    {
+        FailingAllocations fail(0);
+        subcheat_insert_new(0, 0);
+        cheat_insert_new(0);
+    }
+    EXPECT_EQ(log.text(), "subcheat_insert_new: null pointer\n");
+    ASSERT_EQ(engine().cheat_count(), 1);
+    ASSERT_EQ(cheat(0).entries.size(), 1u);
+    EXPECT_EQ(cheat(0).entries[0].address, 0x9000u);
+
+    subcheat_insert_new(0, 0);
+    ASSERT_EQ(cheat(0).entries.size(), 2u);
+    EXPECT_EQ(cheat(0).entries[0].address, 0u) << "a zeroed entry goes first";
+    EXPECT_EQ(cheat(0).entries[1].address, 0x9000u);
 }
 
 TEST_F(CheatApply, TypeTwoWritesInFramesOneAndSixtyTwo) {
@@ -322,6 +371,24 @@ TEST_F(CheatSearch, LivesEnergyAndRestore) {
     EXPECT_GT(cheat_search_candidates(), 1);
     cheat_search_restore();
     EXPECT_EQ(engine().search_state, SEARCH_RESTORED);
+}
+
+TEST_F(CheatSearch, TablesThatCannotBeHadLeaveAnEmptySearch) {
+    load("");
+    for (u32 a = 0x8000; a < 0x10000; ++a) poke(0, a, 3);
+    engine().search_value = 3;
+    cheat_search_area_defaults(0);
+    {
+        FailingAllocations fail(7); // the second area's third table fails
+        EXPECT_EQ(cheat_search_begin(true, false), 0);
+    }
+    EXPECT_EQ(engine().search_alloc_failed, 1);
+    EXPECT_TRUE(engine().search_areas.empty());
+    EXPECT_EQ(ui_state().message_text, "Matches found: 0");
+    EXPECT_EQ(cheat_search_step(SearchKind::lives, false), 0);
+
+    EXPECT_GT(cheat_search_begin(true, false), 0) << "a later search has the memory again";
+    EXPECT_EQ(engine().search_alloc_failed, 0);
 }
 
 TEST_F(CheatSearch, FallingEnergyKeepsOneLessWithoutWrapping) {
