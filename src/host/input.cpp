@@ -17,6 +17,12 @@
 
 namespace {
 
+constexpr std::array<u8, 256> filled_quit_toggles() {
+    std::array<u8, 256> toggles{};
+    toggles.fill(1);
+    return toggles;
+}
+
 struct InputState {
     InputOptions options;
     bool started = false;
@@ -31,9 +37,10 @@ struct InputState {
     s64 last_poll = 0;
     HostCodeList key_list;
     HostCodeList control_list;
-    // After a quit request the keys of UI Cancel read released, pressed, released, ... so that the core
-    // sees a press.
-    int escape_toggle = 1;
+    // After a quit request Escape and each key of UI Cancel read released, pressed, released, ... so that the
+    // core sees a press. Every key keeps its own phase, so a sequence of several keys, read once each per
+    // pass, finds them all down together.
+    std::array<u8, 256> quit_toggles = filled_quit_toggles();
 };
 
 InputState state;
@@ -152,8 +159,8 @@ int osd_key_down(u32 host_code) {
     if (ticker_read() - state.last_poll > ticks_per_second() / 4) dinput_poll();
     const u32 scan = host_code & 0xFF;
     if (display_state().quit_requested && answers_quit(scan)) {
-        state.escape_toggle ^= 1;
-        return state.escape_toggle;
+        state.quit_toggles[scan] ^= 1;
+        return state.quit_toggles[scan];
     }
     if (input_window_visible())
         return state.options.steadykey ? state.keys.steady[scan] : state.keys.current[scan];

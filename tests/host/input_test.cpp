@@ -387,6 +387,26 @@ TEST_F(HostInput, AfterAQuitRequestEscapeAndTheKeysOfUiCancelAlternate) {
     default_input_table_reset();
 }
 
+// UI Cancel of two keys is read key after key on every pass: after a closed window both must come down on
+// the same pass.
+TEST_F(HostInput, AfterAQuitRequestTheKeysOfATwoKeyCancelComeDownTogether) {
+    show_window();
+    ASSERT_EQ(dinput_init(), 0);
+    const HostCodeInfo* keys = osd_keyboard_codes();
+    const u32 escape = find_code(keys, "Escape"), shift = find_code(keys, "Left Shift");
+    DefaultInputRecord* cancel = default_input_table();
+    while (cancel->type != IPT_UI_CANCEL) ++cancel;
+    cancel->seq = seq(KEYCODE_LSHIFT, KEYCODE_ESC);
+    display_state().quit_requested = true;
+    std::vector<int> passes;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int shift_down = osd_key_down(shift), escape_down = osd_key_down(escape);
+        passes.push_back(shift_down && escape_down);
+    }
+    EXPECT_EQ(passes, (std::vector<int>{0, 1}));
+    default_input_table_reset();
+}
+
 TEST_F(HostInput, WithoutAWindowKeysComeFromTheTerminalOnly) {
     ASSERT_EQ(dinput_init(), 0);
     push_focus(true);
