@@ -110,6 +110,7 @@ void board_fresh() {
     b.memcard_number = 0;
     b.memcard_manager = 0;
     b.neo_card_end_save = 0;
+    b.neo_card_in_file = -1;
     b.current_rasterline = 0;
     b.current_scanline = 0;
     b.irq2start = 1000;
@@ -182,6 +183,7 @@ void neo_driver_setup() {
     for (int i = 0; i < 4; ++i) neo_set_z80_bank(NEO_BANK_Z80_FIRST + i, Z80_BANK_START[i]);
 
     b.neo_card_data.fill(0);
+    b.neo_card_in_file = -1;
     b.memcard_status = 0;
     b.memcard_number = 0;
     patch_bios();

@@ -91,6 +91,10 @@ struct NeoBoard {
     int memcard_manager = 0;
     // The card's save at the end of a run: 0 none due (the run never read its NVRAM), 1 due, 2 done.
     int neo_card_end_save = 0;
+    // The card whose file holds the buffer's bytes as this run last read or wrote them; -1 when none does
+    // (the card was made by this run, changed since, or taken out). Every game shares the card files, so an
+    // unchanged card is not written at the end: that would replace what another run saved meanwhile.
+    int neo_card_in_file = -1;
 
     // Interrupts and frame timing.
     int current_rasterline = 0;
@@ -205,6 +209,7 @@ void neo_nvram_io(FakeFileHandle* file, int write);
 // 1 when the buffer went whole into the current card's file, or no card is current.
 int neo_card_save();
 // The end of a run: the card is saved here when the run had no NVRAM file to write, and so no NVRAM write.
+// At the end the card is saved only when its file does not hold its bytes.
 void neo_board_stop();
 void neo_rtc_set_from_host();
 void neo_rtc_frame_tick();

@@ -53,6 +53,14 @@ bool bcd_increment(int& field, int last, int first) {
     return false;
 }
 
+// The end of a run saves a card that this run made or changed; a card as its file holds it stays unwritten.
+void card_save_at_end() {
+    NeoBoard& b = neo_board();
+    b.neo_card_end_save = 2;
+    if (b.memcard_number == -1 || b.neo_card_in_file == b.memcard_number) return;
+    if (!neo_card_save()) LOG("could not save memory card %d\n", b.memcard_number);
+}
+
 u64 rtc_time_word() {
     const NeoRtc& r = neo_board().rtc;
     return u64(r.seconds & 0xff) | u64(r.minutes & 0xff) << 8 | u64(r.hours & 0xff) << 16 |
@@ -90,16 +98,18 @@ u32 neo_cardram_16_r(u32 offset, u32) {
 
 void neo_cardram_16_w(u32 offset, u32 data, u32 mask) {
     NeoBoard& b = neo_board();
-    if ((mask & 0xff00) && b.memcard_status == 1 && offset < NEO_CARD_BYTES)
-        b.neo_card_data[offset] = u8(data & 0xff);
+    if (!(mask & 0xff00) || b.memcard_status != 1 || offset >= NEO_CARD_BYTES) return;
+    u8& byte = b.neo_card_data[offset];
+    if (byte == u8(data & 0xff)) return;
+    byte = u8(data & 0xff);
+    b.neo_card_in_file = -1;
 }
 
 void neo_nvram_io(FakeFileHandle* file, int write) {
     NeoBoard& b = neo_board();
     if (write) {
         if (file && b.neo_sram) osd_file_write_swapped(file, b.neo_sram, NEO_NVRAM_BYTES);
-        if (!neo_card_save()) LOG("could not save memory card %d\n", b.memcard_number);
-        b.neo_card_end_save = 2;
+        card_save_at_end();
         return;
     }
     if (b.neo_sram) {
@@ -117,6 +127,7 @@ int neo_card_load(int number) {
     osd_file_read(file, data.data(), int(data.size()));
     osd_file_close(file);
     neo_board().neo_card_data = data;
+    neo_board().neo_card_in_file = number;
     return 1;
 }
 
@@ -124,8 +135,9 @@ int neo_card_save() {
     NeoBoard& b = neo_board();
     if (b.memcard_number == -1) return 1;
     FakeFileHandle* file = card_open(b.memcard_number, 1);
-    if (!file) return 0;
-    return write_whole(file, b.neo_card_data.data(), int(NEO_CARD_BYTES)) ? 1 : 0;
+    if (!file || !write_whole(file, b.neo_card_data.data(), int(NEO_CARD_BYTES))) return 0;
+    b.neo_card_in_file = b.memcard_number;
+    return 1;
 }
 
 int neo_card_eject() {
@@ -134,6 +146,7 @@ int neo_card_eject() {
     // A card whose data could not be written stays in, so that nothing the player saved is lost.
     if (!neo_card_save()) return 0;
     b.neo_card_data.fill(0);
+    b.neo_card_in_file = -1;
     b.memcard_status = 0;
     b.memcard_number = -1;
     return 1;
@@ -155,15 +168,17 @@ int neo_card_create(int number) {
     FakeFileHandle* file = card_open(number, 1);
     if (!file) return 0;
     const std::array<u8, NEO_CARD_BYTES> blank{};
-    return write_whole(file, blank.data(), int(blank.size())) ? 1 : 0;
+    if (!write_whole(file, blank.data(), int(blank.size()))) return 0;
+    // The buffer's file, gone behind the run's back, now holds a blank card instead.
+    if (neo_board().neo_card_in_file == number) neo_board().neo_card_in_file = -1;
+    return 1;
 }
 
 void neo_board_stop() {
     NeoBoard& b = neo_board();
     // A run that ended before it read the card file has nothing of the player's to save.
     if (b.neo_card_end_save != 1) return;
-    if (!neo_card_save()) LOG("could not save memory card %d\n", b.memcard_number);
-    b.neo_card_end_save = 2;
+    card_save_at_end();
 }
 
 void neo_rtc_16_w(u32, u32 data, u32) { neo_rtc_serial(int(data & 0xff)); }

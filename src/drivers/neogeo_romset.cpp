@@ -18,6 +18,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "core/common.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/rom/rom.h"
@@ -577,8 +578,11 @@ int game_roms_fit(const GameEntry& game, bool quiet) {
             }
         }
     }
-    if (!quiet)
+    if (!quiet) {
         for (const std::string& line : list->problems) std::printf("%s", line.c_str());
+        // These lines are the run's ROM report: no second line follows them.
+        if (failed) common_state().startup_message_shown = 1;
+    }
     return failed ? 1 : 0;
 }
 

@@ -229,19 +229,19 @@ void undo_video_start(bool driver_video_started) {
     video_teardown();
 }
 
-// Undoes what a failed preparation had started, newest first.
+// How far a preparation got: the step that failed, or the last step for a machine prepared whole.
 enum class Prepared { texts, codes, roms, cpus, memory };
 
-void undo_preparation(Prepared reached) {
+// Takes the machine down as far as it was prepared, in the order of the shutdown. A failed step may have
+// left part of its work, so its own teardown runs too.
+void take_down(Prepared reached) {
     if (reached >= Prepared::memory) memory_shutdown();
-    if (reached >= Prepared::cpus) {
-        cpu_exit_all();
-        state_registry_clear();
-    }
     if (reached >= Prepared::roms) region_free_all();
+    if (reached >= Prepared::cpus) cpu_exit_all();
     free_input_ports();
     if (reached >= Prepared::codes) code_table_free();
     ui_text_free();
+    if (reached >= Prepared::cpus) state_registry_clear();
 }
 
 } // namespace
@@ -289,12 +289,12 @@ int run_game(const GameEntry& game) {
 int prepare_machine() {
     if (uisting_init(run_options.language) != 0) {
         LOG("uisting_init failed\n");
-        undo_preparation(Prepared::texts);
+        take_down(Prepared::texts);
         return 1;
     }
     if (code_init() != 0) {
         LOG("code_init failed\n");
-        undo_preparation(Prepared::texts);
+        take_down(Prepared::codes);
         return 1;
     }
     for (MemoryRegion& region : Machine->regions) region = MemoryRegion{};
@@ -303,13 +303,13 @@ int prepare_machine() {
         run.input_ports = expand_port_list(port_defs);
         if (run.input_ports.empty()) {
             LOG("could not allocate Machine->input_ports\n");
-            undo_preparation(Prepared::codes);
+            take_down(Prepared::codes);
             return 1;
         }
         run.input_ports_default = expand_port_list(port_defs);
         if (run.input_ports_default.empty()) {
             LOG("could not allocate Machine->input_ports_default\n");
-            undo_preparation(Prepared::codes);
+            take_down(Prepared::codes);
             return 1;
         }
         Machine->input_ports = run.input_ports.data();
@@ -318,19 +318,19 @@ int prepare_machine() {
     input_port_reset_state();
     if (game_roms_fit(*Machine->game_entry) != 0 || readroms() != 0) {
         LOG("readroms failed\n");
-        undo_preparation(Prepared::roms);
+        take_down(Prepared::roms);
         return 1;
     }
     common_state().spriteram_size = 0;
     common_state().spriteram_2_size = 0;
     if (cpu_system_init() != 0) {
-        undo_preparation(Prepared::cpus);
+        take_down(Prepared::cpus);
         return 1;
     }
     run.game_config_found = game_input_config_load();
     if (memory_init() == 0) {
         LOG("memory_init failed\n");
-        undo_preparation(Prepared::memory);
+        take_down(Prepared::memory);
         return 1;
     }
     if (Machine->game_entry->init_hook) Machine->game_entry->init_hook();
@@ -400,15 +400,7 @@ int execute_machine() {
     return 0;
 }
 
-void teardown_machine() {
-    memory_shutdown();
-    region_free_all();
-    cpu_exit_all();
-    free_input_ports();
-    code_table_free();
-    ui_text_free();
-    state_registry_clear();
-}
+void teardown_machine() { take_down(Prepared::memory); }
 
 int frame_tick() {
     update_sound_frame();

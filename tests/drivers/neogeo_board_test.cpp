@@ -1,5 +1,9 @@
 // The board's set-up, registers, backup RAM, memory card and calendar, through its handlers.
+#include <cctype>
+#include <ostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/osd.h"
 #include "drivers/neogeo_board.h"
@@ -268,6 +272,102 @@ TEST_F(NeoBackup, FailedCardSaveKeepsTheCardAndCreateNeedsTheWholeFile) {
     fake_host::remove_file(OSDF_MEMCARD, "", "MEMCARD.002");
     neo_board_stop();
     EXPECT_EQ(fake_host::find_file(OSDF_MEMCARD, "", "MEMCARD.002"), nullptr);
+}
+
+// Every game shares the card files, so the end of a run writes only a card that this run made or changed:
+// an unchanged card written back would replace what another run saved meanwhile.
+struct CardEndCase {
+    const char* what;
+    bool file_at_start; // MEMCARD.000 exists when the run starts
+    int written;        // the value written to byte 10 of the inserted card, or -1
+    bool refused;       // the card file does not open for writing at the end
+    bool saved;
+};
+
+void PrintTo(const CardEndCase& c, std::ostream* os) { *os << c.what; }
+
+constexpr CardEndCase CARD_END_CASES[] = {
+    {"unchanged", true, -1, false, false},
+    {"a byte written with the value it holds", true, 31, false, false},
+    {"a byte changed", true, 0x99, false, true},
+    {"made by this run", false, -1, false, true},
+    {"changed, but the file does not open for writing", true, 0x99, true, false},
+};
+
+class NeoCardAtEnd : public NeoBoardTest,
+                     public ::testing::WithParamInterface<std::tuple<CardEndCase, bool>> {
+  protected:
+    static std::vector<u8> card(u8 seed) {
+        std::vector<u8> bytes(NEO_CARD_BYTES);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = u8(i * 3 + seed);
+        return bytes;
+    }
+    // The end of a run, with or without an NVRAM file to write; the video stop follows either way.
+    static void end_run(bool with_nvram_file) {
+        if (with_nvram_file) {
+            FakeFileHandle* nv = osd_fopen("neotest", nullptr, OSDF_NVRAM, 1);
+            ASSERT_NE(nv, nullptr);
+            neo_nvram_io(nv, 1);
+            osd_file_close(nv);
+        }
+        neo_board_stop();
+    }
+};
+
+TEST_P(NeoCardAtEnd, OnlyACardMadeOrChangedIsWritten) {
+    const auto& [c, with_nvram_file] = GetParam();
+    const std::vector<u8> at_start = card(1); // byte 10 holds 31
+    const std::vector<u8> elsewhere = card(7);
+    if (c.file_at_start) fake_host::put_file(OSDF_MEMCARD, "", "MEMCARD.000", at_start);
+    build_cartridge();
+    start(0);
+    if (c.written >= 0) {
+        neo_card_insert(0);
+        neo_cardram_16_w(10, u32(c.written), 0xff00);
+    }
+    // Another run saves the shared card meanwhile.
+    if (c.file_at_start) fake_host::put_file(OSDF_MEMCARD, "", "MEMCARD.000", elsewhere);
+    fake_host::refuse_opens(OSDF_MEMCARD, c.refused);
+    end_run(with_nvram_file);
+    fake_host::refuse_opens(OSDF_MEMCARD, false);
+
+    std::vector<u8> buffer = c.file_at_start ? at_start : std::vector<u8>(NEO_CARD_BYTES, 0);
+    if (c.written >= 0) buffer[10] = u8(c.written);
+    const auto& data = neo_board().neo_card_data;
+    EXPECT_EQ(std::vector<u8>(data.begin(), data.end()), buffer);
+    EXPECT_EQ(neo_board().memcard_number, 0);
+    const std::vector<u8>* file = fake_host::find_file(OSDF_MEMCARD, "", "MEMCARD.000");
+    if (c.saved) {
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(*file, buffer);
+    } else if (c.file_at_start) {
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(*file, elsewhere);
+    } else {
+        EXPECT_EQ(file, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NeoCardAtEnd,
+                         ::testing::Combine(::testing::ValuesIn(CARD_END_CASES), ::testing::Bool()),
+                         [](const auto& info) {
+                             std::string name = std::get<0>(info.param).what;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name + (std::get<1>(info.param) ? "_with_nvram" : "_without_nvram");
+                         });
+
+TEST_F(NeoBackup, ACardLoadedThroughThePageAndLeftAloneIsNotWrittenAtTheEnd) {
+    fake_host::put_file(OSDF_MEMCARD, "", "MEMCARD.005", std::vector<u8>(NEO_CARD_BYTES, 0x55));
+    build_cartridge();
+    start(0);
+    ASSERT_EQ(neo_card_eject(), 1); // card 0, made by this run, goes to its file
+    ASSERT_EQ(neo_card_load(5), 1);
+    neo_card_insert(5);
+    fake_host::put_file(OSDF_MEMCARD, "", "MEMCARD.005", std::vector<u8>(NEO_CARD_BYTES, 0x66));
+    neo_board_stop();
+    EXPECT_EQ(*fake_host::find_file(OSDF_MEMCARD, "", "MEMCARD.005"), std::vector<u8>(NEO_CARD_BYTES, 0x66));
+    EXPECT_EQ(*fake_host::find_file(OSDF_MEMCARD, "", "MEMCARD.000"), std::vector<u8>(NEO_CARD_BYTES, 0));
 }
 
 class NeoCalendar : public ::testing::Test {

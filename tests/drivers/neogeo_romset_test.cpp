@@ -14,6 +14,7 @@
 #include "drivers/neogeo.h"
 #include "drivers/rom_list_text.h"
 #include "fake_host/fake_host.h"
+#include "run/run.h"
 
 namespace {
 
@@ -350,6 +351,18 @@ TEST_F(NeoRomSet, UnusableOrMissingFilesAreNamedAndTheRunEnds) {
         EXPECT_NE(console.find(c.expected), std::string::npos) << console;
         EXPECT_EQ(region_base(0x81), nullptr);
     }
+}
+
+// The fitting's lines are the run's report, as the loader's are: the run adds no line of its own.
+TEST_F(NeoRomSet, FilesTooLargeForTheirRegionsAreTheRunsOnlyLines) {
+    put_small_cartridge("nam1975");
+    put("nam1975", "202-s1.s1", pattern(256 * KB, 60));
+    put("nam1975", "202-m1.m1", pattern(300 * KB, 61));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_game(*neo_game_record("nam1975")), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR: 202-s1.s1 is too large for its region (262144 bytes, at most 131072)\n"
+              "ERROR: 202-m1.m1 is too large for its region (307200 bytes, at most 262144)\n");
 }
 
 TEST_F(NeoRomSet, AMissingSpritePairIsNamedAfterItsNeighbours) {

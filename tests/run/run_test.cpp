@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/frame_step.h"
+#include "core/input/input_code.h"
 #include "core/input/input_port.h"
+#include "core/memory/memory_map.h"
 #include "core/osd.h"
 #include "core/rom/rom.h"
 #include "core/run_options.h"
@@ -242,6 +244,41 @@ TEST_F(Run, AMissingRomIsReportedAloneWithoutASecondLine) {
     EXPECT_EQ(run(1), "gone.bin     NOT FOUND\nERROR: required files are missing, the game cannot be run.\n");
     EXPECT_EQ(stand_ins::count("uisting_init"), stand_ins::count("ui_text_free"));
     EXPECT_EQ(fake_host::frames_done(), 0);
+}
+
+// A preparation that fails late takes down what it built, as the machine's teardown does.
+TEST_F(Run, AFailedPreparationReleasesWhatItBuilt) {
+    static const RomModule one_region[] = {rom_region(16, 2), rom_end()};
+    static const RomModule missing[] = {rom_region(16, 2), rom_load("gone.bin", 0, rom_length(16), 0x1234),
+                                        rom_end()};
+    static const MemoryReadEntry write_head[] = {{MapMarker{MARKER_WRITE | MARKER_MEMORY | MARKER_WIDTH_16}},
+                                                 {MAP_END}};
+    struct Case {
+        const char* what;
+        const RomModule* roms;
+        const MemoryReadEntry* memory_read;
+        const char* console;
+    };
+    const Case cases[] = {
+        {"a missing file", missing, nullptr,
+         "gone.bin     NOT FOUND\nERROR: required files are missing, the game cannot be run.\n"},
+        {"a broken map", one_region, write_head,
+         "cpu #0 has memory write handlers in place of memory read handlers!\n"
+         "Unable to initialize machine emulation\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stand_ins::reset();
+        game.roms = c.roms;
+        spec.cpu[0].memory_read = c.memory_read;
+        EXPECT_EQ(run(1), c.console);
+        for (const MemoryRegion& region : Machine->regions) EXPECT_EQ(region.base, nullptr);
+        EXPECT_EQ(Machine->input_ports, nullptr);
+        EXPECT_EQ(Machine->input_ports_default, nullptr);
+        EXPECT_EQ(code_table_count(), 0u);
+        EXPECT_EQ(stand_ins::count("uisting_init"), stand_ins::count("ui_text_free"));
+        EXPECT_EQ(stand_ins::count("ui_font_build"), 0);
+    }
 }
 
 TEST_F(Run, ColourDepthFollowsTheBoardAndTheOption) {

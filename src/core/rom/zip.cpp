@@ -262,9 +262,10 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
                 LOG("inflateEnd error: %d\n", end);
                 return -1;
             }
-            const u32 unread = left + stream.avail_in;
-            if (stream.total_out != uncompressed_size || unread != 0) {
-                LOG("zip size mismatch. %i\n", static_cast<int>(unread));
+            // Bytes after the stream's end but within the member are padding: the member was read whole.
+            // Bytes of it never read mean the stream ended a piece or more before the member did.
+            if (stream.total_out != uncompressed_size || left != 0) {
+                LOG("zip size mismatch. %i\n", static_cast<int>(left));
                 return -1;
             }
             return 0;

@@ -34,7 +34,7 @@ const GameEntry GAME{.short_name = "demo", .port_defs = PORTS};
 struct Bytes {
     std::vector<u8> data;
     Bytes& text(const char* s, size_t n) {
-        data.insert(data.end(), s, s + n);
+        for (size_t i = 0; i < n; ++i) data.push_back(static_cast<u8>(s[i]));
         return *this;
     }
     Bytes& u16_(u32 v) {

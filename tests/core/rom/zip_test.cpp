@@ -214,7 +214,10 @@ TEST_F(ZipReader, DamagedDeflatedMembersAreRefused) {
     } cases[] = {
         {"one byte short", u32(packed.size() - 1), 5000, 20, 0, ZIP_CORRUPT,
          "inflate error: compressed size too small\n"},
-        {"one byte long", u32(packed.size() + 1), 5000, 20, 0, ZIP_CORRUPT, "zip size mismatch. 1\n"},
+        // The stream ends one byte before the member does: every byte was read, so the member is whole.
+        {"one byte long", u32(packed.size() + 1), 5000, 20, 0, ZIP_OK, nullptr},
+        // The stream ends in the first 16 KiB piece; the rest of the stated size was never read.
+        {"a piece and more long", u32(packed.size() + 20000), 5000, 20, 0, ZIP_CORRUPT, nullptr},
         // The output is full before the stream ends: inflate can make no more progress.
         {"more output than stated", u32(packed.size()), 4000, 20, 0, ZIP_CORRUPT, "inflate error: -5\n"},
         {"less output than stated", u32(packed.size()), 5001, 20, 0, ZIP_CORRUPT, "zip size mismatch. 0\n"},
@@ -227,7 +230,7 @@ TEST_F(ZipReader, DamagedDeflatedMembersAreRefused) {
         SCOPED_TRACE(c.what);
         zip_cache_clear();
         ZipLayout layout;
-        auto bytes = build_zip({{"a.bin", a, true}, {"pad.bin", pattern(64, 2), false}}, {}, &layout);
+        auto bytes = build_zip({{"a.bin", a, true}, {"pad.bin", pattern(30000, 2), false}}, {}, &layout);
         const size_t e = layout.directory_entry[0];
         set32(bytes, e + 20, c.compressed);
         set32(bytes, e + 24, c.uncompressed);
@@ -242,7 +245,13 @@ TEST_F(ZipReader, DamagedDeflatedMembersAreRefused) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(zip_read_member(*archive, entry, data), c.result);
         testing::internal::GetCapturedStdout();
-        std::string expected = c.log;
+        if (c.result == ZIP_OK) {
+            EXPECT_EQ(data, a);
+            EXPECT_EQ(log.text().find("zip size mismatch"), std::string::npos) << log.text();
+            continue;
+        }
+        std::string expected =
+            c.log ? c.log : "zip size mismatch. " + std::to_string(c.compressed - 16384) + "\n";
         const size_t star = expected.find('%');
         if (star != std::string::npos) expected.replace(star, 1, path);
         EXPECT_NE(log.text().find(expected), std::string::npos) << log.text();
