@@ -160,7 +160,7 @@ TileLayer* tile_layer_create(TileGetInfo tile_get_info, TileMemoryOffset get_mem
     }
     tile_layer_pick_renderers(layer.get());
     tile_layer_update_mapping(layer.get());
-    tile_layer_set_clip(layer.get(), nullptr);
+    tile_layer_set_clip(layer.get(), &Machine->visible_rect);
     layer->next = tile_layer_list;
     tile_layer_list = layer.get();
     return layer.release();

@@ -127,7 +127,7 @@ void tile_layer_set_scrollx(TileLayer* layer, int row, int value);
 void tile_layer_set_scrolly(TileLayer* layer, int col, int value);
 void tile_layer_set_scroll_rows(TileLayer* layer, int n);
 void tile_layer_set_scroll_cols(TileLayer* layer, int n);
-// Game coordinates; null for the visible area.
+// Game coordinates. A new layer is clipped to the visible area; null lifts the clip to the whole cache.
 void tile_layer_set_clip(TileLayer* layer, const ClipRect* clip);
 void tile_layer_set_enable(TileLayer* layer, int flag);
 void tile_layer_set_transparent_pen(TileLayer* layer, int pen);

@@ -64,9 +64,9 @@ struct Scroll {
 struct LayerMachine {
     VideoMachine vm;
     TileLayer* layer = nullptr;
-    void start(int o) {
+    void start(int o, ClipRect visible = {0, SW - 1, 0, SH - 1}) {
         vm.start(16, o, 256, 0, SW, SH);
-        Machine->visible_rect = {0, SW - 1, 0, SH - 1};
+        Machine->visible_rect = visible;
         ASSERT_EQ(tile_layer_system_init(), 0);
         make_pens(o & ORIENT_SWAP_XY);
         layer = tile_layer_create(get_info, tile_layer_scan_rows, TILE_LAYER_TRANSPARENT, TW, TH, COLS, ROWS);
@@ -115,6 +115,25 @@ TEST(TileLayers, ScrolledLayersEqualTheModelInEveryOrientation) {
                                 << " at " << X << "," << Y;
                         }
                 }
+}
+
+// A new layer draws inside the machine's visible area only, in every orientation and flip.
+TEST(TileLayers, ANewLayerIsClippedToTheVisibleArea) {
+    const ClipRect visible{8, 39, 8, 31};
+    for (int o = 0; o < 8; ++o)
+        for (int flip = 0; flip < 4; ++flip) {
+            LayerMachine m;
+            m.start(o, visible);
+            tile_layer_set_flip(m.layer, flip);
+            tile_layer_draw(m.vm.screen(), m.layer, TILE_DRAW_IGNORE_TRANSPARENCY, 0);
+            for (int y = 0; y < SH; ++y)
+                for (int x = 0; x < SW; ++x) {
+                    const bool inside = x >= 8 && x <= 39 && y >= 8 && y <= 31;
+                    const bool drawn = game_pixel(m.vm.screen(), o, x, y) != 0xffff;
+                    ASSERT_EQ(drawn, inside)
+                        << "orientation " << o << " flip " << flip << " at " << x << "," << y;
+                }
+        }
 }
 
 TEST(TileLayers, RotatedLayersEqualTheModelInEveryOrientation) {
