@@ -228,14 +228,15 @@ void tile_layer_blit_block(const TileDrawState& b, TileLayer* layer, int x, int 
     for (int band = top; band < bottom;) {
         const int tile_row = (band - y) / th;
         const int band_end = std::min(bottom, y + (tile_row + 1) * th);
+        const u8* flags = layer->tile_flag_rows[size_t(tile_row)];
         int run_start = c0, run_decision = -1;
         for (int c = c0; c <= c1 + 1; ++c) {
             int decision = -1;
             if (c <= c1) {
-                const u32 t = u32(tile_row) * layer->cached_cols + u32(c);
-                if (layer->tile_flags[t] == TILE_DIRTY)
-                    tile_layer_redraw_tile(layer, t, u32(c), u32(tile_row));
-                if (mask & layer->tile_flags[t])
+                if (flags[c] == TILE_DIRTY)
+                    tile_layer_redraw_tile(layer, u32(tile_row) * layer->cached_cols + u32(c), u32(c),
+                                           u32(tile_row));
+                if (mask & flags[c])
                     decision = 2;
                 else
                     decision = (layer->transparency->row<u8>(band - y)[c * tw] & mask) == value ? 1 : 0;
@@ -346,7 +347,9 @@ void tile_layer_draw(PixelBitmap* dest, TileLayer* layer, int flags, u32 priorit
         const TileBlit fits =
             pixel_bits(dest->depth) == 32 ? tile_layer_blit_block<32> : tile_layer_blit_block<16>;
         if (layer->blit != fits) {
-            LOG("tile layer made for another pixel width than a depth %d bitmap\n", dest->depth);
+            if (!layer->told_pixel_width)
+                LOG("tile layer made for another pixel width than a depth %d bitmap\n", dest->depth);
+            layer->told_pixel_width = true;
             return;
         }
     }

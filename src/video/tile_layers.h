@@ -77,7 +77,6 @@ struct TileLayer {
     u32 max_memory_offset = 0, num_tiles = 0, num_pixels = 0;
     u32 num_rows = 0, num_cols = 0;       // as the board sees them
     u32 cached_rows = 0, cached_cols = 0; // in the cache's orientation
-    u32 tile_width = 0, tile_height = 0;  // game orientation
     u32 cached_tile_width = 0, cached_tile_height = 0;
     u32 cached_width = 0, cached_height = 0;
     int dx = 0, dx_if_flipped = 0, dy = 0, dy_if_flipped = 0;
@@ -101,9 +100,11 @@ struct TileLayer {
     ClipRect logical_clip{};
     s16 depth = 0, depth_shift = 0;
     std::vector<u8> group_table;
-    BitmapPtr pixmap;       // cached values
-    BitmapPtr transparency; // class bytes
-    std::vector<u8> tile_flags;
+    BitmapPtr pixmap;                // cached values
+    BitmapPtr transparency;          // class bytes
+    std::vector<u8> tile_flags;      // one a cached tile
+    std::vector<u8*> tile_flag_rows; // the first flag of each cached row
+    bool told_pixel_width = false;   // a draw onto a bitmap of another pixel width has been logged
     TileLayer* next = nullptr;
 };
 

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "core/log_capture.h"
 #include "video/video_fixture.h"
 
 namespace {
@@ -341,7 +343,15 @@ TEST(TileLayers, ABitmapOfAnotherPixelWidthIsLeftAlone) {
     ASSERT_TRUE(layer);
     BitmapPtr narrow = osd_alloc_bitmap(16, 8, 16);
     narrow->row<u16>(0)[3] = 0x1234;
-    tile_layer_draw(narrow.get(), layer, 0, 0);
+    {
+        // Said once in the log, not on every frame.
+        LogCapture log;
+        for (int frame = 0; frame < 3; ++frame) tile_layer_draw(narrow.get(), layer, 0, 0);
+        const std::string text = log.text();
+        const std::string line = "tile layer made for another pixel width than a depth 16 bitmap\n";
+        EXPECT_EQ(text.find(line), 0u) << text;
+        EXPECT_EQ(text.size(), line.size()) << text;
+    }
     EXPECT_EQ(narrow->row<u16>(0)[3], 0x1234);
     vm.screen()->row<u32>(0)[3] = 0x1234;
     tile_layer_draw(vm.screen(), layer, 0, 0);
