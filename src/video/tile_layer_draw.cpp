@@ -2,6 +2,7 @@
 // into the priority bitmap) in runs of uniform tiles with scrolling and clipping, and the cache through the
 // affine walk.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "base/log.h"
@@ -39,7 +40,7 @@ u8 tile_render(TileLayer* layer, u32 x0, u32 y0, u32 flags) {
     const std::vector<int>& order = layer->pen_to_pixel[flags & 7];
     const u32 w = layer->cached_tile_width, h = layer->cached_tile_height;
     const PenWalk walk{info.pen_data, (flags & TILE_4BPP) != 0, w, u32(std::max(info.skip, 0))};
-    const u32 group = (flags >> TILE_SPLIT_GROUP_SHIFT) & 3;
+    const u32 group = (flags & TILE_SPLIT_GROUP) >> std::countr_zero(TILE_SPLIT_GROUP);
     const u8 priority = u8(info.priority & 15);
     // Palette index of pen 0, for caches of indices; a colour outside the table starts at 0.
     long base = 0;

@@ -28,7 +28,7 @@ constexpr u32 TILE_FLIPY = 0x02;
 constexpr u32 TILE_SWAPXY = 0x04;
 constexpr u32 TILE_IGNORE_TRANSPARENCY = 0x08;
 constexpr u32 TILE_4BPP = 0x10;
-constexpr u32 TILE_SPLIT_GROUP_SHIFT = 5; // bits 5-6: which split mask pair applies
+constexpr u32 TILE_SPLIT_GROUP = 0x60; // which of the four split mask pairs applies
 
 enum TileLayerType : int {
     TILE_LAYER_OPAQUE = 0,

@@ -212,16 +212,19 @@ TEST(TileLayers, SplitLayersDrawTheirBackPass) {
     static std::array<u8, 64> pens;
     for (int i = 0; i < 64; ++i) pens[size_t(i)] = u8(i % 4);
     TileLayer* layer = tile_layer_create(
-        [](int) {
+        [](int offset) {
             tile_info.pen_data = pens.data();
             tile_info.pal_data = Machine->remapped_color_lut;
             tile_info.priority = 3;
+            tile_info.flags = offset == 1 ? 0x20 : 0; // tile 1 takes split group 1 (bits 5-6)
         },
         tile_layer_scan_rows, TILE_LAYER_SPLIT, 8, 8, 2, 1);
     ASSERT_TRUE(layer);
     tile_layer_set_transmask(layer, 0, 0x3, 0xd); // pens 0, 1 not in front; only pen 1 behind
+    tile_layer_set_transmask(layer, 1, 0x3, 0xb); // group 1: only pen 2 behind
     tile_layer_draw(vm.screen(), layer, 3 | TILE_DRAW_BACK, 0);
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(vm.screen()->row<u16>(0)[x], x % 4 == 1 ? 1 : 0) << x;
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(vm.screen()->row<u16>(0)[x], x % 4 == (x < 8 ? 1 : 2) ? x % 4 : 0) << x;
     tile_layer_draw(vm.screen(), layer, 2, 0); // no tile has category 2
     EXPECT_EQ(vm.screen()->row<u16>(0)[2], 0);
     tile_layer_draw(vm.screen(), layer, 3, 0);
