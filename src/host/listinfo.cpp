@@ -40,7 +40,7 @@ const char* region_text(u32 number, char (&buffer)[32]) {
         std::snprintf(buffer, sizeof buffer, " region cpu%u", number - REGION_CPU1 + 1);
     else if (number >= REGION_GFX1 && number <= REGION_GFX8)
         std::snprintf(buffer, sizeof buffer, " region gfx%u", number - REGION_GFX1 + 1);
-    else if (number == REGION_PROMS)
+    else if (number == COLOR_PROM_REGION)
         std::snprintf(buffer, sizeof buffer, " region proms");
     else if (number >= REGION_SOUND1 && number <= REGION_SOUND8)
         std::snprintf(buffer, sizeof buffer, " region sound%u", number - REGION_SOUND1 + 1);

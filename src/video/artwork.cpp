@@ -295,11 +295,17 @@ void backdrop_render(PixelBitmap* dest, const PixelBitmap* game) {
         }
 }
 
+// Pens 0 and 1 left below the ramp: the film is lit wherever the game's own pen is not 0, and the
+// brightness of what lies under it does not count.
+namespace {
+bool two_pen_overlay(const PixelBitmap* dest) { return dest->depth == 16 && artwork_overlay->start_pen == 2; }
+} // namespace
+
 void overlay_render(PixelBitmap* dest, const PixelBitmap* game) {
     const ArtworkImage& art = *artwork_overlay;
     if (dest->depth != 15 && dest->depth != 16) return; // refused at loading
     const int w = std::min(dest->width, game->width), h = std::min(dest->height, game->height);
-    if (dest->depth == 16 && art.start_pen == 2) {
+    if (two_pen_overlay(dest)) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 put(dest, x, y, get(get(game, x, y) ? art.display_bright.get() : art.display.get(), x, y));
@@ -342,7 +348,9 @@ void artwork_render_frame(PixelBitmap* dest, PixelBitmap* game) {
         if (artwork_backdrop) backdrop_render(dest, game);
         return;
     }
-    if (!artwork_backdrop) return overlay_render(dest, game);
+    // The two-pen film shows only its own two pictures, chosen by the game's pixels: a backdrop under it
+    // would light every pixel.
+    if (!artwork_backdrop || two_pen_overlay(dest)) return overlay_render(dest, game);
     // Both: the overlay tints the game over its backdrop, which would otherwise never show.
     BitmapPtr& lit = the_lit_bitmap;
     if (!lit || lit->width != dest->width || lit->height != dest->height || lit->depth != dest->depth)

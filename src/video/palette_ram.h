@@ -3,6 +3,8 @@
 // A board points the storage at its RAM; a handler whose storage is not set does nothing.
 #pragma once
 
+#include <array>
+
 #include "base/types.h"
 
 inline u8* palette_ram = nullptr;    // byte layouts, pairs of bytes, and the low bytes of split layouts
@@ -37,6 +39,14 @@ struct ColourLayout {
     u8 intensity_shift = 0;
 };
 
+// The factor of a 4-bit gun for each 4-bit intensity: 0 for intensity 0, else intensity + 2, so that the
+// brightest gun is 17 * 15 = 255.
+inline constexpr std::array<u8, 16> intensity_scale = [] {
+    std::array<u8, 16> scale{};
+    for (u32 i = 1; i < 16; ++i) scale[i] = u8(i + 2);
+    return scale;
+}();
+
 constexpr u8 gun_to_8bit(u32 colour, const GunField& gun, u32 intensity_shift) {
     const u32 v = colour >> gun.shift;
     const u32 i2 = (colour >> intensity_shift) & 3;
@@ -49,10 +59,7 @@ constexpr u8 gun_to_8bit(u32 colour, const GunField& gun, u32 intensity_shift) {
     case GunForm::times85: return u8((v & 3) * 85);
     case GunForm::dark_when_zero: return (v & 3) ? u8((((v & 3) << 2) | i2) * 17) : 0;
     case GunForm::over_intensity: return u8((((v & 3) << 2) | i2) * 17);
-    case GunForm::scaled: {
-        const u32 i = (colour >> intensity_shift) & 15;
-        return u8((i ? i + 2 : 0) * (v & 15));
-    }
+    case GunForm::scaled: return u8(intensity_scale[(colour >> intensity_shift) & 15] * (v & 15));
     case GunForm::nibble_and_bit: {
         const u32 five = ((v & 15) << 1) | ((colour >> gun.extra) & 1);
         return u8((five << 3) | (five >> 2));

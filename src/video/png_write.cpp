@@ -22,8 +22,14 @@ namespace {
 constexpr u8 png_signature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr u8 mng_signature[8] = {0x8A, 0x4D, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
+// One text chunk waiting to be written.
+struct PngTextNode {
+    std::vector<u8> data; // keyword, zero, text, zero
+    u32 length = 0;       // what goes into the chunk: keyword, zero and text
+};
+
 struct PngWriter {
-    std::deque<std::vector<u8>> png_text_list; // keyword, zero, text; newest first
+    std::deque<PngTextNode> png_text_list; // newest first
     bool mng_recording = false;
 };
 PngWriter writer;
@@ -108,9 +114,12 @@ bool palette_rows(const PixelBitmap& bitmap, PngInfo& info) {
 } // namespace
 
 int png_add_text(const char* keyword, const char* text) {
-    std::vector<u8> node(keyword, keyword + std::strlen(keyword));
-    node.push_back(0);
-    node.insert(node.end(), text, text + std::strlen(text));
+    PngTextNode node;
+    node.data.assign(keyword, keyword + std::strlen(keyword));
+    node.data.push_back(0);
+    node.data.insert(node.data.end(), text, text + std::strlen(text));
+    node.length = u32(node.data.size());
+    node.data.push_back(0);
     writer.png_text_list.push_front(std::move(node));
     return 1;
 }
@@ -183,9 +192,9 @@ int png_emit_chunks(FakeFileHandle* file, PngInfo* info) {
         return 0;
     if (!write_chunk(file, "IDAT", info->zimage.data(), u32(info->zimage_size))) return 0;
     while (!writer.png_text_list.empty()) {
-        const std::vector<u8> node = std::move(writer.png_text_list.front());
+        const PngTextNode node = std::move(writer.png_text_list.front());
         writer.png_text_list.pop_front();
-        if (!write_chunk(file, "tEXt", node.data(), u32(node.size()))) return 0;
+        if (!write_chunk(file, "tEXt", node.data.data(), node.length)) return 0;
     }
     return write_chunk(file, "IEND", nullptr, 0) ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 // into the priority bitmap) in runs of uniform tiles with scrolling and clipping, and the cache through the
 // affine walk.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "base/log.h"
@@ -39,7 +40,7 @@ u8 tile_render(TileLayer* layer, u32 x0, u32 y0, u32 flags) {
     const std::vector<int>& order = layer->pen_to_pixel[flags & 7];
     const u32 w = layer->cached_tile_width, h = layer->cached_tile_height;
     const PenWalk walk{info.pen_data, (flags & TILE_4BPP) != 0, w, u32(std::max(info.skip, 0))};
-    const u32 group = (flags >> TILE_SPLIT_GROUP_SHIFT) & 3;
+    const u32 group = (flags & TILE_SPLIT_GROUP) >> std::countr_zero(TILE_SPLIT_GROUP);
     const u8 priority = u8(info.priority & 15);
     // Palette index of pen 0, for caches of indices; a colour outside the table starts at 0.
     long base = 0;
@@ -228,14 +229,15 @@ void tile_layer_blit_block(const TileDrawState& b, TileLayer* layer, int x, int 
     for (int band = top; band < bottom;) {
         const int tile_row = (band - y) / th;
         const int band_end = std::min(bottom, y + (tile_row + 1) * th);
+        const u8* flags = layer->tile_flag_rows[size_t(tile_row)];
         int run_start = c0, run_decision = -1;
         for (int c = c0; c <= c1 + 1; ++c) {
             int decision = -1;
             if (c <= c1) {
-                const u32 t = u32(tile_row) * layer->cached_cols + u32(c);
-                if (layer->tile_flags[t] == TILE_DIRTY)
-                    tile_layer_redraw_tile(layer, t, u32(c), u32(tile_row));
-                if (mask & layer->tile_flags[t])
+                if (flags[c] == TILE_DIRTY)
+                    tile_layer_redraw_tile(layer, u32(tile_row) * layer->cached_cols + u32(c), u32(c),
+                                           u32(tile_row));
+                if (mask & flags[c])
                     decision = 2;
                 else
                     decision = (layer->transparency->row<u8>(band - y)[c * tw] & mask) == value ? 1 : 0;
@@ -346,7 +348,9 @@ void tile_layer_draw(PixelBitmap* dest, TileLayer* layer, int flags, u32 priorit
         const TileBlit fits =
             pixel_bits(dest->depth) == 32 ? tile_layer_blit_block<32> : tile_layer_blit_block<16>;
         if (layer->blit != fits) {
-            LOG("tile layer made for another pixel width than a depth %d bitmap\n", dest->depth);
+            if (!layer->told_pixel_width)
+                LOG("tile layer made for another pixel width than a depth %d bitmap\n", dest->depth);
+            layer->told_pixel_width = true;
             return;
         }
     }

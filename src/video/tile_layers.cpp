@@ -123,8 +123,6 @@ TileLayer* tile_layer_create(TileGetInfo tile_get_info, TileMemoryOffset get_mem
         const bool swap = swaps(Machine->orientation);
         layer->num_cols = u32(num_cols);
         layer->num_rows = u32(num_rows);
-        layer->tile_width = u32(tile_width);
-        layer->tile_height = u32(tile_height);
         layer->cached_cols = swap ? u32(num_rows) : u32(num_cols);
         layer->cached_rows = swap ? u32(num_cols) : u32(num_rows);
         layer->cached_tile_width = swap ? u32(tile_height) : u32(tile_width);
@@ -143,6 +141,9 @@ TileLayer* tile_layer_create(TileGetInfo tile_get_info, TileMemoryOffset get_mem
         layer->logical_rowscroll.assign(size_t(num_rows * tile_height), 0);
         layer->logical_colscroll.assign(size_t(num_cols * tile_width), 0);
         layer->tile_flags.assign(layer->num_tiles, TILE_DIRTY);
+        layer->tile_flag_rows.resize(layer->cached_rows);
+        for (u32 r = 0; r < layer->cached_rows; ++r)
+            layer->tile_flag_rows[r] = &layer->tile_flags[size_t(r) * layer->cached_cols];
         layer->pixmap = osd_alloc_bitmap(int(layer->cached_width), int(layer->cached_height), -16);
         layer->transparency = osd_alloc_bitmap(int(layer->cached_width), int(layer->cached_height), -8);
         if (!layer->pixmap || !layer->transparency) return nullptr;
@@ -160,7 +161,7 @@ TileLayer* tile_layer_create(TileGetInfo tile_get_info, TileMemoryOffset get_mem
     }
     tile_layer_pick_renderers(layer.get());
     tile_layer_update_mapping(layer.get());
-    tile_layer_set_clip(layer.get(), nullptr);
+    tile_layer_set_clip(layer.get(), &Machine->visible_rect);
     layer->next = tile_layer_list;
     tile_layer_list = layer.get();
     return layer.release();

@@ -28,7 +28,7 @@ constexpr u32 TILE_FLIPY = 0x02;
 constexpr u32 TILE_SWAPXY = 0x04;
 constexpr u32 TILE_IGNORE_TRANSPARENCY = 0x08;
 constexpr u32 TILE_4BPP = 0x10;
-constexpr u32 TILE_SPLIT_GROUP_SHIFT = 5; // bits 5-6: which split mask pair applies
+constexpr u32 TILE_SPLIT_GROUP = 0x60; // which of the four split mask pairs applies
 
 enum TileLayerType : int {
     TILE_LAYER_OPAQUE = 0,
@@ -77,7 +77,6 @@ struct TileLayer {
     u32 max_memory_offset = 0, num_tiles = 0, num_pixels = 0;
     u32 num_rows = 0, num_cols = 0;       // as the board sees them
     u32 cached_rows = 0, cached_cols = 0; // in the cache's orientation
-    u32 tile_width = 0, tile_height = 0;  // game orientation
     u32 cached_tile_width = 0, cached_tile_height = 0;
     u32 cached_width = 0, cached_height = 0;
     int dx = 0, dx_if_flipped = 0, dy = 0, dy_if_flipped = 0;
@@ -101,9 +100,11 @@ struct TileLayer {
     ClipRect logical_clip{};
     s16 depth = 0, depth_shift = 0;
     std::vector<u8> group_table;
-    BitmapPtr pixmap;       // cached values
-    BitmapPtr transparency; // class bytes
-    std::vector<u8> tile_flags;
+    BitmapPtr pixmap;                // cached values
+    BitmapPtr transparency;          // class bytes
+    std::vector<u8> tile_flags;      // one a cached tile
+    std::vector<u8*> tile_flag_rows; // the first flag of each cached row
+    bool told_pixel_width = false;   // a draw onto a bitmap of another pixel width has been logged
     TileLayer* next = nullptr;
 };
 
@@ -127,7 +128,7 @@ void tile_layer_set_scrollx(TileLayer* layer, int row, int value);
 void tile_layer_set_scrolly(TileLayer* layer, int col, int value);
 void tile_layer_set_scroll_rows(TileLayer* layer, int n);
 void tile_layer_set_scroll_cols(TileLayer* layer, int n);
-// Game coordinates; null for the visible area.
+// Game coordinates. A new layer is clipped to the visible area; null lifts the clip to the whole cache.
 void tile_layer_set_clip(TileLayer* layer, const ClipRect* clip);
 void tile_layer_set_enable(TileLayer* layer, int flag);
 void tile_layer_set_transparent_pen(TileLayer* layer, int pen);

@@ -24,4 +24,4 @@ void video_message(const char* format, ...) {
 
 int video_frame_number() { return cpu_frame_number ? cpu_frame_number() : 0; }
 
-const u8* video_color_proms() { return region_base ? region_base(REGION_PROMS) : nullptr; }
+const u8* video_color_proms() { return region_base ? region_base(COLOR_PROM_REGION) : nullptr; }

@@ -163,3 +163,28 @@ TEST_F(Artwork, AnOverlayTintsTheBackdropToo) {
     EXPECT_EQ(guns(artwork_bitmap()->row<u16>(0)[0]), (Rgb{1, 1, 1}));
     EXPECT_EQ(guns(artwork_bitmap()->row<u16>(0)[1]), (Rgb{8, 8, 8}));
 }
+
+// An overlay whose pens start at 2 lights a pixel where the game's own pen is not 0; a backdrop under it has
+// no pen 0, so it must not decide what is lit.
+TEST_F(Artwork, TwoPenOverlayLightsOnlyTheGamesPixels) {
+    start(16, 2 + 32768);
+    fake_host::put_file(OSDF_ARTWORK, "", "black.png", plain({0, 0, 0}));
+    ASSERT_EQ(backdrop_from_file("black", 2), 1);
+    const OverlayShape green_film[] = {{0, 15, 0, 7, 0, 255, 0, 0xffff}, {-1, 0, 0, 0, 0, 0, 0, 0}};
+    ASSERT_EQ(overlay_from_shapes(green_film, 2), 1);
+    palette_set_color(1, 255, 255, 255);
+    PixelBitmap* game = m.screen();
+    fill_rect(game, 0, nullptr);
+    game->row<u16>(3)[5] = 1;
+    artwork_render_frame(artwork_bitmap(), game);
+    // Green at full value where lit; elsewhere at the film's alpha, 24 / 255 of 31: 2.
+    const u32 bright = 2 + (31 << 5), dim = 2 + (2 << 5);
+    int lit = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const u32 pixel = artwork_bitmap()->row<u16>(y)[x];
+            lit += pixel == bright;
+            ASSERT_EQ(pixel, x == 5 && y == 3 ? bright : dim) << x << "," << y;
+        }
+    EXPECT_EQ(lit, 1);
+}

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "core/log_capture.h"
 #include "video/video_fixture.h"
 
 namespace {
@@ -64,9 +66,9 @@ struct Scroll {
 struct LayerMachine {
     VideoMachine vm;
     TileLayer* layer = nullptr;
-    void start(int o) {
+    void start(int o, ClipRect visible = {0, SW - 1, 0, SH - 1}) {
         vm.start(16, o, 256, 0, SW, SH);
-        Machine->visible_rect = {0, SW - 1, 0, SH - 1};
+        Machine->visible_rect = visible;
         ASSERT_EQ(tile_layer_system_init(), 0);
         make_pens(o & ORIENT_SWAP_XY);
         layer = tile_layer_create(get_info, tile_layer_scan_rows, TILE_LAYER_TRANSPARENT, TW, TH, COLS, ROWS);
@@ -115,6 +117,25 @@ TEST(TileLayers, ScrolledLayersEqualTheModelInEveryOrientation) {
                                 << " at " << X << "," << Y;
                         }
                 }
+}
+
+// A new layer draws inside the machine's visible area only, in every orientation and flip.
+TEST(TileLayers, ANewLayerIsClippedToTheVisibleArea) {
+    const ClipRect visible{8, 39, 8, 31};
+    for (int o = 0; o < 8; ++o)
+        for (int flip = 0; flip < 4; ++flip) {
+            LayerMachine m;
+            m.start(o, visible);
+            tile_layer_set_flip(m.layer, flip);
+            tile_layer_draw(m.vm.screen(), m.layer, TILE_DRAW_IGNORE_TRANSPARENCY, 0);
+            for (int y = 0; y < SH; ++y)
+                for (int x = 0; x < SW; ++x) {
+                    const bool inside = x >= 8 && x <= 39 && y >= 8 && y <= 31;
+                    const bool drawn = game_pixel(m.vm.screen(), o, x, y) != 0xffff;
+                    ASSERT_EQ(drawn, inside)
+                        << "orientation " << o << " flip " << flip << " at " << x << "," << y;
+                }
+        }
 }
 
 TEST(TileLayers, RotatedLayersEqualTheModelInEveryOrientation) {
@@ -191,16 +212,19 @@ TEST(TileLayers, SplitLayersDrawTheirBackPass) {
     static std::array<u8, 64> pens;
     for (int i = 0; i < 64; ++i) pens[size_t(i)] = u8(i % 4);
     TileLayer* layer = tile_layer_create(
-        [](int) {
+        [](int offset) {
             tile_info.pen_data = pens.data();
             tile_info.pal_data = Machine->remapped_color_lut;
             tile_info.priority = 3;
+            tile_info.flags = offset == 1 ? 0x20 : 0; // tile 1 takes split group 1 (bits 5-6)
         },
         tile_layer_scan_rows, TILE_LAYER_SPLIT, 8, 8, 2, 1);
     ASSERT_TRUE(layer);
     tile_layer_set_transmask(layer, 0, 0x3, 0xd); // pens 0, 1 not in front; only pen 1 behind
+    tile_layer_set_transmask(layer, 1, 0x3, 0xb); // group 1: only pen 2 behind
     tile_layer_draw(vm.screen(), layer, 3 | TILE_DRAW_BACK, 0);
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(vm.screen()->row<u16>(0)[x], x % 4 == 1 ? 1 : 0) << x;
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(vm.screen()->row<u16>(0)[x], x % 4 == (x < 8 ? 1 : 2) ? x % 4 : 0) << x;
     tile_layer_draw(vm.screen(), layer, 2, 0); // no tile has category 2
     EXPECT_EQ(vm.screen()->row<u16>(0)[2], 0);
     tile_layer_draw(vm.screen(), layer, 3, 0);
@@ -322,7 +346,15 @@ TEST(TileLayers, ABitmapOfAnotherPixelWidthIsLeftAlone) {
     ASSERT_TRUE(layer);
     BitmapPtr narrow = osd_alloc_bitmap(16, 8, 16);
     narrow->row<u16>(0)[3] = 0x1234;
-    tile_layer_draw(narrow.get(), layer, 0, 0);
+    {
+        // Said once in the log, not on every frame.
+        LogCapture log;
+        for (int frame = 0; frame < 3; ++frame) tile_layer_draw(narrow.get(), layer, 0, 0);
+        const std::string text = log.text();
+        const std::string line = "tile layer made for another pixel width than a depth 16 bitmap\n";
+        EXPECT_EQ(text.find(line), 0u) << text;
+        EXPECT_EQ(text.size(), line.size()) << text;
+    }
     EXPECT_EQ(narrow->row<u16>(0)[3], 0x1234);
     vm.screen()->row<u32>(0)[3] = 0x1234;
     tile_layer_draw(vm.screen(), layer, 0, 0);
