@@ -499,6 +499,8 @@ void file_layer_reset() {
     l.sample_sets.clear();
     l.locate_name.clear();
     l.locate_last = 0;
+    l.rom_text = {};
+    l.sample_text = {};
     l.unreadable.clear();
     l.refusals_reported.clear();
     zip_cache_clear();
