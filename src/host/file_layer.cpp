@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <list>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "base/log.h"
@@ -36,9 +37,20 @@ struct SetForm {
     bool archive;
 };
 
+struct FreeDeleter {
+    void operator()(char* p) const { std::free(p); }
+};
+
+// A private copy of a search-path option, cut into its entries in place.
+struct PathText {
+    std::unique_ptr<char, FreeDeleter> text;
+    size_t capacity = 0;
+};
+
 struct FileLayer {
     FileLayerSettings settings;
     std::vector<std::string> rom_paths, sample_paths;
+    PathText rom_text, sample_text;
     bool rom_split_due = true, sample_split_due = true;
     std::list<StatCacheEntry> cache; // most recently used first; created at the first split of the ROM path
     std::unordered_map<std::string, std::list<StatCacheEntry>::iterator> cache_index; // by path
@@ -50,11 +62,58 @@ struct FileLayer {
     std::string locate_name;
     int locate_type = 0;
     size_t locate_last = 0; // 1-based index of the last hit, 0 after a miss
+    // Files that exist and could not be read. Each was named on the console once; none is written over in
+    // this run, since what it holds is unknown rather than absent.
+    std::set<std::string> unreadable, refusals_reported;
 };
 
 FileLayer& layer() {
     static FileLayer l;
     return l;
+}
+
+struct Hooks {
+    FileLayerAllocator allocate = std::realloc;
+    FileLayerOpener open = std::fopen;
+};
+
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+
+// "No such file" in any of its forms: the file, or a directory on its way, is not there.
+bool absent(int error) { return error == ENOENT || error == ENOTDIR; }
+
+void report_unreadable(const std::string& path, const std::string& reason) {
+    if (!layer().unreadable.insert(path).second) return;
+    LOG("%s could not be read: %s\n", path.c_str(), reason.c_str());
+    std::fprintf(stderr, "error: %s could not be read: %s\n", path.c_str(), reason.c_str());
+}
+
+// A write of a file that could not be read is refused; the refusal is named once.
+bool write_refused_for(const std::string& path) {
+    FileLayer& l = layer();
+    if (!l.unreadable.count(path)) return false;
+    if (l.refusals_reported.insert(path).second) {
+        LOG("%s is kept as it was: it could not be read\n", path.c_str());
+        std::fprintf(stderr, "error: %s is kept as it was: it could not be read\n", path.c_str());
+    }
+    return true;
+}
+
+// A new copy of text[0, length) in a block of the layer's allocator; an empty text after the message when
+// the block cannot be had.
+std::string copy_or_report(const char* text, size_t length, const char* failure) {
+    char* block = static_cast<char*>(file_layer_allocate(nullptr, length + 1));
+    if (!block) {
+        std::fputs(failure, stderr);
+        return {};
+    }
+    std::memcpy(block, text, length);
+    std::string copy(block, length);
+    std::free(block);
+    return copy;
 }
 
 int stat_now(const std::string& path, PathStat* out) {
@@ -113,45 +172,50 @@ void split_paths() {
     if (layer().sample_split_due) decompose_sample_path();
 }
 
-std::vector<std::string> split_list(const std::string& text) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = std::min(text.find(';', start), text.size());
-        if (end > start) pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
-
 // An empty directory is the working directory.
 std::string join(const std::string& dir, const std::string& name) {
     return dir.empty() ? name : dir + "/" + name;
 }
 
-std::unique_ptr<FakeFileHandle> loaded_handle(std::vector<u8> data, FakeFileKind kind) {
-    auto h = std::make_unique<FakeFileHandle>();
+// What an opening finds, before it is moved into the handle that osd_fopen allocated.
+using Found = std::optional<FakeFileHandle>;
+
+Found loaded_handle(std::vector<u8> data, FakeFileKind kind) {
+    Found h(std::in_place);
     h->kind = kind;
     h->data = std::move(data);
     return h;
 }
 
+// Opens a plain file for reading. A file that is not there gives null in silence; one that is there and
+// cannot be read (no permission, a directory in its place, a failing disk) is reported and remembered.
 FILE* open_regular(const std::string& path, const char* mode) {
-    PathStat st;
-    if (stat_now(path, &st) != 0 || !st.regular) return nullptr;
-    return std::fopen(path.c_str(), mode);
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (!fs::exists(st)) {
+        if (ec && !absent(ec.value())) report_unreadable(path, ec.message());
+        return nullptr;
+    }
+    if (!fs::is_regular_file(st)) {
+        report_unreadable(path, fs::is_directory(st) ? std::strerror(EISDIR) : "not a regular file");
+        return nullptr;
+    }
+    errno = 0;
+    FILE* f = hooks().open(path.c_str(), mode);
+    if (!f && !absent(errno)) report_unreadable(path, std::strerror(errno ? errno : EIO));
+    return f;
 }
 
-std::unique_ptr<FakeFileHandle> stream_handle(FILE* f, const std::string& path) {
-    auto h = std::make_unique<FakeFileHandle>();
+Found stream_handle(FILE* f, const std::string& path) {
+    Found h(std::in_place);
     h->file.reset(f);
     h->path = path;
     return h;
 }
 
-std::unique_ptr<FakeFileHandle> stream_handle_or_null(const std::string& path, const char* mode) {
+Found stream_handle_or_null(const std::string& path, const char* mode) {
     FILE* f = open_regular(path, mode);
-    return f ? stream_handle(f, path) : nullptr;
+    return f ? stream_handle(f, path) : std::nullopt;
 }
 
 // A file that could not be saved is named with the reason in the log and on the console: the run goes on,
@@ -164,15 +228,15 @@ void report_unsaved(const std::string& path, const char* what, const std::string
 // Writing goes to a temporary file beside the target, which takes the target's name when the handle closes
 // after every write succeeded: a failed write never destroys the file it would have replaced. Appending
 // starts the temporary file with a copy of the present one.
-std::unique_ptr<FakeFileHandle> open_for_write(const std::string& path, bool append, std::string& error) {
+Found open_for_write(const std::string& path, bool append, std::string& error) {
     PathStat st;
     if (stat_now(path, &st) == 0 && !st.regular) {
         error = "not a regular file";
-        return nullptr;
+        return std::nullopt;
     }
     ReplacementTarget where;
     FILE* f = replacement_open(path, append, where, error);
-    if (!f) return nullptr;
+    if (!f) return std::nullopt;
     auto h = stream_handle(f, path);
     h->replacing = true;
     h->replacement = std::move(where);
@@ -180,7 +244,8 @@ std::unique_ptr<FakeFileHandle> open_for_write(const std::string& path, bool app
 }
 
 // The last try of a write: the directory is made first, and a file that still cannot be made is reported.
-std::unique_ptr<FakeFileHandle> create_in(const std::string& dir, const std::string& path, bool append) {
+Found create_in(const std::string& dir, const std::string& path, bool append) {
+    if (write_refused_for(path)) return std::nullopt;
     std::error_code ec;
     if (!dir.empty()) fs::create_directories(dir, ec);
     std::string error;
@@ -190,24 +255,24 @@ std::unique_ptr<FakeFileHandle> create_in(const std::string& dir, const std::str
 }
 
 // Whole ROM file of a set directory, found with or without letter case.
-std::unique_ptr<FakeFileHandle> load_whole(const std::string& dir, const char* name) {
+Found load_whole(const std::string& dir, const char* name) {
     const std::string path = resolve_now(join(dir, name), nullptr);
-    if (path.empty()) return nullptr;
+    if (path.empty()) return std::nullopt;
     std::vector<u8> data;
     u32 length, crc;
-    if (load_file_crc(path.c_str(), &data, length, crc) != 0) return nullptr;
+    if (load_file_crc(path.c_str(), &data, length, crc) != 0) return std::nullopt;
     auto h = loaded_handle(std::move(data), FILE_KIND_LOADED);
     h->crc = crc;
     h->path = path;
     return h;
 }
 
-std::unique_ptr<FakeFileHandle> load_member(const std::string& zip, const char* name, bool with_crc) {
+Found load_member(const std::string& zip, const char* name, bool with_crc) {
     PathStat st;
-    if (stat_now(zip, &st) != 0 || !st.regular) return nullptr;
+    if (stat_now(zip, &st) != 0 || !st.regular) return std::nullopt;
     std::vector<u8> data;
     u32 crc = 0; // the reader has checked the data against it
-    if (load_zipped_file(zip.c_str(), name, data, &crc) != 0) return nullptr;
+    if (load_zipped_file(zip.c_str(), name, data, &crc) != 0) return std::nullopt;
     auto h = loaded_handle(std::move(data), FILE_KIND_MEMBER);
     if (with_crc) h->crc = crc;
     h->path = zip + "/" + name;
@@ -267,9 +332,8 @@ void for_each_set_form(const std::vector<std::string>& paths, const char* game, 
 }
 
 // A file of a ROM or sample set, in the first form of the set that holds it.
-std::unique_ptr<FakeFileHandle> open_set_file(const std::vector<std::string>& paths, const char* game,
-                                              const char* name, bool stream) {
-    std::unique_ptr<FakeFileHandle> h;
+Found open_set_file(const std::vector<std::string>& paths, const char* game, const char* name, bool stream) {
+    Found h;
     for_each_set_form(paths, game, [&](const std::string& set, bool archive) {
         if (archive) {
             h = load_member(set, name, true);
@@ -279,29 +343,31 @@ std::unique_ptr<FakeFileHandle> open_set_file(const std::vector<std::string>& pa
         } else {
             h = load_whole(set, name);
         }
-        return h != nullptr;
+        return h.has_value();
     });
     return h;
 }
 
 // A file of a directory option: "dir/file", then "dir.zip/file" and "dir.zif/file". When nothing opens for
 // writing, the directory is created and the first form used.
-std::unique_ptr<FakeFileHandle> open_in_directory(const std::string& dir, const std::string& file, bool write,
-                                                  const char* read_mode = "rb") {
+Found open_in_directory(const std::string& dir, const std::string& file, bool write,
+                        const char* read_mode = "rb") {
     std::vector<std::string> forms{join(dir, file)};
     if (!dir.empty()) forms.insert(forms.end(), {join(dir + ".zip", file), join(dir + ".zif", file)});
     for (const std::string& path : forms) {
         std::string error;
         if (write) {
+            // A form that could not be read is where the file lies; nothing else may take its place.
+            if (write_refused_for(path)) return std::nullopt;
             if (auto h = open_for_write(path, false, error)) return h;
         } else if (FILE* f = open_regular(path, read_mode)) {
             return stream_handle(f, path);
         }
     }
-    return write ? create_in(dir, forms[0], false) : nullptr;
+    return write ? create_in(dir, forms[0], false) : std::nullopt;
 }
 
-std::unique_ptr<FakeFileHandle> open_artwork(const char* game, const char* name) {
+Found open_artwork(const char* game, const char* name) {
     const std::string& dir = layer().settings.artwork_directory;
     if (auto h = open_in_directory(dir, name, false)) return h;
     std::string archive = join(dir, name);
@@ -311,7 +377,7 @@ std::unique_ptr<FakeFileHandle> open_artwork(const char* game, const char* name)
                                                                                    : archive) +
               ".zip";
     if (auto h = load_member(archive, name, false)) return h;
-    return game ? load_member(join(dir, std::string(game) + ".zip"), name, false) : nullptr;
+    return game ? load_member(join(dir, std::string(game) + ".zip"), name, false) : std::nullopt;
 }
 
 bool write_refused(int type) {
@@ -326,7 +392,7 @@ bool write_refused(int type) {
     }
 }
 
-std::unique_ptr<FakeFileHandle> open_by_type(const char* game, const char* name, int type, bool write) {
+Found open_by_type(const char* game, const char* name, int type, bool write) {
     const FileLayerSettings& s = layer().settings;
     const std::string g = game ? game : "";
     const char* n = name ? name : "";
@@ -335,7 +401,7 @@ std::unique_ptr<FakeFileHandle> open_by_type(const char* game, const char* name,
     case OSDF_SAMPLE: return open_set_file(layer().sample_paths, g.c_str(), n, true);
     case OSDF_NVRAM: return open_in_directory(s.nvram_directory, g + ".nv", write);
     case OSDF_HISCORE:
-        if (!hiscore_file_allowed()) return nullptr;
+        if (!hiscore_file_allowed()) return std::nullopt;
         return open_in_directory(s.hiscore_directory, g + ".hi", write);
     case OSDF_HISCORE_LIST: return stream_handle_or_null(n, "r");
     case OSDF_CONFIG: return open_in_directory(s.cfg_directory, g + ".cfg", write);
@@ -346,7 +412,7 @@ std::unique_ptr<FakeFileHandle> open_by_type(const char* game, const char* name,
             return write ? create_in({}, path, false) : stream_handle_or_null(path, "rb");
         }
         if (auto h = open_in_directory(s.input_directory, g + ".inp", write)) return h;
-        if (write) return nullptr;
+        if (write) return std::nullopt;
         return load_member(join(s.input_directory, g + ".zip"), (g + ".inp").c_str(), false);
     }
     case OSDF_STATE: {
@@ -358,7 +424,7 @@ std::unique_ptr<FakeFileHandle> open_by_type(const char* game, const char* name,
     case OSDF_MEMCARD: {
         if (!write) {
             FILE* f = open_regular(join(s.memcard_directory, n), "rb");
-            return f ? stream_handle(f, join(s.memcard_directory, n)) : nullptr;
+            return f ? stream_handle(f, join(s.memcard_directory, n)) : std::nullopt;
         }
         return create_in(s.memcard_directory, join(s.memcard_directory, n), false);
     }
@@ -373,9 +439,9 @@ std::unique_ptr<FakeFileHandle> open_by_type(const char* game, const char* name,
         const std::string path = std::string(n) + ".lng";
         FILE* f = open_regular(path, "r");
         LOG("fopen %s = %08x\n", path.c_str(), static_cast<unsigned>(reinterpret_cast<uintptr_t>(f)));
-        return f ? stream_handle(f, path) : nullptr;
+        return f ? stream_handle(f, path) : std::nullopt;
     }
-    default: return nullptr;
+    default: return std::nullopt;
     }
 }
 
@@ -384,7 +450,37 @@ void swap_pairs(void* buffer, int length) {
     for (int i = 0; i + 1 < length; i += 2) std::swap(p[i], p[i + 1]);
 }
 
+// Copies an option's text into the list's private buffer, grown to fit, and appends its pieces between ";"
+// (empty pieces vanish). The process ends when the copy cannot be had: every search after it would look in
+// the wrong places.
+void split_into(PathText& buffer, const std::string& option, std::vector<std::string>& entries,
+                const char* failure) {
+    if (buffer.capacity < option.size() + 1) {
+        char* grown = static_cast<char*>(file_layer_allocate(buffer.text.get(), option.size() + 1));
+        if (!grown) {
+            LOG("%s", failure);
+            std::abort();
+        }
+        (void)buffer.text.release(); // realloc has freed or kept it
+        buffer.text.reset(grown);
+        buffer.capacity = option.size() + 1;
+    }
+    char* text = buffer.text.get();
+    std::memcpy(text, option.c_str(), option.size() + 1);
+    char* rest = nullptr;
+    for (char* piece = strtok_r(text, ";", &rest); piece; piece = strtok_r(nullptr, ";", &rest))
+        entries.emplace_back(piece);
+}
+
 } // namespace
+
+void file_layer_set_allocator(FileLayerAllocator allocator) {
+    hooks().allocate = allocator ? allocator : std::realloc;
+}
+
+void* file_layer_allocate(void* old, size_t bytes) { return hooks().allocate(old, bytes); }
+
+void file_layer_set_opener(FileLayerOpener opener) { hooks().open = opener ? opener : std::fopen; }
 
 FileLayerSettings& file_layer_settings() { return layer().settings; }
 
@@ -403,6 +499,10 @@ void file_layer_reset() {
     l.sample_sets.clear();
     l.locate_name.clear();
     l.locate_last = 0;
+    l.rom_text = {};
+    l.sample_text = {};
+    l.unreadable.clear();
+    l.refusals_reported.clear();
     zip_cache_clear();
 }
 
@@ -411,7 +511,7 @@ void decompose_rom_path() {
     l.rom_split_due = false;
     l.rom_paths.clear();
     if (!l.settings.game_directory.empty()) l.rom_paths.push_back(l.settings.game_directory);
-    for (auto& piece : split_list(l.settings.rompath)) l.rom_paths.push_back(std::move(piece));
+    split_into(l.rom_text, l.settings.rompath, l.rom_paths, "decompose_rom_path: failed to malloc!\n");
     if (l.cache.empty()) l.cache.resize((l.rom_paths.size() + 1) * 6);
     l.entry_names.clear();
     l.rom_sets.clear();
@@ -422,7 +522,9 @@ void decompose_sample_path() {
     l.sample_split_due = false;
     l.entry_names.clear();
     l.sample_sets.clear();
-    l.sample_paths = split_list(l.settings.samplepath);
+    l.sample_paths.clear();
+    split_into(l.sample_text, l.settings.samplepath, l.sample_paths,
+               "decompose_sample_path: failed to malloc!\n");
 }
 
 const std::vector<std::string>& rom_path_entries() {
@@ -450,7 +552,15 @@ FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int writ
         LOG("osd_fopen: type %02x read not supported\n", type);
         return nullptr;
     }
-    return open_by_type(game, name, type, write != 0).release();
+    std::unique_ptr<FakeFileHandle> h(new (std::nothrow) FakeFileHandle);
+    if (!h) {
+        LOG("osd_fopen: failed to malloc FakeFileHandle!\n");
+        return nullptr;
+    }
+    Found found = open_by_type(game, name, type, write != 0);
+    if (!found) return nullptr;
+    *h = std::move(*found);
+    return h.release();
 }
 
 int osd_file_read(FakeFileHandle* h, void* buffer, int length) {
@@ -561,10 +671,12 @@ int osd_locate_set(const char* name, int type) {
     split_paths();
     FileLayer& l = layer();
     if (type == OSDF_SNAPSHOT) {
+        // The snapshot saver asks whether a name is taken: any entry of that name is, whether it is a file
+        // that may not be read, a folder or a link to nothing.
         if (!name) return 0;
-        FILE* f = open_regular(join(l.settings.snapshot_directory, std::string(name) + ".png"), "rb");
-        if (f) std::fclose(f);
-        return f ? 1 : 0;
+        std::error_code ec;
+        const fs::path path = join(l.settings.snapshot_directory, std::string(name) + ".png");
+        return fs::exists(fs::symlink_status(path, ec)) ? 1 : 0;
     }
     if (type != OSDF_ROM && type != OSDF_SAMPLE) return 0;
     const auto& paths = type == OSDF_ROM ? l.rom_paths : l.sample_paths;
@@ -668,14 +780,16 @@ const char* osd_leafname(const char* path) {
 
 std::string osd_dirname(const char* path) {
     if (!path) return {};
-    return std::string(path, static_cast<size_t>(osd_leafname(path) - path));
+    return copy_or_report(path, static_cast<size_t>(osd_leafname(path) - path),
+                          "error: malloc failed in osd_dirname\n");
 }
 
 std::string osd_newname(const char* name) {
     if (!name) return {};
     const char* leaf = osd_leafname(name);
     const char* dot = std::strchr(leaf, '.');
-    return std::string(name, dot ? static_cast<size_t>(dot - name) : std::strlen(name));
+    return copy_or_report(name, dot ? static_cast<size_t>(dot - name) : std::strlen(name),
+                          "error: malloc failed in osd_newname\n");
 }
 
 int osd_loading_progress(const char* name) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,25 @@
 
 enum FakeFileKind : int { FILE_KIND_STREAM = 0, FILE_KIND_LOADED = 1, FILE_KIND_MEMBER = 2 };
 
+// The layer's own blocks (handles, the private copies of the search paths, the names the path helpers make)
+// come from this function: realloc unless a test puts a failing one in place; null when the memory cannot be
+// had, which the layer reports instead of ending the program. Blocks are given back with free.
+using FileLayerAllocator = void* (*)(void* old, size_t bytes);
+void file_layer_set_allocator(FileLayerAllocator allocator);
+void* file_layer_allocate(void* old, size_t bytes);
+
+// Opens a file for reading: fopen unless a test puts another in place, to stand for a file that exists and
+// cannot be read.
+using FileLayerOpener = std::FILE* (*)(const char* path, const char* mode);
+void file_layer_set_opener(FileLayerOpener opener);
+
 struct FakeFileHandle {
+    // Handles are made only through the layer's allocator, and only where a failure can be answered.
+    static void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
+        return file_layer_allocate(nullptr, bytes);
+    }
+    static void operator delete(void* p) noexcept { std::free(p); }
+
     FilePtr file;         // a plain stream; null for loaded kinds
     std::vector<u8> data; // the whole file or member, for loaded kinds
     u32 offset = 0;       // read position in data
@@ -60,7 +80,8 @@ void samplepath_option_changed();
 rc_entry* path_option_table();
 int rompath_option_changed(rc_entry* entry, const char* text, int priority);
 int samplepath_option_changed(rc_entry* entry, const char* text, int priority);
-// Forgets the split paths, the existence cache and the search state (a new run, or a test).
+// Forgets the split paths, the existence cache, the search state and the files found unreadable (a new run,
+// or a test).
 void file_layer_reset();
 
 void decompose_rom_path();
@@ -81,7 +102,8 @@ int load_file_crc(const char* path, std::vector<u8>* data, u32& length, u32& crc
 // archives when no member has the name. 0 found, -1 not.
 int osd_rom_crc_lookup(const char* game, const char* name, u32& length, u32& crc);
 
-// Path helpers; "/", "\" and ":" are separators.
+// Path helpers; "/", "\" and ":" are separators. osd_dirname and osd_newname give an empty text for null,
+// and also when the copy cannot be allocated, after saying so on standard error.
 const char* osd_leafname(const char* path);
 std::string osd_dirname(const char* path);
 std::string osd_newname(const char* name);

@@ -6,11 +6,23 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 #include "host/bounded_format.h"
 #include "host/platform/replacement_file.h"
 
+static_assert(std::is_trivially_copyable_v<rc_entry>, "slots are moved by realloc");
+
 namespace {
+
+// Slots and words grow by this many entries at a time.
+constexpr size_t RC_GROWTH = 512;
+
+RcAllocator& allocator() {
+    static RcAllocator a = std::realloc;
+    return a;
+}
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -88,35 +100,67 @@ std::string ini_value(const std::string& text) {
     return quote + text + quote;
 }
 
+// An array of the registry grown by RC_GROWTH elements, the new ones value-initialised; false when the
+// memory cannot be had, and the array is then as it was.
+template <typename T>
+bool grow(T*& array, size_t& capacity) {
+    const size_t wanted = capacity + RC_GROWTH;
+    T* grown = static_cast<T*>(rc_allocate(array, wanted * sizeof(T)));
+    if (!grown) return false;
+    std::uninitialized_value_construct(grown + capacity, grown + wanted);
+    array = grown;
+    capacity = wanted;
+    return true;
+}
+
+char* copy_text(const char* text) {
+    const size_t length = std::strlen(text);
+    char* copy = static_cast<char*>(rc_allocate(nullptr, length + 1));
+    if (copy) std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
 } // namespace
 
+void rc_set_allocator(RcAllocator a) { allocator() = a ? a : std::realloc; }
+
+void* rc_allocate(void* old, size_t bytes) { return allocator()(old, bytes); }
+
+rc_struct::~rc_struct() {
+    for (size_t i = 0; i < word_count; ++i) std::free(words[i]);
+    std::free(words);
+    std::free(slots);
+}
+
 std::unique_ptr<rc_struct> rc_struct_alloc() {
-    auto registry = std::make_unique<rc_struct>();
-    registry->slots.push_back(rc_entry{});
+    std::unique_ptr<rc_struct> registry(new (std::nothrow) rc_struct);
+    if (!registry) std::fprintf(stderr, "error: malloc failed for: struct rc_struct\n");
     return registry;
 }
 
 void rc_struct_free(std::unique_ptr<rc_struct> registry) {
-    if (registry) rc_free_values(registry->slots.data());
+    if (registry) rc_free_values(registry->slots);
 }
 
 int rc_register_option(rc_struct* registry, rc_entry* table) {
-    if (rc_apply_defaults(table) != 0) return -1;
-    auto& slots = registry->slots;
     size_t i = 0;
-    while (i + 1 < slots.size() && slots[i].type != RC_REMOVED) ++i;
-    rc_entry link{};
-    link.type = RC_LINK;
-    link.destination = table;
-    if (i + 1 < slots.size())
-        slots[i] = link;
-    else
-        slots.insert(slots.end() - 1, link);
+    while (i < registry->slot_capacity && registry->slots[i].type != RC_END &&
+           registry->slots[i].type != RC_REMOVED)
+        ++i;
+    if (i + 1 >= registry->slot_capacity && !grow(registry->slots, registry->slot_capacity)) {
+        std::fprintf(stderr, "error: malloc failed in rc_register_option\n");
+        return -1;
+    }
+    if (rc_apply_defaults(table) != 0) return -1;
+    rc_entry& slot = registry->slots[i];
+    slot = rc_entry{};
+    slot.type = RC_LINK;
+    slot.destination = table;
     return 0;
 }
 
 int rc_unregister_table(rc_struct* registry, rc_entry* table) {
-    for (size_t i = registry->slots.size(); i-- > 0;) {
+    for (size_t i = registry->slot_capacity; i-- > 0;) {
         rc_entry& slot = registry->slots[i];
         if (slot.type == RC_LINK && std::get<rc_entry*>(slot.destination) == table) {
             slot = rc_entry{};
@@ -160,9 +204,7 @@ rc_entry* rc_lookup_in_table(rc_entry* table, const char* name) {
     return found;
 }
 
-rc_entry* rc_find(rc_struct* registry, const char* name) {
-    return rc_lookup_in_table(registry->slots.data(), name);
-}
+rc_entry* rc_find(rc_struct* registry, const char* name) { return rc_lookup_in_table(registry->slots, name); }
 
 int rc_assign_value(rc_entry* entry, const char* text, int priority) {
     if (priority < entry->priority) return 0;
@@ -174,7 +216,18 @@ int rc_assign_value(rc_entry* entry, const char* text, int priority) {
         *std::get<int*>(entry->destination) = value;
         break;
     }
-    case RC_STRING: *std::get<OptionText*>(entry->destination) = std::string(text ? text : ""); break;
+    case RC_STRING: {
+        // The copy is asked of the registry's allocator first, so that running out of memory fails this
+        // option rather than the program.
+        char* copy = copy_text(text ? text : "");
+        if (!copy) {
+            std::fprintf(stderr, "error: malloc failed for %s\n", entry->name);
+            return -1;
+        }
+        *std::get<OptionText*>(entry->destination) = std::string(copy);
+        std::free(copy);
+        break;
+    }
     case RC_FLOAT: {
         float value = 0;
         if (!parse_float(text, value) || !in_range(entry, value)) return invalid_value(entry, text);
@@ -208,7 +261,7 @@ int rc_set_in_table(rc_entry* table, const char* name, const char* text, int pri
 }
 
 int rc_set_by_name(rc_struct* registry, const char* name, const char* text, int priority) {
-    return rc_set_in_table(registry->slots.data(), name, text, priority);
+    return rc_set_in_table(registry->slots, name, text, priority);
 }
 
 int rc_entry_needs_argument(const rc_entry* entry) {
@@ -229,7 +282,7 @@ int rc_needs_argument_in_table(rc_entry* table, const char* name) {
 }
 
 int rc_needs_argument(rc_struct* registry, const char* name) {
-    return rc_needs_argument_in_table(registry->slots.data(), name);
+    return rc_needs_argument_in_table(registry->slots, name);
 }
 
 int rc_entry_priority(const rc_entry* entry) { return entry->priority; }
@@ -240,10 +293,12 @@ int rc_priority_in_table(rc_entry* table, const char* name) {
 }
 
 int rc_priority_of(rc_struct* registry, const char* name) {
-    return rc_priority_in_table(registry->slots.data(), name);
+    return rc_priority_in_table(registry->slots, name);
 }
 
-const std::vector<std::string>& rc_non_option_words(const rc_struct* registry) { return registry->words; }
+std::vector<std::string> rc_non_option_words(const rc_struct* registry) {
+    return std::vector<std::string>(registry->words, registry->words + registry->word_count);
+}
 
 int rc_check_power_of_two(rc_entry* entry, const char* text, int priority) {
     const int value = *std::get<int*>(entry->destination);
@@ -260,7 +315,14 @@ int rc_parse_commadline(rc_struct* registry, int argc, char** argv, int priority
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (arg[0] != '-') {
-            registry->words.emplace_back(arg);
+            const bool room = registry->word_count < registry->word_capacity ||
+                              grow(registry->words, registry->word_capacity);
+            char* copy = room ? copy_text(arg) : nullptr;
+            if (!copy) {
+                std::fprintf(stderr, "error: malloc failed in rc_parse_commadline\n");
+                return -1;
+            }
+            registry->words[registry->word_count++] = copy;
             if (callback && callback(arg) != 0) return -1;
             continue;
         }
@@ -371,7 +433,7 @@ int rc_read_ini_file(rc_struct* registry, const char* path, int priority, bool c
 
 int rc_dump_table(rc_entry* table, std::FILE* stream, const char* title) {
     if (title) std::fprintf(stream, "### %s ###\n", title);
-    for (rc_entry* e = table; e->type != RC_END; ++e) {
+    for (rc_entry* e = table; e && e->type != RC_END; ++e) {
         switch (e->type) {
         case RC_BOOL:
         case RC_INT: std::fprintf(stream, "%-21s   %d\n", e->name, *std::get<int*>(e->destination)); break;
@@ -394,7 +456,7 @@ int rc_dump_table(rc_entry* table, std::FILE* stream, const char* title) {
 }
 
 int rc_dump_to_stream(rc_struct* registry, std::FILE* stream, const char* title) {
-    return rc_dump_table(registry->slots.data(), stream, title);
+    return rc_dump_table(registry->slots, stream, title);
 }
 
 int rc_write_ini_file(rc_struct* registry, const char* path, bool append) {
@@ -416,7 +478,7 @@ int rc_write_ini_file(rc_struct* registry, const char* path, bool append) {
 }
 
 void rc_usage_table(rc_entry* table, std::FILE* stream) {
-    for (rc_entry* e = table; e->type != RC_END; ++e) {
+    for (rc_entry* e = table; e && e->type != RC_END; ++e) {
         if (e->type == RC_SECTION) {
             std::fprintf(stream, "\n*** %s ***\n", e->name);
         } else if (e->type == RC_LINK) {
@@ -431,10 +493,10 @@ void rc_usage_table(rc_entry* table, std::FILE* stream) {
     }
 }
 
-void rc_usage(rc_struct* registry, std::FILE* stream) { rc_usage_table(registry->slots.data(), stream); }
+void rc_usage(rc_struct* registry, std::FILE* stream) { rc_usage_table(registry->slots, stream); }
 
 void rc_manpage_table(rc_entry* table, std::FILE* stream) {
-    for (rc_entry* e = table; e->type != RC_END; ++e) {
+    for (rc_entry* e = table; e && e->type != RC_END; ++e) {
         if (e->type == RC_SECTION) {
             std::fprintf(stream, ".It \\fB*** %s ***\\fR\n", e->name);
         } else if (e->type == RC_LINK) {
@@ -447,4 +509,4 @@ void rc_manpage_table(rc_entry* table, std::FILE* stream) {
     }
 }
 
-void rc_manpage(rc_struct* registry, std::FILE* stream) { rc_manpage_table(registry->slots.data(), stream); }
+void rc_manpage(rc_struct* registry, std::FILE* stream) { rc_manpage_table(registry->slots, stream); }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <variant>
@@ -52,9 +54,30 @@ struct rc_entry {
     int priority = 0;
 };
 
+// The registry's blocks (the registry, its slots and words, the copies of string values) come from this
+// function: realloc unless a test puts a failing one in place; null when the memory cannot be had, which the
+// registry reports instead of ending the program. Blocks are given back with free.
+using RcAllocator = void* (*)(void* old, size_t bytes);
+void rc_set_allocator(RcAllocator allocator);
+void* rc_allocate(void* old, size_t bytes);
+
 struct rc_struct {
-    std::vector<rc_entry> slots; // links to registered tables, removed links, and end entries
-    std::vector<std::string> words;
+    static void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
+        return rc_allocate(nullptr, bytes);
+    }
+    static void operator delete(void* p) noexcept { std::free(p); }
+    rc_struct() = default;
+    rc_struct(const rc_struct&) = delete;
+    rc_struct& operator=(const rc_struct&) = delete;
+    ~rc_struct();
+
+    // Links to registered tables, removed links, and end entries; searched as one table, so the last slot
+    // allocated always stays an end entry.
+    rc_entry* slots = nullptr;
+    size_t slot_capacity = 0;
+    char** words = nullptr; // copies of the command line's non-option words, in order
+    size_t word_capacity = 0;
+    size_t word_count = 0;
 };
 
 std::unique_ptr<rc_struct> rc_struct_alloc();
@@ -75,7 +98,7 @@ int rc_needs_argument(rc_struct* registry, const char* name);
 int rc_entry_priority(const rc_entry* entry);
 int rc_priority_in_table(rc_entry* table, const char* name);
 int rc_priority_of(rc_struct* registry, const char* name);
-const std::vector<std::string>& rc_non_option_words(const rc_struct* registry);
+std::vector<std::string> rc_non_option_words(const rc_struct* registry);
 int rc_check_power_of_two(rc_entry* entry, const char* text, int priority);
 inline int deref_int(const int* p) { return *p; }
 

@@ -246,6 +246,67 @@ TEST(PathHelpers, SplitNames) {
     EXPECT_EQ(osd_newname("dir.d/neogeo.ini.bak"), "dir.d/neogeo");
 }
 
+namespace {
+
+int allocations_left = 0; // before the first that fails
+void* failing_allocator(void* old, size_t bytes) {
+    return allocations_left-- == 0 ? nullptr : std::realloc(old, bytes);
+}
+
+} // namespace
+
+TEST_F(FileLayer, AFailedAllocationIsReportedAndAnswered) {
+    write_bytes(dir / "nvram/demo.nv", bytes_of("kept"));
+    rom_path_entries(); // the paths are split before the opening allocates
+    file_layer_set_allocator(failing_allocator);
+    allocations_left = 0;
+    {
+        LogCapture log;
+        EXPECT_EQ(osd_fopen("demo", nullptr, OSDF_NVRAM, 0), nullptr);
+        allocations_left = 0;
+        EXPECT_EQ(osd_fopen("demo", nullptr, OSDF_NVRAM, 1), nullptr);
+        EXPECT_EQ(log.text(), "osd_fopen: failed to malloc FakeFileHandle!\n"
+                              "osd_fopen: failed to malloc FakeFileHandle!\n");
+    }
+    EXPECT_EQ(contents(dir / "nvram/demo.nv"), "kept");
+    EXPECT_FALSE(fs::exists(dir / "nvram.zip"));
+
+    allocations_left = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(osd_dirname("c:/sets/mslug"), "");
+    allocations_left = 0;
+    EXPECT_EQ(osd_newname("vorn.exe"), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "error: malloc failed in osd_dirname\nerror: malloc failed in osd_newname\n");
+    file_layer_set_allocator(nullptr);
+
+    FakeFileHandle* f = osd_fopen("demo", nullptr, OSDF_NVRAM, 0);
+    ASSERT_NE(f, nullptr);
+    osd_file_close(f);
+}
+
+TEST_F(FileLayer, AFailedCopyOfASearchPathEndsTheProcess) {
+    // Searching on with a path of nothing would only hide the cause, so the process ends after the log
+    // line.
+    struct Case {
+        void (*split)();
+        const char* message;
+    } cases[] = {
+        {decompose_rom_path, "decompose_rom_path: failed to malloc!"},
+        {decompose_sample_path, "decompose_sample_path: failed to malloc!"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(
+            {
+                log_attach(stderr);
+                allocations_left = 0;
+                file_layer_set_allocator(failing_allocator);
+                c.split();
+            },
+            c.message);
+    }
+}
+
 // The ROM loader over the real file layer.
 class RomSets : public FileLayer {
   protected:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -139,4 +140,111 @@ TEST_F(OptionRegistry, UsageRows) {
     EXPECT_NE(s.find("\n*** Video ***\n-[no]window / -[no]w"), std::string::npos);
     EXPECT_NE(s.find("-rompath / -rp <string>"), std::string::npos);
     EXPECT_NE(s.find("no help available"), std::string::npos);
+}
+
+namespace {
+
+int allocations_left = 0; // before the first that fails
+void* failing_allocator(void* old, size_t bytes) {
+    return allocations_left-- == 0 ? nullptr : std::realloc(old, bytes);
+}
+
+// Counts allocations from the moment it is made; the allocator goes back to realloc with it.
+struct FailAfter {
+    explicit FailAfter(int n) {
+        allocations_left = n;
+        rc_set_allocator(failing_allocator);
+    }
+    ~FailAfter() { rc_set_allocator(nullptr); }
+};
+
+} // namespace
+
+TEST(OptionRegistryMemory, FailedAllocationsGiveTheirMessagesAndFailures) {
+    testing::internal::CaptureStderr();
+    {
+        FailAfter fail(0);
+        EXPECT_EQ(rc_struct_alloc(), nullptr);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: malloc failed for: struct rc_struct\n");
+
+    OptionText text;
+    int flag = 0;
+    rc_entry table[] = {
+        {"rompath", "rp", RC_STRING, &text, "roms", 0, 0, nullptr, nullptr},
+        {"flag", nullptr, RC_BOOL, &flag, "0", 0, 0, nullptr, nullptr},
+        {},
+    };
+    std::unique_ptr<rc_struct> registry = rc_struct_alloc();
+    ASSERT_NE(registry, nullptr);
+    struct Case {
+        int allocations; // that succeed before one fails
+        const char* message;
+    } registrations[] = {
+        {0, "error: malloc failed in rc_register_option\n"}, // the slots
+        {1, "error: malloc failed for rompath\n"},           // the copy of a default
+    };
+    for (const Case& c : registrations) {
+        testing::internal::CaptureStderr();
+        {
+            FailAfter fail(c.allocations);
+            EXPECT_EQ(rc_register_option(registry.get(), table), -1);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(rc_find(registry.get(), "rompath"), nullptr);
+    }
+    ASSERT_EQ(rc_register_option(registry.get(), table), 0);
+
+    // A value whose copy cannot be had fails its option and leaves the old value and priority.
+    testing::internal::CaptureStderr();
+    {
+        FailAfter fail(0);
+        EXPECT_EQ(rc_set_by_name(registry.get(), "rp", "elsewhere", RC_PRIORITY_INI), -1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: malloc failed for rompath\n");
+    EXPECT_EQ(*text, "roms");
+    EXPECT_EQ(rc_priority_of(registry.get(), "rompath"), RC_PRIORITY_DEFAULT);
+
+    // A non-option word needs room in the list, then a copy of its own.
+    const char* args[] = {"vorn", "-flag", "mslug"};
+    for (int allocations : {0, 1}) {
+        testing::internal::CaptureStderr();
+        {
+            FailAfter fail(allocations);
+            EXPECT_EQ(rc_parse_commadline(registry.get(), 3, const_cast<char**>(args),
+                                          RC_PRIORITY_COMMAND_LINE, nullptr),
+                      -1);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: malloc failed in rc_parse_commadline\n");
+    }
+    EXPECT_EQ(
+        rc_parse_commadline(registry.get(), 3, const_cast<char**>(args), RC_PRIORITY_COMMAND_LINE, nullptr),
+        0);
+    EXPECT_EQ(rc_non_option_words(registry.get()), std::vector<std::string>{"mslug"});
+    rc_struct_free(std::move(registry));
+}
+
+TEST(OptionRegistryMemory, SlotsGrowPastTheirFirstAllocation) {
+    // 600 tables: the slots grow twice by 512 and every table stays linked where it was.
+    std::vector<int> values(600);
+    std::vector<std::string> names(600);
+    std::vector<std::array<rc_entry, 2>> tables(600);
+    std::unique_ptr<rc_struct> registry = rc_struct_alloc();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        names[i] = "option" + std::to_string(i);
+        tables[i][0] = {names[i].c_str(), nullptr, RC_INT, &values[i], "7", 0, 0, nullptr, nullptr};
+        ASSERT_EQ(rc_register_option(registry.get(), tables[i].data()), 0);
+    }
+    EXPECT_EQ(rc_unregister_table(registry.get(), tables[3].data()), 0);
+    EXPECT_EQ(rc_find(registry.get(), "option3"), nullptr);
+    for (size_t i : {size_t{0}, size_t{511}, size_t{512}, size_t{599}}) {
+        EXPECT_EQ(rc_set_by_name(registry.get(), names[i].c_str(), "9", RC_PRIORITY_INI), 0);
+        EXPECT_EQ(values[i], 9);
+    }
+    // The removed slot is the first free one again.
+    int late = 0;
+    rc_entry late_table[] = {{"late", nullptr, RC_INT, &late, "5", 0, 0, nullptr, nullptr}, {}};
+    ASSERT_EQ(rc_register_option(registry.get(), late_table), 0);
+    EXPECT_EQ(std::get<rc_entry*>(registry->slots[3].destination), late_table);
+    rc_struct_free(std::move(registry));
 }
