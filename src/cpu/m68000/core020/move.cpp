@@ -257,12 +257,13 @@ void m68020_movep() {
     }
 }
 
-// MOVEC: the control registers of the 68010, and on the 68020 its own.
+// MOVEC: the control registers of the 68010, and on the 68020 its own. MOVEC runs only in supervisor
+// state, so the USP is always the one in its slot.
 u32* control_register(u32 code) {
     switch (code) {
     case 0x000: return &cpu.sfc;
     case 0x001: return &cpu.dfc;
-    case 0x800: return cpu.s ? &cpu.sp_slots[0] : &sp();
+    case 0x800: return &cpu.sp_slots[0];
     case 0x801: return &cpu.vbr;
     default: break;
     }
