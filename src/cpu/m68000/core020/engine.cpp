@@ -53,23 +53,30 @@ void m68k_core_default_callback4(int) {}
 void m68k_core_default_callback5(int) {}
 void m68k_core_default_callback6() {}
 
-// The frame of an exception: the short one on the 68000, format 0 or 2 otherwise.
-void push_frame(u32 format, u32 vector, u32 pc, u32 sr) {
-    if (cpu.cpu_type == TYPE_68000) {
-        push32(pc);
-        push16(sr);
-        return;
-    }
-    if (format == 2) push32(cpu.ppc);
-    push16((format << 12) | (vector * 4));
-    push32(pc);
-    push16(sr);
-}
-
-void enter_supervisor() {
+// Supervisor state on the interrupt stack, or the master stack when M is set; M and the mask stay.
+void m68k_exception_enter() {
     cpu.t1 = cpu.t0 = 0;
     set_s_m(4, cpu.m);
 }
+
+// The 68000's short frame, and format 0 with the vector on every later type.
+void m68k_frame_format0(u32 vector, u32 pc, u32 sr) {
+    if (cpu.cpu_type != TYPE_68000) m68k_push<Size::w>(vector * 4);
+    m68k_push<Size::l>(pc);
+    m68k_push<Size::w>(sr);
+}
+
+// Format 2 keeps the address of the instruction that raised the exception; only the 020s have it.
+void m68k_frame_format2(u32 vector, u32 instruction, u32 pc, u32 sr) {
+    if (cpu.cpu_type & (TYPE_68000 | TYPE_68010)) return m68k_frame_format0(vector, pc, sr);
+    m68k_push<Size::l>(instruction);
+    m68k_push<Size::w>(0x2000 | (vector * 4));
+    m68k_push<Size::l>(pc);
+    m68k_push<Size::w>(sr);
+}
+
+// The vector table entry is taken as it stands, even 0.
+void m68k_jump_vector(u32 vector) { m68k_jump(m68k_read<Size::l>(cpu.vbr + 4 * vector)); }
 
 void take_interrupt(u32 level) {
     cpu.stop_state &= ~STOPPED;
@@ -84,18 +91,21 @@ void take_interrupt(u32 level) {
         vector = static_cast<u32>(code);
     else
         return;
-    const u32 sr = get_sr();
-    enter_supervisor();
+    const u32 sr = m68k_sr_value();
+    m68k_exception_enter();
     cpu.int_mask = level << 8;
-    u32 target = read_bus<Size::l>(cpu.vbr + 4 * vector);
-    if (target == 0) target = read_bus<Size::l>(cpu.vbr + 4 * VECTOR_UNINITIALISED);
-    push_frame(0, vector, cpu.pc, sr);
+    u32 target = m68k_read<Size::l>(cpu.vbr + 4 * vector);
+    if (target == 0) target = m68k_read<Size::l>(cpu.vbr + 4 * VECTOR_UNINITIALISED);
+    m68k_frame_format0(vector, cpu.pc, sr);
     if (cpu.m && is_020()) {
-        // The throwaway frame on the interrupt stack points the handler's RTE back at the master stack.
+        // The throwaway frame (format 1) on the interrupt stack points the handler's RTE back at the
+        // master stack.
         set_s_m(cpu.s, 0);
-        push_frame(1, vector, cpu.pc, sr | 0x2000);
+        m68k_push<Size::w>(0x1000 | (vector * 4));
+        m68k_push<Size::l>(cpu.pc);
+        m68k_push<Size::w>(sr | 0x2000);
     }
-    jump(target);
+    m68k_jump(target);
     cpu.int_cycles += cpu.exception_cycle_table[vector];
 }
 
@@ -121,7 +131,7 @@ u16 opcode_word_outside(u32 address) {
 }
 
 u32 m68k_ea_index(u32 base) {
-    const u32 ext = read_imm_16();
+    const u32 ext = m68k_next_word();
     u32 xn = cpu.dar[ext >> 12];
     if (!(ext & 0x800)) xn = static_cast<u32>(static_cast<s16>(xn));
     if (cpu.cpu_type & (TYPE_68000 | TYPE_68010)) return base + xn + static_cast<u32>(static_cast<s8>(ext));
@@ -135,7 +145,7 @@ u32 m68k_ea_index(u32 base) {
     xn = (ext & 0x40) ? 0 : xn << scale;
     u32 bd = 0;
     if ((ext & 0x30) == 0x30)
-        bd = read_imm_32();
+        bd = m68k_next_long();
     else if ((ext & 0x30) == 0x20)
         bd = read_disp16();
     if ((ext & 7) == 0) return base + bd + xn;
@@ -143,25 +153,26 @@ u32 m68k_ea_index(u32 base) {
     if ((ext & 3) == 2)
         od = read_disp16();
     else if ((ext & 3) == 3)
-        od = read_imm_32();
-    if (ext & 4) return read_bus<Size::l>(base + bd) + xn + od;
-    return read_bus<Size::l>(base + bd + xn) + od;
+        od = m68k_next_long();
+    if (ext & 4) return m68k_read<Size::l>(base + bd) + xn + od;
+    return m68k_read<Size::l>(base + bd + xn) + od;
 }
 
-void exception(u32 vector, Kind kind, u32 stacked_pc) {
-    const u32 sr = get_sr();
-    enter_supervisor();
-    const u32 format = (kind == Kind::trap && (cpu.cpu_type & (TYPE_68EC020 | TYPE_68020))) ? 2 : 0;
-    push_frame(format, vector, stacked_pc, sr);
-    jump(read_bus<Size::l>(cpu.vbr + 4 * vector));
-    if (kind == Kind::error)
-        charge(cpu.exception_cycle_table[vector] - cpu.cycle_table[cpu.ir]);
+void m68k_take_exception(u32 vector, Kind kind, u32 return_pc) {
+    const u32 sr = m68k_sr_value();
+    m68k_exception_enter();
+    if (kind == Kind::trap)
+        m68k_frame_format2(vector, cpu.ppc, return_pc, sr);
     else
-        charge(cpu.exception_cycle_table[vector]);
+        m68k_frame_format0(vector, return_pc, sr);
+    m68k_jump_vector(vector);
+    charge(cpu.exception_cycle_table[vector]);
+    // An error stands in for the instruction, which then costs the exception's cycles alone.
+    if (kind == Kind::error) charge(-cpu.cycle_table[cpu.ir]);
 }
 
-void illegal_instruction() { exception(VECTOR_ILLEGAL, Kind::error, cpu.ppc); }
-void privilege_violation() { exception(VECTOR_PRIVILEGE, Kind::error, cpu.ppc); }
+void m68k_exception_illegal() { m68k_take_exception(VECTOR_ILLEGAL, Kind::error, cpu.ppc); }
+void m68k_exception_privilege() { m68k_take_exception(VECTOR_PRIVILEGE, Kind::error, cpu.ppc); }
 
 void m68k_service_irq() {
     if (cpu.int_level <= cpu.int_mask) return;
@@ -218,8 +229,8 @@ void m68k_core_reset() {
     cpu.pref_addr = 0x1000;
     cpu.pc = 0;
     change_pc(0);
-    sp() = read_imm_32();
-    cpu.pc = read_imm_32();
+    sp() = m68k_next_long();
+    cpu.pc = m68k_next_long();
     change_pc(cpu.pc);
 }
 
@@ -295,8 +306,8 @@ unsigned m68k_core_get_reg(const M68kContext* context, int index) {
 
 void m68k_core_set_reg(int index, unsigned value) {
     switch (index) {
-    case 16: jump(value); return;
-    case 17: set_sr(value); return;
+    case 16: m68k_jump(value); return;
+    case 17: m68k_set_sr(value); return;
     case 18: sp() = value; return;
     case 19: (cpu.s ? cpu.sp_slots[0] : sp()) = value; return;
     case 20: ((cpu.s && !cpu.m) ? sp() : cpu.sp_slots[4]) = value; return;
@@ -323,7 +334,7 @@ void m68k_core_set_context(const void* source) {
 }
 
 void m68k_core_pre_save() {
-    engine.saved_sr = static_cast<u16>(get_sr());
+    engine.saved_sr = static_cast<u16>(m68k_sr_value());
     engine.saved_stopped = cpu.stop_state & STOPPED;
     engine.saved_halted = (cpu.stop_state >> 1) & 1;
 }
@@ -333,7 +344,7 @@ void m68k_core_post_load() {
     cpu.t1 = v & 0x8000;
     cpu.t0 = v & 0x4000;
     cpu.int_mask = v & 0x700;
-    set_ccr(v);
+    m68k_set_ccr(v);
     cpu.s = (v >> 11) & 4;
     cpu.m = (v >> 11) & 2;
     // Both stop bits come back, and only a level 0-7 can have been stored.
