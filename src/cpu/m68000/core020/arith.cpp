@@ -123,7 +123,7 @@ void op_ccr() {
 }
 template <Op O>
 void op_sr() {
-    if (!cpu.s) return m68k_exception_privilege();
+    if (!cpu.flag_s) return m68k_exception_privilege();
     const u32 v = m68k_next_word(), sr = m68k_sr_value();
     m68k_set_sr(O == Op::and_ ? sr & v : O == Op::or_ ? sr | v : sr ^ v);
 }

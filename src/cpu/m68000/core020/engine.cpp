@@ -55,8 +55,8 @@ void m68k_core_default_callback6() {}
 
 // Supervisor state on the interrupt stack, or the master stack when M is set; M and the mask stay.
 void m68k_exception_enter() {
-    cpu.t1 = cpu.t0 = 0;
-    set_s_m(4, cpu.m);
+    cpu.flag_t1 = cpu.flag_t0 = 0;
+    set_s_m(4, cpu.flag_m);
 }
 
 // The 68000's short frame, and format 0 with the vector on every later type.
@@ -97,10 +97,10 @@ void take_interrupt(u32 level) {
     u32 target = m68k_read<Size::l>(cpu.vbr + 4 * vector);
     if (target == 0) target = m68k_read<Size::l>(cpu.vbr + 4 * VECTOR_UNINITIALISED);
     m68k_frame_format0(vector, cpu.pc, sr);
-    if (cpu.m && is_020()) {
+    if (cpu.flag_m && is_020()) {
         // The throwaway frame (format 1) on the interrupt stack points the handler's RTE back at the
         // master stack.
-        set_s_m(cpu.s, 0);
+        set_s_m(cpu.flag_s, 0);
         m68k_push<Size::w>(0x1000 | (vector * 4));
         m68k_push<Size::l>(cpu.pc);
         m68k_push<Size::w>(sr | 0x2000);
@@ -132,7 +132,7 @@ u16 opcode_word_outside(u32 address) {
 
 u32 m68k_ea_index(u32 base) {
     const u32 ext = m68k_next_word();
-    u32 xn = cpu.dar[ext >> 12];
+    u32 xn = cpu.regs[ext >> 12];
     if (!(ext & 0x800)) xn = static_cast<u32>(static_cast<s16>(xn));
     if (cpu.cpu_type & (TYPE_68000 | TYPE_68010)) return base + xn + static_cast<u32>(static_cast<s8>(ext));
     const u32 scale = (ext >> 9) & 3;
@@ -218,14 +218,14 @@ int m68k_core_set_type(int type) {
 
 void m68k_core_reset() {
     cpu.stop_state = 0;
-    cpu.t1 = cpu.t0 = 0;
+    cpu.flag_t1 = cpu.flag_t0 = 0;
     cpu.int_mask = 0x700;
     cpu.vbr = 0;
     cpu.sp_slots[sp_slot()] = sp();
     sp() = cpu.sp_slots[4];
     m68k_icount = 0;
-    cpu.s = 4;
-    cpu.m = 0;
+    cpu.flag_s = 4;
+    cpu.flag_m = 0;
     cpu.pref_addr = 0x1000;
     cpu.pc = 0;
     change_pc(0);
@@ -269,18 +269,18 @@ void m68k_core_set_irq_level(int level) {
 
 unsigned m68k_core_get_reg(const M68kContext* context, int index) {
     const M68kContext& c = context ? *context : cpu;
-    const bool user = !c.s, master = c.s && c.m;
+    const bool user = !c.flag_s, master = c.flag_s && c.flag_m;
     switch (index) {
     case 16: return c.pc;
     case 17:
-        return c.t1 | c.t0 | (c.s << 11) | (c.m << 11) | c.int_mask | [&] {
+        return c.flag_t1 | c.flag_t0 | (c.flag_s << 11) | (c.flag_m << 11) | c.int_mask | [&] {
             return (((c.flag_x & 0x100) | (c.flag_n & 0x80)) >> 4) | (c.flag_not_z ? 0 : 4) |
                    ((c.flag_v & 0x80) >> 6) | ((c.flag_c & 0x100) >> 8);
         }();
-    case 18: return c.dar[15];
-    case 19: return user ? c.dar[15] : c.sp_slots[0];
-    case 20: return (c.s && !c.m) ? c.dar[15] : c.sp_slots[4];
-    case 21: return master ? c.dar[15] : c.sp_slots[6];
+    case 18: return c.regs[15];
+    case 19: return user ? c.regs[15] : c.sp_slots[0];
+    case 20: return (c.flag_s && !c.flag_m) ? c.regs[15] : c.sp_slots[4];
+    case 21: return master ? c.regs[15] : c.sp_slots[6];
     case 22: return c.sfc;
     case 23: return c.dfc;
     case 24: return c.vbr;
@@ -300,7 +300,7 @@ unsigned m68k_core_get_reg(const M68kContext* context, int index) {
         }
     default: break;
     }
-    if (index >= 0 && index < 16) return c.dar[index];
+    if (index >= 0 && index < 16) return c.regs[index];
     return 0;
 }
 
@@ -309,9 +309,9 @@ void m68k_core_set_reg(int index, unsigned value) {
     case 16: m68k_jump(value); return;
     case 17: m68k_set_sr(value); return;
     case 18: sp() = value; return;
-    case 19: (cpu.s ? cpu.sp_slots[0] : sp()) = value; return;
-    case 20: ((cpu.s && !cpu.m) ? sp() : cpu.sp_slots[4]) = value; return;
-    case 21: ((cpu.s && cpu.m) ? sp() : cpu.sp_slots[6]) = value; return;
+    case 19: (cpu.flag_s ? cpu.sp_slots[0] : sp()) = value; return;
+    case 20: ((cpu.flag_s && !cpu.flag_m) ? sp() : cpu.sp_slots[4]) = value; return;
+    case 21: ((cpu.flag_s && cpu.flag_m) ? sp() : cpu.sp_slots[6]) = value; return;
     case 22: cpu.sfc = value & 7; return;
     case 23: cpu.dfc = value & 7; return;
     case 24: cpu.vbr = value; return;
@@ -322,7 +322,7 @@ void m68k_core_set_reg(int index, unsigned value) {
     case 31: m68k_core_set_type(static_cast<int>(value)); return;
     default: break;
     }
-    if (index >= 0 && index < 16) cpu.dar[index] = value;
+    if (index >= 0 && index < 16) cpu.regs[index] = value;
 }
 
 unsigned m68k_core_get_context(void* destination) {
@@ -341,12 +341,12 @@ void m68k_core_pre_save() {
 
 void m68k_core_post_load() {
     const u32 v = engine.saved_sr & cpu.sr_mask;
-    cpu.t1 = v & 0x8000;
-    cpu.t0 = v & 0x4000;
+    cpu.flag_t1 = v & 0x8000;
+    cpu.flag_t0 = v & 0x4000;
     cpu.int_mask = v & 0x700;
     m68k_set_ccr(v);
-    cpu.s = (v >> 11) & 4;
-    cpu.m = (v >> 11) & 2;
+    cpu.flag_s = (v >> 11) & 4;
+    cpu.flag_m = (v >> 11) & 2;
     // Both stop bits come back, and only a level 0-7 can have been stored.
     cpu.stop_state = (engine.saved_stopped ? STOPPED : 0) | (engine.saved_halted ? HALTED : 0);
     cpu.int_level &= 0x700;
@@ -355,8 +355,8 @@ void m68k_core_post_load() {
 
 void m68k_core_register_state(const char* module) {
     const int n = activecpu() < 0 ? 0 : activecpu();
-    state_register(module, n, "D", &cpu.dar[0], 8);
-    state_register(module, n, "A", &cpu.dar[8], 8);
+    state_register(module, n, "D", &cpu.regs[0], 8);
+    state_register(module, n, "A", &cpu.regs[8], 8);
     state_register(module, n, "PPC", &cpu.ppc, 1);
     state_register(module, n, "PC", &cpu.pc, 1);
     state_register(module, n, "USP", &cpu.sp_slots[0], 1);

@@ -165,7 +165,7 @@ void m68020_chk2cmp2() {
     constexpr u32 n = m68k::size_bytes<S>;
     u32 lower = is_pcrel<M> ? m68k_pcrel_read<S>(a) : m68k_read<S>(a);
     u32 upper = is_pcrel<M> ? m68k_pcrel_read<S>(a + n) : m68k_read<S>(a + n);
-    u32 value = cpu.dar[ext >> 12];
+    u32 value = cpu.regs[ext >> 12];
     u32 width_mask = m68k::size_mask<S>;
     if (ext & 0x8000) {
         lower = static_cast<u32>(m68k::sign_extend<S>(lower));

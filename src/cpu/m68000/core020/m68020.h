@@ -23,12 +23,12 @@ using Handler = void (*)();
 // Whatever one CPU owns; the CPU interface swaps the whole record between CPUs of the family.
 struct M68kContext {
     u32 cpu_type;
-    u32 dar[16]; // D0-D7 then A0-A7; A7 is the stack pointer of the current mode
+    u32 regs[16]; // D0-D7 then A0-A7; A7 is the stack pointer of the current mode
     u32 ppc, pc;
     u32 sp_slots[7]; // 0 USP, 4 ISP, 6 MSP, by S | ((S >> 1) & M)
     u32 vbr, sfc, dfc, cacr, caar;
     u32 ir;
-    u32 t1, t0, s, m;
+    u32 flag_t1, flag_t0, flag_s, flag_m; // SR bits 15 and 14 in place, S as 4, M as 2
     u32 flag_x, flag_n, flag_not_z, flag_v, flag_c;
     u32 int_mask, int_level, int_cycles;
     u32 stop_state;
@@ -73,9 +73,9 @@ inline Engine engine;
 inline M68kContext& cpu = engine.cpu;
 inline M68kMemorySlots& slots = engine.memory_slots;
 
-inline u32& dreg(unsigned n) { return cpu.dar[n & 7]; }
-inline u32& areg(unsigned n) { return cpu.dar[8 + (n & 7)]; }
-inline u32& sp() { return cpu.dar[15]; }
+inline u32& dreg(unsigned n) { return cpu.regs[n & 7]; }
+inline u32& areg(unsigned n) { return cpu.regs[8 + (n & 7)]; }
+inline u32& sp() { return cpu.regs[15]; }
 inline unsigned rx() { return (cpu.ir >> 9) & 7; }
 inline unsigned ry() { return cpu.ir & 7; }
 inline bool is_020() { return cpu.cpu_type & TYPE_68020; }
@@ -288,7 +288,7 @@ inline u32 get_ccr() {
            ((cpu.flag_v & 0x80) >> 6) | ((cpu.flag_c & 0x100) >> 8);
 }
 inline u32 m68k_sr_value() {
-    return cpu.t1 | cpu.t0 | (cpu.s << 11) | (cpu.m << 11) | cpu.int_mask | get_ccr();
+    return cpu.flag_t1 | cpu.flag_t0 | (cpu.flag_s << 11) | (cpu.flag_m << 11) | cpu.int_mask | get_ccr();
 }
 inline void m68k_set_ccr(u32 v) {
     cpu.flag_x = (v & 0x10) << 4;
@@ -297,18 +297,18 @@ inline void m68k_set_ccr(u32 v) {
     cpu.flag_v = (v & 2) << 6;
     cpu.flag_c = (v & 1) << 8;
 }
-inline unsigned sp_slot() { return cpu.s | ((cpu.s >> 1) & cpu.m); }
+inline unsigned sp_slot() { return cpu.flag_s | ((cpu.flag_s >> 1) & cpu.flag_m); }
 // Changes S and M, moving A7 through the stack-pointer slots.
 inline void set_s_m(u32 s, u32 m) {
     cpu.sp_slots[sp_slot()] = sp();
-    cpu.s = s;
-    cpu.m = m;
+    cpu.flag_s = s;
+    cpu.flag_m = m;
     sp() = cpu.sp_slots[sp_slot()];
 }
 inline void m68k_set_sr_quiet(u32 v) {
     v &= cpu.sr_mask;
-    cpu.t1 = v & 0x8000;
-    cpu.t0 = v & 0x4000;
+    cpu.flag_t1 = v & 0x8000;
+    cpu.flag_t0 = v & 0x4000;
     cpu.int_mask = v & 0x700;
     m68k_set_ccr(v);
     set_s_m((v >> 11) & 4, (v >> 11) & 2);

@@ -91,7 +91,7 @@ void m68020_tas() {
 template <Ea Src, Ea Dst>
 void m68020_move() {
     if constexpr (Src == Ea::sr) {
-        if (cpu.cpu_type != TYPE_68000 && !cpu.s) return m68k_exception_privilege();
+        if (cpu.cpu_type != TYPE_68000 && !cpu.flag_s) return m68k_exception_privilege();
         const u32 sr = m68k_sr_value();
         write_ea<Size::w, Dst>(sr);
     } else if constexpr (Src == Ea::ccr) {
@@ -100,14 +100,14 @@ void m68020_move() {
     } else if constexpr (Dst == Ea::ccr) {
         m68k_set_ccr(read_ea<Size::w, Src>());
     } else if constexpr (Dst == Ea::sr) {
-        if (!cpu.s) return m68k_exception_privilege();
+        if (!cpu.flag_s) return m68k_exception_privilege();
         m68k_set_sr(read_ea<Size::w, Src>());
     } else if constexpr (Dst == Ea::usp) {
-        if (!cpu.s) return m68k_exception_privilege();
+        if (!cpu.flag_s) return m68k_exception_privilege();
         cpu.sp_slots[0] = areg(ry());
     } else {
         static_assert(Src == Ea::usp && Dst == Ea::an);
-        if (!cpu.s) return m68k_exception_privilege();
+        if (!cpu.flag_s) return m68k_exception_privilege();
         areg(ry()) = cpu.sp_slots[0];
     }
 }
@@ -195,7 +195,7 @@ inline void movem_to_memory() {
         for (int i = 0; i < 16; ++i)
             if (list & (1u << i)) {
                 a -= n;
-                m68k_write<S>(a, cpu.dar[15 - i]);
+                m68k_write<S>(a, cpu.regs[15 - i]);
                 ++count;
             }
         areg(ry()) = a;
@@ -203,7 +203,7 @@ inline void movem_to_memory() {
         u32 a = ea_address<S, M>();
         for (int i = 0; i < 16; ++i)
             if (list & (1u << i)) {
-                m68k_write<S>(a, cpu.dar[i]);
+                m68k_write<S>(a, cpu.regs[i]);
                 a += n;
                 ++count;
             }
@@ -220,7 +220,7 @@ inline void movem_to_registers() {
     for (int i = 0; i < 16; ++i)
         if (list & (1u << i)) {
             const u32 v = is_pcrel<M> ? m68k_pcrel_read<S>(a) : m68k_read<S>(a);
-            cpu.dar[i] = static_cast<u32>(m68k::sign_extend<S>(v));
+            cpu.regs[i] = static_cast<u32>(m68k::sign_extend<S>(v));
             a += n;
             ++count;
         }
@@ -271,8 +271,8 @@ u32* control_register(u32 code) {
     switch (code) {
     case 0x002: return &cpu.cacr;
     case 0x802: return &cpu.caar;
-    case 0x803: return cpu.m ? &sp() : &cpu.sp_slots[6];
-    case 0x804: return cpu.m ? &cpu.sp_slots[4] : &sp();
+    case 0x803: return cpu.flag_m ? &sp() : &cpu.sp_slots[6];
+    case 0x804: return cpu.flag_m ? &cpu.sp_slots[4] : &sp();
     default: return nullptr;
     }
 }
@@ -282,11 +282,11 @@ namespace {
 template <bool ToControl>
 void movec() {
     if (cpu.cpu_type == TYPE_68000) return m68k_exception_illegal();
-    if (!cpu.s) return m68k_exception_privilege();
+    if (!cpu.flag_s) return m68k_exception_privilege();
     const u32 word = m68k_next_word();
     u32* reg = control_register(word & 0xFFF);
     if (!reg) return m68k_exception_illegal();
-    u32& r = cpu.dar[word >> 12];
+    u32& r = cpu.regs[word >> 12];
     if constexpr (ToControl)
         *reg = (reg == &cpu.sfc || reg == &cpu.dfc) ? r & 7 : r;
     else

@@ -15,7 +15,7 @@ constexpr int SWAP_CYCLES = 3;
 // The format word is looked at before anything is popped; a frame of a format the type lacks stays on the
 // stack under the format error's own frame.
 void m68020_rte() {
-    if (!cpu.s) return m68k_exception_privilege();
+    if (!cpu.flag_s) return m68k_exception_privilege();
     u32 sr, pc;
     if (cpu.cpu_type == TYPE_68000) {
         sr = m68k_pop<Size::w>();
@@ -46,13 +46,13 @@ void m68020_rte() {
 }
 
 void m68020_reset_instr() {
-    if (!cpu.s) return m68k_exception_privilege();
+    if (!cpu.flag_s) return m68k_exception_privilege();
     cpu.reset_callback();
     charge(cpu.reset_cycles);
 }
 
 void m68020_stop() {
-    if (!cpu.s) return m68k_exception_privilege();
+    if (!cpu.flag_s) return m68k_exception_privilege();
     const u32 v = m68k_next_word();
     cpu.stop_state |= STOPPED;
     m68k_icount = 0;
@@ -63,10 +63,10 @@ void m68020_stop() {
 template <Size S, Ea M>
 void m68020_moves() {
     if (cpu.cpu_type == TYPE_68000) return m68k_exception_illegal();
-    if (!cpu.s) return m68k_exception_privilege();
+    if (!cpu.flag_s) return m68k_exception_privilege();
     const u32 ext = m68k_next_word();
     const u32 a = ea_address<S, M>();
-    u32& reg = cpu.dar[ext >> 12];
+    u32& reg = cpu.regs[ext >> 12];
     if (ext & 0x800) {
         m68k_write<S>(a, reg);
     } else if (ext & 0x8000) {
@@ -99,7 +99,7 @@ void m68020_cas2() {
     const u32 ext1 = m68k_next_long();
     const u32 ext2 = ext1 & 0xFFFF;
     const u32 e1 = ext1 >> 16;
-    const u32 a1 = cpu.dar[e1 >> 12], a2 = cpu.dar[ext2 >> 12];
+    const u32 a1 = cpu.regs[e1 >> 12], a2 = cpu.regs[ext2 >> 12];
     const u32 v1 = m68k_read<S>(a1), v2 = m68k_read<S>(a2);
     u32 &dc1 = dreg(e1), &dc2 = dreg(ext2);
     sub_flags<S, true>(dc1, v1);
