@@ -256,8 +256,8 @@ TEST(M68020Robustness, EveryWordOnEveryType) {
         for (u32 op = 0; op < 0x10000; ++op) {
             Ram::poke16(CODE, static_cast<u16>(op));
             for (u32 a = CODE + 2; a < CODE + 24; a += 2) Ram::poke16(a, static_cast<u16>(random()));
-            for (int r = 0; r < 16; ++r) cpu.dar[r] = random();
-            cpu.dar[15] = STACK;
+            for (int r = 0; r < 16; ++r) cpu.regs[r] = random();
+            cpu.regs[15] = STACK;
             set(SR, 0x2700);
             set(PC, CODE);
             cpu.stop_state = 0;

@@ -1,6 +1,7 @@
 // The 68020 through its row under the scheduler: a board whose frame interrupt asks for level 3 while the
 // program runs in the master state, over RAM of the real memory system's 32-bit bus.
 #include <cstring>
+#include <vector>
 
 #include "core/interrupts.h"
 #include "core/memory/memory_control.h"
@@ -15,6 +16,27 @@ constexpr MemoryReadEntry ram_read[] = {{0x000000, RAM_SIZE - 1, HANDLER_RAM}, M
 constexpr MemoryWriteEntry ram_write[] = {{0x000000, RAM_SIZE - 1, HANDLER_RAM}, MAP_END};
 
 int level_3() { return 3; }
+
+using m68k::Size;
+
+// A device behind 0x20000-0x20FFF that keeps every access: its long offset, the data written and the keep
+// mask of the lanes left alone. Each long reads 0x11223344.
+constexpr u32 DEVICE_START = 0x20000;
+struct DeviceAccess {
+    char kind;
+    u32 offset, data, keep;
+    bool operator==(const DeviceAccess&) const = default;
+};
+std::vector<DeviceAccess> device_accesses;
+u32 device_read(u32 offset, u32 keep) {
+    device_accesses.push_back({'r', offset, 0, keep});
+    return 0x11223344;
+}
+void device_write(u32 offset, u32 data, u32 keep) { device_accesses.push_back({'w', offset, data, keep}); }
+constexpr MemoryReadEntry device_read_map[] = {
+    {0x000000, RAM_SIZE - 1, HANDLER_RAM}, {DEVICE_START, DEVICE_START + 0xFFF, device_read}, MAP_END};
+constexpr MemoryWriteEntry device_write_map[] = {
+    {0x000000, RAM_SIZE - 1, HANDLER_RAM}, {DEVICE_START, DEVICE_START + 0xFFF, device_write}, MAP_END};
 
 class M68020Machine : public ScriptedMachine {
   protected:
@@ -97,14 +119,65 @@ TEST_F(M68020Machine, BusAdaptersReadAndWriteAtEveryAlignment) {
     cpu_context_push(0);
     for (u32 a = 0x300; a < 0x304; ++a) {
         std::memset(ram + 0x2F0, 0, 0x20);
-        m68k_bus_write32<mem32be_a32>(a, 0x11223344);
+        m68k_bus_write<mem32be_a32, Size::l>(a, 0x11223344);
         for (u32 i = 0; i < 4; ++i) EXPECT_EQ(ram[(a + i) ^ 3], 0x11 * (i + 1)) << a << " byte " << i;
         EXPECT_EQ(ram[(a - 1) ^ 3], 0) << a;
         EXPECT_EQ(ram[(a + 4) ^ 3], 0) << a;
-        EXPECT_EQ(m68k_bus_read32<mem32be_a32>(a), 0x11223344u) << a;
-        EXPECT_EQ(m68k_bus_read16<mem32be_a32>(a + 1), 0x2233u) << a;
-        m68k_bus_write16<mem32be_a32>(a + 1, 0xABCD);
-        EXPECT_EQ(m68k_bus_read32<mem32be_a32>(a), 0x11ABCD44u) << a;
+        EXPECT_EQ((m68k_bus_read<mem32be_a32, Size::l>(a)), 0x11223344u) << a;
+        EXPECT_EQ((m68k_bus_read<mem32be_a32, Size::w>(a + 1)), 0x2233u) << a;
+        m68k_bus_write<mem32be_a32, Size::w>(a + 1, 0xABCD);
+        EXPECT_EQ((m68k_bus_read<mem32be_a32, Size::l>(a)), 0x11ABCD44u) << a;
+    }
+    cpu_context_pop();
+}
+
+// A split access reaches the device highest part first: the order of the parts is what a device with side
+// effects sees.
+TEST_F(M68020Machine, BusAdaptersSplitHighPartFirst) {
+    spec.cpu[0].memory_read = device_read_map;
+    spec.cpu[0].memory_write = device_write_map;
+    start();
+    ASSERT_TRUE(memory_init());
+    reset_machine();
+    cpu_context_push(0);
+    struct Case {
+        const char* name;
+        u32 (*access)();
+        u32 value;
+        std::vector<DeviceAccess> accesses;
+    };
+    const Case cases[] = {
+        {"odd word: two bytes",
+         [] { return u32{m68k_bus_read<mem32be_a32, Size::w>(DEVICE_START + 3)}; },
+         0x4411,
+         {{'r', 0, 0, 0xFFFFFF00}, {'r', 1, 0, 0x00FFFFFF}}},
+        {"long at 4n + 2: two words",
+         [] { return m68k_bus_read<mem32be_a32, Size::l>(DEVICE_START + 2); },
+         0x33441122,
+         {{'r', 0, 0, 0xFFFF0000}, {'r', 1, 0, 0x0000FFFF}}},
+        {"odd long: byte, word, byte",
+         [] { return m68k_bus_read<mem32be_a32, Size::l>(DEVICE_START + 1); },
+         0x22334411,
+         {{'r', 0, 0, 0xFF00FFFF}, {'r', 0, 0, 0xFFFF0000}, {'r', 1, 0, 0x00FFFFFF}}},
+        {"odd word written",
+         [] { return m68k_bus_write<mem32be_a32, Size::w>(DEVICE_START + 3, 0xAABB), 0u; },
+         0,
+         {{'w', 0, 0x000000AA, 0xFFFFFF00}, {'w', 1, 0xBB000000, 0x00FFFFFF}}},
+        {"long at 4n + 2 written",
+         [] { return m68k_bus_write<mem32be_a32, Size::l>(DEVICE_START + 2, 0xAABBCCDD), 0u; },
+         0,
+         {{'w', 0, 0x0000AABB, 0xFFFF0000}, {'w', 1, 0xCCDD0000, 0x0000FFFF}}},
+        {"odd long written",
+         [] { return m68k_bus_write<mem32be_a32, Size::l>(DEVICE_START + 1, 0xAABBCCDD), 0u; },
+         0,
+         {{'w', 0, 0x00AA0000, 0xFF00FFFF},
+          {'w', 0, 0x0000BBCC, 0xFFFF0000},
+          {'w', 1, 0xDD000000, 0x00FFFFFF}}},
+    };
+    for (const Case& c : cases) {
+        device_accesses.clear();
+        EXPECT_EQ(c.access(), c.value) << c.name;
+        EXPECT_EQ(device_accesses, c.accesses) << c.name;
     }
     cpu_context_pop();
 }

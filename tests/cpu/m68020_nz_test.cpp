@@ -196,7 +196,9 @@ void expect_frame(u32 sr, u32 pc, int vector_word = -1) {
     EXPECT_EQ(reg(SP), top);
     EXPECT_EQ(Ram::peek16(top), sr);
     EXPECT_EQ(Ram::peek32(top + 2), pc);
-    if (vector_word >= 0) EXPECT_EQ(Ram::peek16(top + 6), static_cast<u32>(vector_word));
+    if (vector_word >= 0) {
+        EXPECT_EQ(Ram::peek16(top + 6), static_cast<u32>(vector_word));
+    }
 }
 void enter_user(u32 ccr_bits = 0) { set(USP, 0x6000), set(SR, ccr_bits); }
 

@@ -23,10 +23,26 @@ namespace {
 
 constexpr u32 program_region = 129; // the first CPU's program
 
-u32 handler_read(u32 offset) { return flat().ram[HANDLER_START + offset]; }
-void handler_write(u32 offset, u32 data) { flat().ram[HANDLER_START + offset] = static_cast<u8>(data); }
-u32 port_read(u32 port) { return (port >> 8) & 0xFF; }
+void observe(char kind, u32 address, u32 data) {
+    if (flat().observe) flat().observe(kind, static_cast<u16>(address), static_cast<u8>(data));
+}
+
+u32 handler_read(u32 offset) {
+    const u8 data = flat().ram[HANDLER_START + offset];
+    observe('r', HANDLER_START + offset, data);
+    return data;
+}
+void handler_write(u32 offset, u32 data) {
+    observe('w', HANDLER_START + offset, data);
+    flat().ram[HANDLER_START + offset] = static_cast<u8>(data);
+}
+u32 port_read(u32 port) {
+    const u32 data = (port >> 8) & 0xFF;
+    observe('i', port, data);
+    return data;
+}
 void port_write(u32 port, u32 data) {
+    observe('o', port, data);
     flat().port_writes.emplace_back(static_cast<u16>(port), static_cast<u8>(data));
 }
 
@@ -74,6 +90,7 @@ bool reset(bool split) {
     std::memset(m.ram, 0, SPACE);
     std::memset(m.bank, 0, sizeof m.bank);
     m.port_writes.clear();
+    m.observe = nullptr;
     z80_reset(nullptr);
     return true;
 }

@@ -22,6 +22,9 @@ struct FlatRam {
     u8 bank[HANDLER_START - BANK_START] = {};
     bool split = false;
     std::vector<std::pair<u16, u8>> port_writes;
+    // When set, sees every access of the handler range and of the ports as it is made: kind 'r' or 'w' for
+    // memory, 'i' or 'o' for a port. Cleared by reset.
+    void (*observe)(char kind, u16 address, u8 data) = nullptr;
 };
 
 FlatRam& flat();

@@ -3,43 +3,59 @@
 
 #include "core/cpu_interface.h"
 #include "core/memory/memory.h"
+#include "cpu/m68000/alu.h"
 #include "cpu/m68000/memory_slots.h"
 
 // The bus adapters of a 32-bit big-endian layout: words and longs at any address from its byte, word and
 // long accesses, and the move of the opcode base.
-template <BusLayout L>
-u16 m68k_bus_read16(u32 a) {
-    if (a & 1) return static_cast<u16>((read_byte<L>(a) << 8) | read_byte<L>(a + 1));
-    return read_word<L>(a);
+
+// A word or long that the bus does not take at once goes in parts, the highest first: a byte at an odd
+// address, else a word (or the last byte). An odd word is thus two bytes, a long at 4n + 2 two words and an
+// odd long byte, word, byte. Each part is a statement of its own, so the bus sees them in that order.
+constexpr unsigned m68k_bus_part_bytes(u32 a, unsigned bytes_left) {
+    return (a & 1) || bytes_left == 1 ? 1 : 2;
 }
+
 template <BusLayout L>
-void m68k_bus_write16(u32 a, u32 v) {
-    if (a & 1) {
-        write_byte<L>(a, (v >> 8) & 0xFF);
-        write_byte<L>(a + 1, v & 0xFF);
-        return;
+u32 m68k_bus_read_parts(u32 a, unsigned bytes) {
+    u32 value = 0;
+    for (unsigned part; bytes != 0; a += part, bytes -= part) {
+        part = m68k_bus_part_bytes(a, bytes);
+        const u32 data = part == 1 ? read_byte<L>(a) : read_word<L>(a);
+        value = (value << (8 * part)) | data;
     }
-    write_word<L>(a, v & 0xFFFF);
+    return value;
 }
 template <BusLayout L>
-u32 m68k_bus_read32(u32 a) {
-    if ((a & 3) == 0) return read_dword<L>(a);
-    if ((a & 3) == 2) return (u32{read_word<L>(a)} << 16) | read_word<L>(a + 2);
-    const u32 high = read_byte<L>(a);
-    const u32 middle = read_word<L>(a + 1);
-    return (high << 24) | (middle << 8) | read_byte<L>(a + 3);
-}
-template <BusLayout L>
-void m68k_bus_write32(u32 a, u32 v) {
-    if ((a & 3) == 0) return write_dword<L>(a, v);
-    if ((a & 3) == 2) {
-        write_word<L>(a, v >> 16);
-        write_word<L>(a + 2, v & 0xFFFF);
-        return;
+void m68k_bus_write_parts(u32 a, u32 v, unsigned bytes) {
+    for (unsigned part; bytes != 0; a += part, bytes -= part) {
+        part = m68k_bus_part_bytes(a, bytes);
+        const u32 data = v >> (8 * (bytes - part));
+        if (part == 1)
+            write_byte<L>(a, data & 0xFF);
+        else
+            write_word<L>(a, data & 0xFFFF);
     }
-    write_byte<L>(a, v >> 24);
-    write_word<L>(a + 1, (v >> 8) & 0xFFFF);
-    write_byte<L>(a + 3, v & 0xFF);
+}
+
+template <BusLayout L, m68k::Size S>
+auto m68k_bus_read(u32 a) {
+    static_assert(S != m68k::Size::b, "bytes go to the layout's own reader");
+    if constexpr (S == m68k::Size::w)
+        return (a & 1) ? static_cast<u16>(m68k_bus_read_parts<L>(a, 2)) : read_word<L>(a);
+    else
+        return (a & 3) ? m68k_bus_read_parts<L>(a, 4) : read_dword<L>(a);
+}
+template <BusLayout L, m68k::Size S>
+void m68k_bus_write(u32 a, u32 v) {
+    static_assert(S != m68k::Size::b, "bytes go to the layout's own writer");
+    if constexpr (S == m68k::Size::w) {
+        if (a & 1) return m68k_bus_write_parts<L>(a, v, 2);
+        write_word<L>(a, v & 0xFFFF);
+    } else {
+        if (a & 3) return m68k_bus_write_parts<L>(a, v, 4);
+        write_dword<L>(a, v);
+    }
 }
 // The opcode base moves only when the new PC lies outside the memory behind it.
 template <BusLayout L>

@@ -39,11 +39,12 @@ void block() {
     constexpr unsigned kind = Op & 3;
     constexpr int step = decrementing ? -1 : 1;
     Z80Context& c = z80.ctx;
+    // Every form makes its accesses at the HL of the instruction's start and steps HL after them.
     const u16 hl = word(c.HL);
-    set_word(c.HL, hl + step);
     if constexpr (kind == 0) { // LDI LDD LDIR LDDR
         const u8 v = read8(hl);
         write8(word(c.DE), v);
+        set_word(c.HL, word(c.HL) + step);
         set_word(c.DE, word(c.DE) + step);
         set_word(c.BC, word(c.BC) - 1);
         const unsigned n = reg_a() + v;
@@ -52,6 +53,7 @@ void block() {
     } else if constexpr (kind == 1) { // CPI CPD CPIR CPDR
         const u8 v = read8(hl), a = reg_a();
         unsigned r = (a - v) & 0xFF;
+        set_word(c.HL, word(c.HL) + step);
         set_word(c.BC, word(c.BC) - 1);
         u8 f = (reg_f() & C) | (z80_flags_sz[r] & ~YX) | ((a ^ v ^ r) & H) | N;
         if (f & H) r = (r - 1) & 0xFF;
@@ -70,6 +72,7 @@ void block() {
             b--;
             write_byte<port8_a16>(word(c.BC), v);
         }
+        set_word(c.HL, word(c.HL) + step);
         const u8 cl = lo(c.BC);
         const unsigned sum = static_cast<u8>(cl + step) + v;
         const auto& parity_of_c = decrementing ? z80_blockio_flags.decrement : z80_blockio_flags.increment;

@@ -3,6 +3,7 @@
 // prefixes' refresh counts and their fallback.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/log_capture.h"
 #include "cpu/z80/z80_fixture.h"
@@ -106,6 +107,86 @@ TEST_F(Z80Pages, BlockOutputAndInput) {
     EXPECT_EQ(at(0x1000), 0x00);
     EXPECT_EQ(at(0x1001), 0xFF);
     EXPECT_EQ(at(0x10FF), 0x01);
+}
+
+// What a memory or port handler sees of the block instructions: each access with the registers of that
+// moment. The accesses come at the starting HL (and DE); HL and DE step after them, and B counts down
+// after an input's port read but before an output's port write.
+struct BlockAccess {
+    char kind;
+    u16 address;
+    u8 data;
+    u16 hl, de, bc;
+    bool operator==(const BlockAccess&) const = default;
+};
+
+std::vector<BlockAccess> block_accesses;
+
+void record_block_access(char kind, u16 address, u8 data) {
+    const Z80Context& c = z80.ctx;
+    block_accesses.push_back(
+        {kind, address, data, static_cast<u16>(c.HL), static_cast<u16>(c.DE), static_cast<u16>(c.BC)});
+}
+
+class Z80BlockOrder : public Z80Test {
+    bool split_layout() const override { return true; }
+};
+
+TEST_F(Z80BlockOrder, AccessesComeBeforeTheRegisterSteps) {
+    // HL and DE lie in the handler range; the port answers with its high byte, here B = 0x81.
+    constexpr u16 hl = 0xF100, de = 0xF200, bc = 0x8100;
+    const BlockAccess read_hl{'r', hl, 0x5A, hl, de, bc};
+    const BlockAccess write_de{'w', de, 0x5A, hl, de, bc};
+    const BlockAccess port_in{'i', bc, 0x81, hl, de, bc};
+    const BlockAccess store_hl{'w', hl, 0x81, hl, de, 0x8000};
+    const BlockAccess port_out{'o', 0x8000, 0x5A, hl, de, 0x8000};
+    struct Case {
+        u8 op; // after ED
+        std::vector<BlockAccess> accesses;
+        u16 hl_after, de_after, bc_after;
+        u8 flags;
+    };
+    // Flags with A = 0 and the byte 0x5A at HL. Transfers: bits 5 and 3 from A + 0x5A, P/V for BC != 0.
+    // Compares: 0 - 0x5A = 0xA6 gives S, H and N, then 0xA5 gives neither bit 5 nor 3. Input 0x81 and
+    // output 0x5A: S from B = 0x80, N from bit 7 of the byte, H and C where (C +- 1) + byte passes 255,
+    // P/V from the parity of ((C +- 1 + byte) & 7) xor the new B.
+    const Case cases[] = {
+        {0xA0, {read_hl, write_de}, 0xF101, 0xF201, 0x80FF, 0x2C}, // LDI
+        {0xA8, {read_hl, write_de}, 0xF0FF, 0xF1FF, 0x80FF, 0x2C}, // LDD
+        {0xB0, {read_hl, write_de}, 0xF101, 0xF201, 0x80FF, 0x2C}, // LDIR
+        {0xB8, {read_hl, write_de}, 0xF0FF, 0xF1FF, 0x80FF, 0x2C}, // LDDR
+        {0xA1, {read_hl}, 0xF101, de, 0x80FF, 0x96},               // CPI
+        {0xA9, {read_hl}, 0xF0FF, de, 0x80FF, 0x96},               // CPD
+        {0xB1, {read_hl}, 0xF101, de, 0x80FF, 0x96},               // CPIR
+        {0xB9, {read_hl}, 0xF0FF, de, 0x80FF, 0x96},               // CPDR
+        {0xA2, {port_in, store_hl}, 0xF101, de, 0x8000, 0x86},     // INI: c + 0x81 = 0x82
+        {0xAA, {port_in, store_hl}, 0xF0FF, de, 0x8000, 0x93},     // IND: 0xFF + 0x81 carries
+        {0xB2, {port_in, store_hl}, 0xF101, de, 0x8000, 0x86},     // INIR
+        {0xBA, {port_in, store_hl}, 0xF0FF, de, 0x8000, 0x93},     // INDR
+        {0xA3, {read_hl, port_out}, 0xF101, de, 0x8000, 0x80},     // OUTI: 1 + 0x5A
+        {0xAB, {read_hl, port_out}, 0xF0FF, de, 0x8000, 0x95},     // OUTD: 0xFF + 0x5A carries
+        {0xB3, {read_hl, port_out}, 0xF101, de, 0x8000, 0x80},     // OTIR
+        {0xBB, {read_hl, port_out}, 0xF0FF, de, 0x8000, 0x95},     // OTDR
+    };
+    for (const Case& c : cases) {
+        z80_flat::reset(true);
+        load(0, {0xED, c.op});
+        at(hl) = 0x5A;
+        set(Z80_AF, 0x0000);
+        set(Z80_HL, hl);
+        set(Z80_DE, de);
+        set(Z80_BC, bc);
+        block_accesses.clear();
+        z80_flat::flat().observe = record_block_access;
+        run(1);
+        EXPECT_EQ(block_accesses, c.accesses) << std::hex << int(c.op);
+        EXPECT_EQ(reg(Z80_HL), c.hl_after) << std::hex << int(c.op);
+        EXPECT_EQ(reg(Z80_DE), c.de_after) << std::hex << int(c.op);
+        EXPECT_EQ(reg(Z80_BC), c.bc_after) << std::hex << int(c.op);
+        EXPECT_EQ(f(), c.flags) << std::hex << int(c.op);
+        // Every repeating form goes round again: BC and B are still non-zero and the compare missed.
+        EXPECT_EQ(reg(Z80_PC), c.op & 0x10 ? 0u : 2u) << std::hex << int(c.op);
+    }
 }
 
 // The three parts of the block I/O parity table as the data sheet lists them.

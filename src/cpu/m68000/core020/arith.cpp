@@ -74,7 +74,7 @@ void op_a() {
 template <Op O, Size S, Ea M>
 void op_imm() {
     if constexpr (O == Op::cmp && is_pcrel<M>)
-        if (!is_020()) return illegal_instruction();
+        if (!is_020()) return m68k_exception_illegal();
     const u32 src = read_imm<S>();
     if constexpr (O == Op::cmp)
         apply<O, S>(src, read_ea<S, M>());
@@ -110,22 +110,22 @@ void opx() {
         u32& d = dreg(rx());
         m68k::store_low<S>(d, extended<O, S>(dreg(ry()), d));
     } else {
-        const u32 src = read_bus<S>(areg(ry()) -= step_of<S, Y>);
+        const u32 src = m68k_read<S>(areg(ry()) -= step_of<S, Y>);
         const u32 a = areg(rx()) -= step_of<S, X>;
-        write_bus<S>(a, extended<O, S>(src, read_bus<S>(a)));
+        m68k_write<S>(a, extended<O, S>(src, m68k_read<S>(a)));
     }
 }
 
 template <Op O>
 void op_ccr() {
-    const u32 v = read_imm_16() & 0x1F, ccr = get_ccr();
-    set_ccr(O == Op::and_ ? ccr & v : O == Op::or_ ? ccr | v : ccr ^ v);
+    const u32 v = m68k_next_word() & 0x1F, ccr = get_ccr();
+    m68k_set_ccr(O == Op::and_ ? ccr & v : O == Op::or_ ? ccr | v : ccr ^ v);
 }
 template <Op O>
 void op_sr() {
-    if (!cpu.s) return privilege_violation();
-    const u32 v = read_imm_16(), sr = get_sr();
-    set_sr(O == Op::and_ ? sr & v : O == Op::or_ ? sr | v : sr ^ v);
+    if (!cpu.flag_s) return m68k_exception_privilege();
+    const u32 v = m68k_next_word(), sr = m68k_sr_value();
+    m68k_set_sr(O == Op::and_ ? sr & v : O == Op::or_ ? sr | v : sr ^ v);
 }
 
 // The two-operand forms: <ea>,Dn when the destination is a data register (EOR has only Dn,<ea>), else
@@ -230,10 +230,10 @@ template <Size S, Ea Y, Ea X>
 void m68020_cmpm() {
     const u32 ay = areg(ry());
     areg(ry()) += step_of<S, Y>;
-    const u32 src = read_bus<S>(ay);
+    const u32 src = m68k_read<S>(ay);
     const u32 ax = areg(rx());
     areg(rx()) += step_of<S, X>;
-    sub_flags<S, true>(src, read_bus<S>(ax));
+    sub_flags<S, true>(src, m68k_read<S>(ax));
 }
 
 template <Size S, Ea M>

@@ -21,7 +21,7 @@ inline u32 change_bit(u32 v, u32 mask) {
 // The bit number comes from Dx or from an immediate word; a data register holds 32 bits, a byte in memory 8.
 template <BitOp O, Ea Src, Ea M>
 inline void single_bit() {
-    const u32 number = Src == Ea::dn ? dreg(rx()) : read_imm_16();
+    const u32 number = Src == Ea::dn ? dreg(rx()) : m68k_next_word();
     if constexpr (M == Ea::dn) {
         u32& d = dreg(ry());
         d = change_bit<O>(d, u32{1} << (number & 31));
@@ -91,8 +91,8 @@ inline void field_read(u32 ext, u32 v, u32 width, u32 base) {
 // is width bits long. In memory it lies in the long at A, running on into the byte after that long.
 template <FieldOp O, Ea M>
 inline void bit_field() {
-    if (!is_020()) return illegal_instruction();
-    const u32 ext = read_imm_16();
+    if (!is_020()) return m68k_exception_illegal();
+    const u32 ext = m68k_next_word();
     u32 inserted = 0;
     if constexpr (O == FieldOp::ins) inserted = dreg(ext >> 12);
     u32 ea = 0;
@@ -118,21 +118,21 @@ inline void bit_field() {
         const u32 b = static_cast<u32>(offset) & 7;
         const bool fifth = b + width > 32;
         const u32 fifth_mask = (width_mask << (8 - b)) & 0xFF;
-        const u32 l = read_bus<Size::l>(a);
+        const u32 l = m68k_read<Size::l>(a);
         if constexpr (field_writes<O>) {
             const u32 m = width_mask >> b;
             cpu.flag_n = (O == FieldOp::ins ? u : l << b) >> 24;
             cpu.flag_not_z = O == FieldOp::ins ? u : l & m;
             cpu.flag_v = cpu.flag_c = 0;
-            write_bus<Size::l>(a, field_change<O>(l, m, u >> b));
+            m68k_write<Size::l>(a, field_change<O>(l, m, u >> b));
             if (fifth) {
-                const u32 byte = read_bus<Size::b>(a + 4);
+                const u32 byte = m68k_read<Size::b>(a + 4);
                 if constexpr (O != FieldOp::ins) cpu.flag_not_z |= byte & fifth_mask;
-                write_bus<Size::b>(a + 4, field_change<O>(byte, fifth_mask, u << (8 - b)));
+                m68k_write<Size::b>(a + 4, field_change<O>(byte, fifth_mask, u << (8 - b)));
             }
         } else {
             u32 v = l << b;
-            if (fifth) v |= (read_bus<Size::b>(a + 4) << b) >> 8;
+            if (fifth) v |= (m68k_read<Size::b>(a + 4) << b) >> 8;
             field_read<O>(ext, v, width, static_cast<u32>(offset));
         }
     }

@@ -42,10 +42,10 @@ inline void decimal_pair() {
         const u32 src = dreg(ry()) & 0xFF, dst = d & 0xFF;
         m68k::store_low<Size::b>(d, Add ? abcd(src, dst) : sbcd(src, dst));
     } else {
-        const u32 src = read_bus<Size::b>(predecrement_byte<Y>(ry()));
+        const u32 src = m68k_read<Size::b>(predecrement_byte<Y>(ry()));
         const u32 a = predecrement_byte<X>(rx());
-        const u32 dst = read_bus<Size::b>(a);
-        write_bus<Size::b>(a, Add ? abcd(src, dst) : sbcd(src, dst));
+        const u32 dst = m68k_read<Size::b>(a);
+        m68k_write<Size::b>(a, Add ? abcd(src, dst) : sbcd(src, dst));
     }
 }
 
@@ -68,7 +68,7 @@ void m68020_nbcd() {
         operand = dreg(ry()) & 0xFF;
     } else {
         address = ea_address<Size::b, M>();
-        operand = read_bus<Size::b>(address);
+        operand = m68k_read<Size::b>(address);
     }
     u32 r = (0x9A - operand - ((cpu.flag_x >> 8) & 1)) & 0xFF;
     if (r == 0x9A) {
@@ -80,7 +80,7 @@ void m68020_nbcd() {
     if constexpr (M == Ea::dn)
         m68k::store_low<Size::b>(dreg(ry()), r);
     else
-        write_bus<Size::b>(address, r);
+        m68k_write<Size::b>(address, r);
     cpu.flag_not_z |= r;
     cpu.flag_c = cpu.flag_x = 0x100;
     cpu.flag_n = r;
@@ -90,31 +90,31 @@ void m68020_nbcd() {
 // address as for any word; every byte through A7 steps it by 2.
 template <Ea Y, Ea X>
 void m68020_pack() {
-    if (!is_020()) return illegal_instruction();
+    if (!is_020()) return m68k_exception_illegal();
     if constexpr (Y == Ea::dn) {
-        const u32 adjustment = read_imm_16();
+        const u32 adjustment = m68k_next_word();
         const u32 v = dreg(ry()) + adjustment;
         m68k::store_low<Size::b>(dreg(rx()), ((v >> 4) & 0xF0) | (v & 0x0F));
     } else {
-        const u32 low = read_bus<Size::b>(predecrement_byte<Y>(ry()));
-        const u32 high = read_bus<Size::b>(predecrement_byte<Y>(ry()));
-        const u32 v = ((high << 8) | low) + read_imm_16();
-        write_bus<Size::b>(predecrement_byte<X>(rx()), ((v >> 4) & 0xF0) | (v & 0x0F));
+        const u32 low = m68k_read<Size::b>(predecrement_byte<Y>(ry()));
+        const u32 high = m68k_read<Size::b>(predecrement_byte<Y>(ry()));
+        const u32 v = ((high << 8) | low) + m68k_next_word();
+        m68k_write<Size::b>(predecrement_byte<X>(rx()), ((v >> 4) & 0xF0) | (v & 0x0F));
     }
 }
 
 template <Ea Y, Ea X>
 void m68020_unpk() {
-    if (!is_020()) return illegal_instruction();
+    if (!is_020()) return m68k_exception_illegal();
     auto unpack = [](u32 b, u32 adjustment) { return (((b << 4) & 0x0F00) | (b & 0x0F)) + adjustment; };
     if constexpr (Y == Ea::dn) {
-        const u32 adjustment = read_imm_16();
+        const u32 adjustment = m68k_next_word();
         m68k::store_low<Size::w>(dreg(rx()), unpack(dreg(ry()), adjustment));
     } else {
-        const u32 s = read_bus<Size::b>(predecrement_byte<Y>(ry()));
-        const u32 v = unpack(s, read_imm_16());
-        write_bus<Size::b>(predecrement_byte<X>(rx()), v);
-        write_bus<Size::b>(predecrement_byte<X>(rx()), v >> 8);
+        const u32 s = m68k_read<Size::b>(predecrement_byte<Y>(ry()));
+        const u32 v = unpack(s, m68k_next_word());
+        m68k_write<Size::b>(predecrement_byte<X>(rx()), v);
+        m68k_write<Size::b>(predecrement_byte<X>(rx()), v >> 8);
     }
 }
 

@@ -10,9 +10,9 @@ namespace m68020 {
 
 namespace {
 
-void m68020_linea() { exception(VECTOR_LINE_A, Kind::error, cpu.ppc); }
-void m68020_linef() { exception(VECTOR_LINE_F, Kind::error, cpu.ppc); }
-void m68020_bkpt() { illegal_instruction(); }
+void m68020_linea() { m68k_take_exception(VECTOR_LINE_A, Kind::error, cpu.ppc); }
+void m68020_linef() { m68k_take_exception(VECTOR_LINE_F, Kind::error, cpu.ppc); }
+void m68020_bkpt() { m68k_exception_illegal(); }
 // Without a coprocessor every coprocessor form takes the F-line trap.
 void m68020_cpgen() { m68020_linef(); }
 void m68020_cpscc() { m68020_linef(); }
@@ -57,7 +57,7 @@ void put_record(u32 op, const M68kOpcodeRecord& rec) {
 
 } // namespace
 
-void m68020_illegal() { illegal_instruction(); }
+void m68020_illegal() { m68k_exception_illegal(); }
 
 Records m68k_opcode_records() {
     Records r;

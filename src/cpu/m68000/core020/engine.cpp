@@ -53,23 +53,30 @@ void m68k_core_default_callback4(int) {}
 void m68k_core_default_callback5(int) {}
 void m68k_core_default_callback6() {}
 
-// The frame of an exception: the short one on the 68000, format 0 or 2 otherwise.
-void push_frame(u32 format, u32 vector, u32 pc, u32 sr) {
-    if (cpu.cpu_type == TYPE_68000) {
-        push32(pc);
-        push16(sr);
-        return;
-    }
-    if (format == 2) push32(cpu.ppc);
-    push16((format << 12) | (vector * 4));
-    push32(pc);
-    push16(sr);
+// Supervisor state on the interrupt stack, or the master stack when M is set; M and the mask stay.
+void m68k_exception_enter() {
+    cpu.flag_t1 = cpu.flag_t0 = 0;
+    set_s_m(4, cpu.flag_m);
 }
 
-void enter_supervisor() {
-    cpu.t1 = cpu.t0 = 0;
-    set_s_m(4, cpu.m);
+// The 68000's short frame, and format 0 with the vector on every later type.
+void m68k_frame_format0(u32 vector, u32 pc, u32 sr) {
+    if (cpu.cpu_type != TYPE_68000) m68k_push<Size::w>(vector * 4);
+    m68k_push<Size::l>(pc);
+    m68k_push<Size::w>(sr);
 }
+
+// Format 2 keeps the address of the instruction that raised the exception; only the 020s have it.
+void m68k_frame_format2(u32 vector, u32 instruction, u32 pc, u32 sr) {
+    if (cpu.cpu_type & (TYPE_68000 | TYPE_68010)) return m68k_frame_format0(vector, pc, sr);
+    m68k_push<Size::l>(instruction);
+    m68k_push<Size::w>(0x2000 | (vector * 4));
+    m68k_push<Size::l>(pc);
+    m68k_push<Size::w>(sr);
+}
+
+// The vector table entry is taken as it stands, even 0.
+void m68k_jump_vector(u32 vector) { m68k_jump(m68k_read<Size::l>(cpu.vbr + 4 * vector)); }
 
 void take_interrupt(u32 level) {
     cpu.stop_state &= ~STOPPED;
@@ -84,18 +91,21 @@ void take_interrupt(u32 level) {
         vector = static_cast<u32>(code);
     else
         return;
-    const u32 sr = get_sr();
-    enter_supervisor();
+    const u32 sr = m68k_sr_value();
+    m68k_exception_enter();
     cpu.int_mask = level << 8;
-    u32 target = read_bus<Size::l>(cpu.vbr + 4 * vector);
-    if (target == 0) target = read_bus<Size::l>(cpu.vbr + 4 * VECTOR_UNINITIALISED);
-    push_frame(0, vector, cpu.pc, sr);
-    if (cpu.m && is_020()) {
-        // The throwaway frame on the interrupt stack points the handler's RTE back at the master stack.
-        set_s_m(cpu.s, 0);
-        push_frame(1, vector, cpu.pc, sr | 0x2000);
+    u32 target = m68k_read<Size::l>(cpu.vbr + 4 * vector);
+    if (target == 0) target = m68k_read<Size::l>(cpu.vbr + 4 * VECTOR_UNINITIALISED);
+    m68k_frame_format0(vector, cpu.pc, sr);
+    if (cpu.flag_m && is_020()) {
+        // The throwaway frame (format 1) on the interrupt stack points the handler's RTE back at the
+        // master stack.
+        set_s_m(cpu.flag_s, 0);
+        m68k_push<Size::w>(0x1000 | (vector * 4));
+        m68k_push<Size::l>(cpu.pc);
+        m68k_push<Size::w>(sr | 0x2000);
     }
-    jump(target);
+    m68k_jump(target);
     cpu.int_cycles += cpu.exception_cycle_table[vector];
 }
 
@@ -121,8 +131,8 @@ u16 opcode_word_outside(u32 address) {
 }
 
 u32 m68k_ea_index(u32 base) {
-    const u32 ext = read_imm_16();
-    u32 xn = cpu.dar[ext >> 12];
+    const u32 ext = m68k_next_word();
+    u32 xn = cpu.regs[ext >> 12];
     if (!(ext & 0x800)) xn = static_cast<u32>(static_cast<s16>(xn));
     if (cpu.cpu_type & (TYPE_68000 | TYPE_68010)) return base + xn + static_cast<u32>(static_cast<s8>(ext));
     const u32 scale = (ext >> 9) & 3;
@@ -135,7 +145,7 @@ u32 m68k_ea_index(u32 base) {
     xn = (ext & 0x40) ? 0 : xn << scale;
     u32 bd = 0;
     if ((ext & 0x30) == 0x30)
-        bd = read_imm_32();
+        bd = m68k_next_long();
     else if ((ext & 0x30) == 0x20)
         bd = read_disp16();
     if ((ext & 7) == 0) return base + bd + xn;
@@ -143,25 +153,26 @@ u32 m68k_ea_index(u32 base) {
     if ((ext & 3) == 2)
         od = read_disp16();
     else if ((ext & 3) == 3)
-        od = read_imm_32();
-    if (ext & 4) return read_bus<Size::l>(base + bd) + xn + od;
-    return read_bus<Size::l>(base + bd + xn) + od;
+        od = m68k_next_long();
+    if (ext & 4) return m68k_read<Size::l>(base + bd) + xn + od;
+    return m68k_read<Size::l>(base + bd + xn) + od;
 }
 
-void exception(u32 vector, Kind kind, u32 stacked_pc) {
-    const u32 sr = get_sr();
-    enter_supervisor();
-    const u32 format = (kind == Kind::trap && (cpu.cpu_type & (TYPE_68EC020 | TYPE_68020))) ? 2 : 0;
-    push_frame(format, vector, stacked_pc, sr);
-    jump(read_bus<Size::l>(cpu.vbr + 4 * vector));
-    if (kind == Kind::error)
-        charge(cpu.exception_cycle_table[vector] - cpu.cycle_table[cpu.ir]);
+void m68k_take_exception(u32 vector, Kind kind, u32 return_pc) {
+    const u32 sr = m68k_sr_value();
+    m68k_exception_enter();
+    if (kind == Kind::trap)
+        m68k_frame_format2(vector, cpu.ppc, return_pc, sr);
     else
-        charge(cpu.exception_cycle_table[vector]);
+        m68k_frame_format0(vector, return_pc, sr);
+    m68k_jump_vector(vector);
+    charge(cpu.exception_cycle_table[vector]);
+    // An error stands in for the instruction, which then costs the exception's cycles alone.
+    if (kind == Kind::error) charge(-cpu.cycle_table[cpu.ir]);
 }
 
-void illegal_instruction() { exception(VECTOR_ILLEGAL, Kind::error, cpu.ppc); }
-void privilege_violation() { exception(VECTOR_PRIVILEGE, Kind::error, cpu.ppc); }
+void m68k_exception_illegal() { m68k_take_exception(VECTOR_ILLEGAL, Kind::error, cpu.ppc); }
+void m68k_exception_privilege() { m68k_take_exception(VECTOR_PRIVILEGE, Kind::error, cpu.ppc); }
 
 void m68k_service_irq() {
     if (cpu.int_level <= cpu.int_mask) return;
@@ -207,19 +218,19 @@ int m68k_core_set_type(int type) {
 
 void m68k_core_reset() {
     cpu.stop_state = 0;
-    cpu.t1 = cpu.t0 = 0;
+    cpu.flag_t1 = cpu.flag_t0 = 0;
     cpu.int_mask = 0x700;
     cpu.vbr = 0;
     cpu.sp_slots[sp_slot()] = sp();
     sp() = cpu.sp_slots[4];
     m68k_icount = 0;
-    cpu.s = 4;
-    cpu.m = 0;
+    cpu.flag_s = 4;
+    cpu.flag_m = 0;
     cpu.pref_addr = 0x1000;
     cpu.pc = 0;
     change_pc(0);
-    sp() = read_imm_32();
-    cpu.pc = read_imm_32();
+    sp() = m68k_next_long();
+    cpu.pc = m68k_next_long();
     change_pc(cpu.pc);
 }
 
@@ -258,18 +269,18 @@ void m68k_core_set_irq_level(int level) {
 
 unsigned m68k_core_get_reg(const M68kContext* context, int index) {
     const M68kContext& c = context ? *context : cpu;
-    const bool user = !c.s, master = c.s && c.m;
+    const bool user = !c.flag_s, master = c.flag_s && c.flag_m;
     switch (index) {
     case 16: return c.pc;
     case 17:
-        return c.t1 | c.t0 | (c.s << 11) | (c.m << 11) | c.int_mask | [&] {
+        return c.flag_t1 | c.flag_t0 | (c.flag_s << 11) | (c.flag_m << 11) | c.int_mask | [&] {
             return (((c.flag_x & 0x100) | (c.flag_n & 0x80)) >> 4) | (c.flag_not_z ? 0 : 4) |
                    ((c.flag_v & 0x80) >> 6) | ((c.flag_c & 0x100) >> 8);
         }();
-    case 18: return c.dar[15];
-    case 19: return user ? c.dar[15] : c.sp_slots[0];
-    case 20: return (c.s && !c.m) ? c.dar[15] : c.sp_slots[4];
-    case 21: return master ? c.dar[15] : c.sp_slots[6];
+    case 18: return c.regs[15];
+    case 19: return user ? c.regs[15] : c.sp_slots[0];
+    case 20: return (c.flag_s && !c.flag_m) ? c.regs[15] : c.sp_slots[4];
+    case 21: return master ? c.regs[15] : c.sp_slots[6];
     case 22: return c.sfc;
     case 23: return c.dfc;
     case 24: return c.vbr;
@@ -289,18 +300,18 @@ unsigned m68k_core_get_reg(const M68kContext* context, int index) {
         }
     default: break;
     }
-    if (index >= 0 && index < 16) return c.dar[index];
+    if (index >= 0 && index < 16) return c.regs[index];
     return 0;
 }
 
 void m68k_core_set_reg(int index, unsigned value) {
     switch (index) {
-    case 16: jump(value); return;
-    case 17: set_sr(value); return;
+    case 16: m68k_jump(value); return;
+    case 17: m68k_set_sr(value); return;
     case 18: sp() = value; return;
-    case 19: (cpu.s ? cpu.sp_slots[0] : sp()) = value; return;
-    case 20: ((cpu.s && !cpu.m) ? sp() : cpu.sp_slots[4]) = value; return;
-    case 21: ((cpu.s && cpu.m) ? sp() : cpu.sp_slots[6]) = value; return;
+    case 19: (cpu.flag_s ? cpu.sp_slots[0] : sp()) = value; return;
+    case 20: ((cpu.flag_s && !cpu.flag_m) ? sp() : cpu.sp_slots[4]) = value; return;
+    case 21: ((cpu.flag_s && cpu.flag_m) ? sp() : cpu.sp_slots[6]) = value; return;
     case 22: cpu.sfc = value & 7; return;
     case 23: cpu.dfc = value & 7; return;
     case 24: cpu.vbr = value; return;
@@ -311,7 +322,7 @@ void m68k_core_set_reg(int index, unsigned value) {
     case 31: m68k_core_set_type(static_cast<int>(value)); return;
     default: break;
     }
-    if (index >= 0 && index < 16) cpu.dar[index] = value;
+    if (index >= 0 && index < 16) cpu.regs[index] = value;
 }
 
 unsigned m68k_core_get_context(void* destination) {
@@ -323,19 +334,19 @@ void m68k_core_set_context(const void* source) {
 }
 
 void m68k_core_pre_save() {
-    engine.saved_sr = static_cast<u16>(get_sr());
+    engine.saved_sr = static_cast<u16>(m68k_sr_value());
     engine.saved_stopped = cpu.stop_state & STOPPED;
     engine.saved_halted = (cpu.stop_state >> 1) & 1;
 }
 
 void m68k_core_post_load() {
     const u32 v = engine.saved_sr & cpu.sr_mask;
-    cpu.t1 = v & 0x8000;
-    cpu.t0 = v & 0x4000;
+    cpu.flag_t1 = v & 0x8000;
+    cpu.flag_t0 = v & 0x4000;
     cpu.int_mask = v & 0x700;
-    set_ccr(v);
-    cpu.s = (v >> 11) & 4;
-    cpu.m = (v >> 11) & 2;
+    m68k_set_ccr(v);
+    cpu.flag_s = (v >> 11) & 4;
+    cpu.flag_m = (v >> 11) & 2;
     // Both stop bits come back, and only a level 0-7 can have been stored.
     cpu.stop_state = (engine.saved_stopped ? STOPPED : 0) | (engine.saved_halted ? HALTED : 0);
     cpu.int_level &= 0x700;
@@ -344,8 +355,8 @@ void m68k_core_post_load() {
 
 void m68k_core_register_state(const char* module) {
     const int n = activecpu() < 0 ? 0 : activecpu();
-    state_register(module, n, "D", &cpu.dar[0], 8);
-    state_register(module, n, "A", &cpu.dar[8], 8);
+    state_register(module, n, "D", &cpu.regs[0], 8);
+    state_register(module, n, "A", &cpu.regs[8], 8);
     state_register(module, n, "PPC", &cpu.ppc, 1);
     state_register(module, n, "PC", &cpu.pc, 1);
     state_register(module, n, "USP", &cpu.sp_slots[0], 1);

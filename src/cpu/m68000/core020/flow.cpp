@@ -10,7 +10,7 @@ using m68k::Cond;
 // Branches within the current memory bank keep the opcode base; only the 32-bit forms may leave it.
 template <Cond C>
 void m68020_bcc_b() {
-    if (condition<C>()) {
+    if (m68k_condition<C>()) {
         cpu.pc += static_cast<u32>(static_cast<s8>(cpu.ir));
         if constexpr (C == Cond::t)
             if (cpu.pc == cpu.ppc) m68k_icount = 0;
@@ -21,7 +21,7 @@ void m68020_bcc_b() {
 
 template <Cond C>
 void m68020_bcc_w() {
-    if (condition<C>()) {
+    if (m68k_condition<C>()) {
         const u32 p = cpu.pc;
         cpu.pc = p + read_disp16();
         if constexpr (C == Cond::t)
@@ -34,10 +34,10 @@ void m68020_bcc_w() {
 
 template <Cond C>
 void m68020_bcc_l() {
-    if (!is_020()) return illegal_instruction();
-    if (condition<C>()) {
+    if (!is_020()) return m68k_exception_illegal();
+    if (m68k_condition<C>()) {
         const u32 p = cpu.pc;
-        jump(p + read_imm_32());
+        m68k_jump(p + m68k_next_long());
         if constexpr (C == Cond::t)
             if (cpu.pc == cpu.ppc) m68k_icount = 0;
     } else {
@@ -46,25 +46,25 @@ void m68020_bcc_l() {
 }
 
 void m68020_bsr_b() {
-    push32(cpu.pc);
+    m68k_push<Size::l>(cpu.pc);
     cpu.pc += static_cast<u32>(static_cast<s8>(cpu.ir));
 }
 void m68020_bsr_w() {
     const u32 p = cpu.pc;
-    push32(p + 2);
+    m68k_push<Size::l>(p + 2);
     cpu.pc = p + read_disp16();
 }
 void m68020_bsr_l() {
-    if (!is_020()) return illegal_instruction();
+    if (!is_020()) return m68k_exception_illegal();
     const u32 p = cpu.pc;
-    const u32 d = read_imm_32();
-    push32(p + 4);
-    jump(p + d);
+    const u32 d = m68k_next_long();
+    m68k_push<Size::l>(p + 4);
+    m68k_jump(p + d);
 }
 
 template <Cond C>
 void m68020_dbcc_dn() {
-    if (condition<C>()) {
+    if (m68k_condition<C>()) {
         cpu.pc += 2;
         return;
     }
@@ -83,7 +83,7 @@ void m68020_dbcc_dn() {
 
 template <Cond C, Ea M>
 void m68020_scc() {
-    const bool t = condition<C>();
+    const bool t = m68k_condition<C>();
     // ST Dn carries its true case in its record; the conditional forms pay for it when they set.
     if constexpr (M == Ea::dn && C != Cond::t && C != Cond::f)
         if (t) charge(cpu.scc_true_cycles);
@@ -92,52 +92,52 @@ void m68020_scc() {
 
 template <Ea M>
 void m68020_jmp() {
-    jump(ea_address<Size::l, M>());
+    m68k_jump(ea_address<Size::l, M>());
     if (cpu.pc == cpu.ppc) m68k_icount = 0;
 }
 
 template <Ea M>
 void m68020_jsr() {
     const u32 target = ea_address<Size::l, M>();
-    push32(cpu.pc);
-    jump(target);
+    m68k_push<Size::l>(cpu.pc);
+    m68k_jump(target);
 }
 
-void m68020_rts() { jump(pop32()); }
+void m68020_rts() { m68k_jump(m68k_pop<Size::l>()); }
 void m68020_rtr() {
-    set_ccr(pop16());
-    jump(pop32());
+    m68k_set_ccr(m68k_pop<Size::w>());
+    m68k_jump(m68k_pop<Size::l>());
 }
 void m68020_rtd() {
-    if (cpu.cpu_type == TYPE_68000) return illegal_instruction();
-    const u32 target = pop32();
+    if (cpu.cpu_type == TYPE_68000) return m68k_exception_illegal();
+    const u32 target = m68k_pop<Size::l>();
     sp() += read_disp16();
-    jump(target);
+    m68k_jump(target);
 }
 void m68020_nop() {}
 
 // CALLM and RTM keep no module state: CALLM skips its argument count, forms its address and goes on.
 template <Ea M>
 void m68020_callm() {
-    if (!(cpu.cpu_type & (TYPE_68EC020 | TYPE_68020))) return illegal_instruction();
-    read_imm_16();
+    if (!(cpu.cpu_type & (TYPE_68EC020 | TYPE_68020))) return m68k_exception_illegal();
+    m68k_next_word();
     ea_address<Size::l, M>();
 }
 void m68020_rtm() {
-    if (!(cpu.cpu_type & (TYPE_68EC020 | TYPE_68020))) return illegal_instruction();
+    if (!(cpu.cpu_type & (TYPE_68EC020 | TYPE_68020))) return m68k_exception_illegal();
 }
 
-void m68020_trap() { exception(VECTOR_TRAP + (cpu.ir & 15), Kind::trap_instr, cpu.pc); }
+void m68020_trap() { m68k_take_exception(VECTOR_TRAP + (cpu.ir & 15), Kind::trap_instr, cpu.pc); }
 void m68020_trapv() {
-    if (cpu.flag_v & 0x80) exception(VECTOR_TRAPV, Kind::trap, cpu.pc);
+    if (cpu.flag_v & 0x80) m68k_take_exception(VECTOR_TRAPV, Kind::trap, cpu.pc);
 }
 
 // TRAPcc with no operand, a word or a long operand that only lengthens the instruction.
 template <Cond C, int Words>
 void m68020_trapcc() {
-    if (!is_020()) return illegal_instruction();
+    if (!is_020()) return m68k_exception_illegal();
     cpu.pc += 2 * Words;
-    if (condition<C>()) exception(VECTOR_TRAPV, Kind::trap, cpu.pc);
+    if (m68k_condition<C>()) m68k_take_exception(VECTOR_TRAPV, Kind::trap, cpu.pc);
 }
 
 template <Size S, Ea M>
@@ -145,13 +145,13 @@ void m68020_chk() {
     if constexpr (S == Size::l) {
         // Every CHK.L leaves a trace line with the address after its opcode word, whatever the CPU type.
         LOG(M == Ea::dn ? "%08x: Chk 32d\n" : "%08x: Chk 32\n", cpu.pc);
-        if (!is_020()) return illegal_instruction();
+        if (!is_020()) return m68k_exception_illegal();
     }
     const s32 bound = m68k::sign_extend<S>(read_ea<S, M>());
     const s32 v = m68k::sign_extend<S>(dreg(rx()));
     if (v < 0 || v > bound) {
         cpu.flag_n = v < 0 ? 0x80 : 0;
-        exception(VECTOR_CHK, Kind::trap, cpu.pc);
+        m68k_take_exception(VECTOR_CHK, Kind::trap, cpu.pc);
     }
 }
 
@@ -159,13 +159,13 @@ void m68020_chk() {
 // for an address register; C tells a value outside the bounds, signed and unsigned alike.
 template <Size S, Ea M>
 void m68020_chk2cmp2() {
-    if (!is_020()) return illegal_instruction();
-    const u32 ext = read_imm_16();
+    if (!is_020()) return m68k_exception_illegal();
+    const u32 ext = m68k_next_word();
     const u32 a = ea_address<S, M>();
     constexpr u32 n = m68k::size_bytes<S>;
-    u32 lower = is_pcrel<M> ? read_pcrel<S>(a) : read_bus<S>(a);
-    u32 upper = is_pcrel<M> ? read_pcrel<S>(a + n) : read_bus<S>(a + n);
-    u32 value = cpu.dar[ext >> 12];
+    u32 lower = is_pcrel<M> ? m68k_pcrel_read<S>(a) : m68k_read<S>(a);
+    u32 upper = is_pcrel<M> ? m68k_pcrel_read<S>(a + n) : m68k_read<S>(a + n);
+    u32 value = cpu.regs[ext >> 12];
     u32 width_mask = m68k::size_mask<S>;
     if (ext & 0x8000) {
         lower = static_cast<u32>(m68k::sign_extend<S>(lower));
@@ -177,7 +177,7 @@ void m68020_chk2cmp2() {
     const bool outside = ((value - lower) & width_mask) > ((upper - lower) & width_mask);
     cpu.flag_not_z = (value == lower || value == upper) ? 0 : 1;
     cpu.flag_c = outside ? 0x100 : 0;
-    if ((ext & 0x800) && outside) exception(VECTOR_CHK, Kind::trap, cpu.pc);
+    if ((ext & 0x800) && outside) m68k_take_exception(VECTOR_CHK, Kind::trap, cpu.pc);
 }
 
 namespace {

@@ -23,12 +23,12 @@ using Handler = void (*)();
 // Whatever one CPU owns; the CPU interface swaps the whole record between CPUs of the family.
 struct M68kContext {
     u32 cpu_type;
-    u32 dar[16]; // D0-D7 then A0-A7; A7 is the stack pointer of the current mode
+    u32 regs[16]; // D0-D7 then A0-A7; A7 is the stack pointer of the current mode
     u32 ppc, pc;
     u32 sp_slots[7]; // 0 USP, 4 ISP, 6 MSP, by S | ((S >> 1) & M)
     u32 vbr, sfc, dfc, cacr, caar;
     u32 ir;
-    u32 t1, t0, s, m;
+    u32 flag_t1, flag_t0, flag_s, flag_m; // SR bits 15 and 14 in place, S as 4, M as 2
     u32 flag_x, flag_n, flag_not_z, flag_v, flag_c;
     u32 int_mask, int_level, int_cycles;
     u32 stop_state;
@@ -73,9 +73,9 @@ inline Engine engine;
 inline M68kContext& cpu = engine.cpu;
 inline M68kMemorySlots& slots = engine.memory_slots;
 
-inline u32& dreg(unsigned n) { return cpu.dar[n & 7]; }
-inline u32& areg(unsigned n) { return cpu.dar[8 + (n & 7)]; }
-inline u32& sp() { return cpu.dar[15]; }
+inline u32& dreg(unsigned n) { return cpu.regs[n & 7]; }
+inline u32& areg(unsigned n) { return cpu.regs[8 + (n & 7)]; }
+inline u32& sp() { return cpu.regs[15]; }
 inline unsigned rx() { return (cpu.ir >> 9) & 7; }
 inline unsigned ry() { return cpu.ir & 7; }
 inline bool is_020() { return cpu.cpu_type & TYPE_68020; }
@@ -106,14 +106,14 @@ inline void refill(u32 a) {
     cpu.pref_data = (high << 16) | opcode_word(e + 2);
 }
 
-inline u16 read_imm_16() {
+inline u16 m68k_next_word() {
     if ((cpu.pc & ~3u) != cpu.pref_addr) refill(cpu.pc & ~3u);
     const u16 w = static_cast<u16>((cpu.pc & 2) ? cpu.pref_data : cpu.pref_data >> 16);
     cpu.pc += 2;
     return w;
 }
 
-inline u32 read_imm_32() {
+inline u32 m68k_next_long() {
     if ((cpu.pc & ~3u) != cpu.pref_addr) refill(cpu.pc & ~3u);
     u32 t = cpu.pref_data;
     cpu.pc += 2;
@@ -128,19 +128,19 @@ inline u32 read_imm_32() {
 template <Size S>
 inline u32 read_imm() {
     if constexpr (S == Size::b)
-        return read_imm_16() & 0xFF;
+        return m68k_next_word() & 0xFF;
     else if constexpr (S == Size::w)
-        return read_imm_16();
+        return m68k_next_word();
     else
-        return read_imm_32();
+        return m68k_next_long();
 }
 
-inline u32 read_disp16() { return static_cast<u32>(static_cast<s16>(read_imm_16())); }
+inline u32 read_disp16() { return static_cast<u32>(static_cast<s16>(m68k_next_word())); }
 
 // ---- data access ----
 
 template <Size S>
-inline u32 read_bus(u32 address) {
+inline u32 m68k_read(u32 address) {
     address &= cpu.address_mask;
     if constexpr (S == Size::b)
         return slots.read8(address);
@@ -150,7 +150,7 @@ inline u32 read_bus(u32 address) {
         return slots.read32(address);
 }
 template <Size S>
-inline void write_bus(u32 address, u32 v) {
+inline void m68k_write(u32 address, u32 v) {
     address &= cpu.address_mask;
     if constexpr (S == Size::b)
         slots.write8(address, v & 0xFF);
@@ -164,7 +164,7 @@ inline void write_bus(u32 address, u32 v) {
 // long at an odd address is put together from its bytes. Outside it the bus gets the address unmasked and
 // masks it to its own width.
 template <Size S>
-inline u32 read_pcrel(u32 a) {
+inline u32 m68k_pcrel_read(u32 a) {
     if (!in_pcrel_window(a)) {
         if constexpr (S == Size::b)
             return slots.read8(a);
@@ -185,28 +185,24 @@ inline u32 read_pcrel(u32 a) {
     }
 }
 
-inline void push16(u32 v) {
-    sp() -= 2;
-    write_bus<Size::w>(sp(), v);
-}
-inline void push32(u32 v) {
-    sp() -= 4;
-    write_bus<Size::l>(sp(), v);
+// The stack holds words and longs.
+template <Size S>
+inline void m68k_push(u32 v) {
+    static_assert(S != Size::b);
+    sp() -= m68k::size_bytes<S>;
+    m68k_write<S>(sp(), v);
 }
 // A pop steps A7 before its read reaches the bus.
-inline u32 pop16() {
+template <Size S>
+inline u32 m68k_pop() {
+    static_assert(S != Size::b);
     const u32 a = sp();
-    sp() += 2;
-    return read_bus<Size::w>(a);
-}
-inline u32 pop32() {
-    const u32 a = sp();
-    sp() += 4;
-    return read_bus<Size::l>(a);
+    sp() += m68k::size_bytes<S>;
+    return m68k_read<S>(a);
 }
 
 inline void change_pc(u32 pc) { slots.change_pc(pc & cpu.address_mask); }
-inline void jump(u32 target) {
+inline void m68k_jump(u32 target) {
     cpu.pc = target;
     change_pc(target);
 }
@@ -291,38 +287,40 @@ inline u32 get_ccr() {
     return (((cpu.flag_x & 0x100) | (cpu.flag_n & 0x80)) >> 4) | (cpu.flag_not_z ? 0 : 4) |
            ((cpu.flag_v & 0x80) >> 6) | ((cpu.flag_c & 0x100) >> 8);
 }
-inline u32 get_sr() { return cpu.t1 | cpu.t0 | (cpu.s << 11) | (cpu.m << 11) | cpu.int_mask | get_ccr(); }
-inline void set_ccr(u32 v) {
+inline u32 m68k_sr_value() {
+    return cpu.flag_t1 | cpu.flag_t0 | (cpu.flag_s << 11) | (cpu.flag_m << 11) | cpu.int_mask | get_ccr();
+}
+inline void m68k_set_ccr(u32 v) {
     cpu.flag_x = (v & 0x10) << 4;
     cpu.flag_n = (v & 8) << 4;
     cpu.flag_not_z = (v & 4) ? 0 : 1;
     cpu.flag_v = (v & 2) << 6;
     cpu.flag_c = (v & 1) << 8;
 }
-inline unsigned sp_slot() { return cpu.s | ((cpu.s >> 1) & cpu.m); }
+inline unsigned sp_slot() { return cpu.flag_s | ((cpu.flag_s >> 1) & cpu.flag_m); }
 // Changes S and M, moving A7 through the stack-pointer slots.
 inline void set_s_m(u32 s, u32 m) {
     cpu.sp_slots[sp_slot()] = sp();
-    cpu.s = s;
-    cpu.m = m;
+    cpu.flag_s = s;
+    cpu.flag_m = m;
     sp() = cpu.sp_slots[sp_slot()];
 }
-inline void set_sr_no_irq(u32 v) {
+inline void m68k_set_sr_quiet(u32 v) {
     v &= cpu.sr_mask;
-    cpu.t1 = v & 0x8000;
-    cpu.t0 = v & 0x4000;
+    cpu.flag_t1 = v & 0x8000;
+    cpu.flag_t0 = v & 0x4000;
     cpu.int_mask = v & 0x700;
-    set_ccr(v);
+    m68k_set_ccr(v);
     set_s_m((v >> 11) & 4, (v >> 11) & 2);
 }
 void m68k_service_irq();
-inline void set_sr(u32 v) {
-    set_sr_no_irq(v);
+inline void m68k_set_sr(u32 v) {
+    m68k_set_sr_quiet(v);
     m68k_service_irq();
 }
 
 template <m68k::Cond C>
-inline bool condition() {
+inline bool m68k_condition() {
     using m68k::Cond;
     const bool c = cpu.flag_c & 0x100, z = cpu.flag_not_z == 0, n = cpu.flag_n & 0x80, v = cpu.flag_v & 0x80;
     if constexpr (C == Cond::t)
@@ -361,17 +359,18 @@ inline bool condition() {
 
 // ---- exceptions ----
 
-// Error: the instruction costs the exception's cycles in all. Trap and TRAP: on top of the instruction.
+// Error: the instruction costs the exception's cycles in all, with a format 0 frame. Trap: on top of the
+// instruction, with format 2 on the 020s. TRAP: on top of the instruction, with format 0.
 enum class Kind { error, trap, trap_instr };
 
 constexpr u32 VECTOR_ILLEGAL = 4, VECTOR_ZERO_DIVIDE = 5, VECTOR_CHK = 6, VECTOR_TRAPV = 7,
               VECTOR_PRIVILEGE = 8, VECTOR_LINE_A = 10, VECTOR_LINE_F = 11, VECTOR_FORMAT = 14,
               VECTOR_UNINITIALISED = 15, VECTOR_SPURIOUS = 24, VECTOR_TRAP = 32;
 
-void exception(u32 vector, Kind kind, u32 stacked_pc);
+void m68k_take_exception(u32 vector, Kind kind, u32 return_pc);
 // Vector 4 and vector 8 stack the address of the faulting instruction.
-void illegal_instruction();
-void privilege_violation();
+void m68k_exception_illegal();
+void m68k_exception_privilege();
 
 // ---- effective addresses ----
 
@@ -407,7 +406,7 @@ inline u32 ea_address() {
     } else if constexpr (M == Ea::absw) {
         return read_disp16();
     } else if constexpr (M == Ea::absl) {
-        return read_imm_32();
+        return m68k_next_long();
     } else if constexpr (M == Ea::pcdisp) {
         const u32 base = cpu.pc;
         return base + read_disp16();
@@ -428,9 +427,9 @@ inline u32 read_ea() {
     else if constexpr (M == Ea::imm)
         return read_imm<S>();
     else if constexpr (is_pcrel<M>)
-        return read_pcrel<S>(ea_address<S, M>());
+        return m68k_pcrel_read<S>(ea_address<S, M>());
     else
-        return read_bus<S>(ea_address<S, M>());
+        return m68k_read<S>(ea_address<S, M>());
 }
 
 template <Size S, Ea M>
@@ -440,7 +439,7 @@ inline void write_ea(u32 v) {
     else if constexpr (M == Ea::an)
         areg(ry()) = v;
     else
-        write_bus<S>(ea_address<S, M>(), v);
+        m68k_write<S>(ea_address<S, M>(), v);
 }
 
 template <Size S, Ea M, typename F>
@@ -449,8 +448,8 @@ inline void modify_ea(F&& op) {
         m68k::store_low<S>(dreg(ry()), op(m68k::truncate<S>(dreg(ry()))));
     } else {
         const u32 address = ea_address<S, M>();
-        const u32 v = read_bus<S>(address);
-        write_bus<S>(address, op(v));
+        const u32 v = m68k_read<S>(address);
+        m68k_write<S>(address, op(v));
     }
 }
 

@@ -29,7 +29,7 @@ inline u32 move_destination_address() {
         return read_disp16();
     } else {
         static_assert(M == Ea::absl);
-        return read_imm_32();
+        return m68k_next_long();
     }
 }
 
@@ -41,7 +41,7 @@ void m68020_move() {
     if constexpr (Dst == Ea::dn)
         m68k::store_low<S>(dreg(rx()), v);
     else
-        write_bus<S>(move_destination_address<S, Dst>(), v);
+        m68k_write<S>(move_destination_address<S, Dst>(), v);
     set_logic<S>(v);
 }
 
@@ -63,13 +63,13 @@ void m68020_clr() {
     if constexpr (M == Ea::dn)
         m68k::store_low<S>(dreg(ry()), 0);
     else
-        write_bus<S>(ea_address<S, M>(), 0);
+        m68k_write<S>(ea_address<S, M>(), 0);
 }
 
 template <Size S, Ea M>
 void m68020_tst() {
     if constexpr (M == Ea::an || is_pcrel<M> || M == Ea::imm)
-        if (!is_020()) return illegal_instruction();
+        if (!is_020()) return m68k_exception_illegal();
     set_logic<S>(read_ea<S, M>());
 }
 
@@ -81,9 +81,9 @@ void m68020_tas() {
         dreg(ry()) |= 0x80;
     } else {
         const u32 a = ea_address<Size::b, M>();
-        const u32 v = read_bus<Size::b>(a);
+        const u32 v = m68k_read<Size::b>(a);
         set_logic<Size::b>(v);
-        write_bus<Size::b>(a, v | 0x80);
+        m68k_write<Size::b>(a, v | 0x80);
     }
 }
 
@@ -91,23 +91,23 @@ void m68020_tas() {
 template <Ea Src, Ea Dst>
 void m68020_move() {
     if constexpr (Src == Ea::sr) {
-        if (cpu.cpu_type != TYPE_68000 && !cpu.s) return privilege_violation();
-        const u32 sr = get_sr();
+        if (cpu.cpu_type != TYPE_68000 && !cpu.flag_s) return m68k_exception_privilege();
+        const u32 sr = m68k_sr_value();
         write_ea<Size::w, Dst>(sr);
     } else if constexpr (Src == Ea::ccr) {
-        if (cpu.cpu_type == TYPE_68000) return illegal_instruction();
+        if (cpu.cpu_type == TYPE_68000) return m68k_exception_illegal();
         write_ea<Size::w, Dst>(get_ccr());
     } else if constexpr (Dst == Ea::ccr) {
-        set_ccr(read_ea<Size::w, Src>());
+        m68k_set_ccr(read_ea<Size::w, Src>());
     } else if constexpr (Dst == Ea::sr) {
-        if (!cpu.s) return privilege_violation();
-        set_sr(read_ea<Size::w, Src>());
+        if (!cpu.flag_s) return m68k_exception_privilege();
+        m68k_set_sr(read_ea<Size::w, Src>());
     } else if constexpr (Dst == Ea::usp) {
-        if (!cpu.s) return privilege_violation();
+        if (!cpu.flag_s) return m68k_exception_privilege();
         cpu.sp_slots[0] = areg(ry());
     } else {
         static_assert(Src == Ea::usp && Dst == Ea::an);
-        if (!cpu.s) return privilege_violation();
+        if (!cpu.flag_s) return m68k_exception_privilege();
         areg(ry()) = cpu.sp_slots[0];
     }
 }
@@ -133,7 +133,7 @@ void m68020_ext() {
 }
 
 void m68020_extb_l() {
-    if (!is_020()) return illegal_instruction();
+    if (!is_020()) return m68k_exception_illegal();
     u32& d = dreg(ry());
     d = static_cast<u32>(static_cast<s8>(d));
     set_logic<Size::l>(d);
@@ -152,23 +152,23 @@ void m68020_lea() {
 
 template <Ea M>
 void m68020_pea() {
-    push32(ea_address<Size::l, M>());
+    m68k_push<Size::l>(ea_address<Size::l, M>());
 }
 
 // LINK A7 stores the lowered A7 itself; UNLK A7 loads A7 from the stack and loses the increment.
 template <Size S, Ea M>
 void m68020_link() {
     if constexpr (S == Size::l)
-        if (!is_020()) return illegal_instruction();
+        if (!is_020()) return m68k_exception_illegal();
     if constexpr (M == Ea::an) {
         u32& an = areg(ry());
-        push32(an);
+        m68k_push<Size::l>(an);
         an = sp();
     } else {
         sp() -= 4;
-        write_bus<Size::l>(sp(), sp());
+        m68k_write<Size::l>(sp(), sp());
     }
-    sp() += S == Size::w ? read_disp16() : read_imm_32();
+    sp() += S == Size::w ? read_disp16() : m68k_next_long();
 }
 
 template <Ea M>
@@ -176,9 +176,9 @@ void m68020_unlk() {
     if constexpr (M == Ea::an) {
         u32& an = areg(ry());
         sp() = an;
-        an = pop32();
+        an = m68k_pop<Size::l>();
     } else {
-        sp() = read_bus<Size::l>(sp());
+        sp() = m68k_read<Size::l>(sp());
     }
 }
 
@@ -187,7 +187,7 @@ namespace {
 // MOVEM register to memory: -(An) stores A7 first down to D0; the others store D0 first.
 template <Size S, Ea M>
 inline void movem_to_memory() {
-    const u32 list = read_imm_16();
+    const u32 list = m68k_next_word();
     constexpr u32 n = m68k::size_bytes<S>;
     int count = 0;
     if constexpr (M == Ea::dec) {
@@ -195,7 +195,7 @@ inline void movem_to_memory() {
         for (int i = 0; i < 16; ++i)
             if (list & (1u << i)) {
                 a -= n;
-                write_bus<S>(a, cpu.dar[15 - i]);
+                m68k_write<S>(a, cpu.regs[15 - i]);
                 ++count;
             }
         areg(ry()) = a;
@@ -203,7 +203,7 @@ inline void movem_to_memory() {
         u32 a = ea_address<S, M>();
         for (int i = 0; i < 16; ++i)
             if (list & (1u << i)) {
-                write_bus<S>(a, cpu.dar[i]);
+                m68k_write<S>(a, cpu.regs[i]);
                 a += n;
                 ++count;
             }
@@ -213,14 +213,14 @@ inline void movem_to_memory() {
 
 template <Size S, Ea M>
 inline void movem_to_registers() {
-    const u32 list = read_imm_16();
+    const u32 list = m68k_next_word();
     constexpr u32 n = m68k::size_bytes<S>;
     u32 a = M == Ea::inc ? areg(ry()) : ea_address<S, M>();
     int count = 0;
     for (int i = 0; i < 16; ++i)
         if (list & (1u << i)) {
-            const u32 v = is_pcrel<M> ? read_pcrel<S>(a) : read_bus<S>(a);
-            cpu.dar[i] = static_cast<u32>(m68k::sign_extend<S>(v));
+            const u32 v = is_pcrel<M> ? m68k_pcrel_read<S>(a) : m68k_read<S>(a);
+            cpu.regs[i] = static_cast<u32>(m68k::sign_extend<S>(v));
             a += n;
             ++count;
         }
@@ -246,10 +246,10 @@ void m68020_movep() {
     u32& d = dreg(rx());
     constexpr int bytes = S == Size::w ? 2 : 4;
     if constexpr (to_memory) {
-        for (int i = 0; i < bytes; ++i) write_bus<Size::b>(a + 2 * i, d >> (8 * (bytes - 1 - i)));
+        for (int i = 0; i < bytes; ++i) m68k_write<Size::b>(a + 2 * i, d >> (8 * (bytes - 1 - i)));
     } else {
         u32 v = 0;
-        for (int i = 0; i < bytes; ++i) v = (v << 8) | read_bus<Size::b>(a + 2 * i);
+        for (int i = 0; i < bytes; ++i) v = (v << 8) | m68k_read<Size::b>(a + 2 * i);
         if constexpr (S == Size::w)
             m68k::store_low<Size::w>(d, v);
         else
@@ -257,12 +257,13 @@ void m68020_movep() {
     }
 }
 
-// MOVEC: the control registers of the 68010, and on the 68020 its own.
+// MOVEC: the control registers of the 68010, and on the 68020 its own. MOVEC runs only in supervisor
+// state, so the USP is always the one in its slot.
 u32* control_register(u32 code) {
     switch (code) {
     case 0x000: return &cpu.sfc;
     case 0x001: return &cpu.dfc;
-    case 0x800: return cpu.s ? &cpu.sp_slots[0] : &sp();
+    case 0x800: return &cpu.sp_slots[0];
     case 0x801: return &cpu.vbr;
     default: break;
     }
@@ -270,8 +271,8 @@ u32* control_register(u32 code) {
     switch (code) {
     case 0x002: return &cpu.cacr;
     case 0x802: return &cpu.caar;
-    case 0x803: return cpu.m ? &sp() : &cpu.sp_slots[6];
-    case 0x804: return cpu.m ? &cpu.sp_slots[4] : &sp();
+    case 0x803: return cpu.flag_m ? &sp() : &cpu.sp_slots[6];
+    case 0x804: return cpu.flag_m ? &cpu.sp_slots[4] : &sp();
     default: return nullptr;
     }
 }
@@ -280,12 +281,12 @@ namespace {
 
 template <bool ToControl>
 void movec() {
-    if (cpu.cpu_type == TYPE_68000) return illegal_instruction();
-    if (!cpu.s) return privilege_violation();
-    const u32 word = read_imm_16();
+    if (cpu.cpu_type == TYPE_68000) return m68k_exception_illegal();
+    if (!cpu.flag_s) return m68k_exception_privilege();
+    const u32 word = m68k_next_word();
     u32* reg = control_register(word & 0xFFF);
-    if (!reg) return illegal_instruction();
-    u32& r = cpu.dar[word >> 12];
+    if (!reg) return m68k_exception_illegal();
+    u32& r = cpu.regs[word >> 12];
     if constexpr (ToControl)
         *reg = (reg == &cpu.sfc || reg == &cpu.dfc) ? r & 7 : r;
     else

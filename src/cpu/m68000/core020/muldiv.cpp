@@ -9,7 +9,7 @@ namespace {
 // Overflow and a zero divisor leave C clear whatever it was.
 void divide_by_zero() {
     cpu.flag_c = 0;
-    exception(VECTOR_ZERO_DIVIDE, Kind::trap, cpu.pc);
+    m68k_take_exception(VECTOR_ZERO_DIVIDE, Kind::trap, cpu.pc);
 }
 void division_overflow() {
     cpu.flag_v = 0x80;
@@ -74,8 +74,8 @@ void m68020_divs() {
 
 template <Ea M>
 void m68020_mull() {
-    if (!is_020()) return illegal_instruction();
-    const u32 ext = read_imm_16();
+    if (!is_020()) return m68k_exception_illegal();
+    const u32 ext = m68k_next_word();
     const u32 src = read_ea<Size::l, M>();
     u32& dl = dreg(ext >> 12);
     u32& dh = dreg(ext);
@@ -106,8 +106,8 @@ void m68020_mull() {
 
 template <Ea M>
 void m68020_divl() {
-    if (!is_020()) return illegal_instruction();
-    const u32 ext = read_imm_16();
+    if (!is_020()) return m68k_exception_illegal();
+    const u32 ext = m68k_next_word();
     const u32 divisor = read_ea<Size::l, M>();
     u32& dq = dreg(ext >> 12);
     u32& dr = dreg(ext);

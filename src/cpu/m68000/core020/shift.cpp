@@ -120,12 +120,12 @@ inline void set_flag_words(const FlagWords& f) {
 template <Shift O, Ea M>
 inline void memory_shift() {
     const u32 address = ea_address<Size::w, M>();
-    const u32 v = read_bus<Size::w>(address);
+    const u32 v = m68k_read<Size::w>(address);
     const FlagWords before = flag_words();
     const u32 res = shift_value<O, Size::w>(v, 1);
     const FlagWords after = flag_words();
     set_flag_words(before);
-    write_bus<Size::w>(address, res);
+    m68k_write<Size::w>(address, res);
     set_flag_words(after);
 }
 

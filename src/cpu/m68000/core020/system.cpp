@@ -15,64 +15,64 @@ constexpr int SWAP_CYCLES = 3;
 // The format word is looked at before anything is popped; a frame of a format the type lacks stays on the
 // stack under the format error's own frame.
 void m68020_rte() {
-    if (!cpu.s) return privilege_violation();
+    if (!cpu.flag_s) return m68k_exception_privilege();
     u32 sr, pc;
     if (cpu.cpu_type == TYPE_68000) {
-        sr = pop16();
-        pc = pop32();
+        sr = m68k_pop<Size::w>();
+        pc = m68k_pop<Size::l>();
     } else {
         const bool type_020 = cpu.cpu_type & (TYPE_68EC020 | TYPE_68020);
         for (int throwaway = 0;; ++throwaway) {
-            const u32 format = read_bus<Size::w>(sp() + 6) >> 12;
+            const u32 format = m68k_read<Size::w>(sp() + 6) >> 12;
             if (format == 1 && type_020 && throwaway < MAX_THROWAWAY_FRAMES) {
                 // The throwaway frame's SR names the stack that holds the frame of the interrupted code.
-                const u32 throwaway_sr = pop16();
+                const u32 throwaway_sr = m68k_pop<Size::w>();
                 sp() += 6;
-                set_sr_no_irq(throwaway_sr);
+                m68k_set_sr_quiet(throwaway_sr);
                 continue;
             }
             if (format == 0 || (format == 2 && type_020)) {
-                sr = pop16();
-                pc = pop32();
+                sr = m68k_pop<Size::w>();
+                pc = m68k_pop<Size::l>();
                 sp() += format == 2 ? 6 : 2;
                 break;
             }
-            exception(VECTOR_FORMAT, Kind::error, cpu.ppc);
+            m68k_take_exception(VECTOR_FORMAT, Kind::error, cpu.ppc);
             return;
         }
     }
-    jump(pc);
-    set_sr(sr);
+    m68k_jump(pc);
+    m68k_set_sr(sr);
 }
 
 void m68020_reset_instr() {
-    if (!cpu.s) return privilege_violation();
+    if (!cpu.flag_s) return m68k_exception_privilege();
     cpu.reset_callback();
     charge(cpu.reset_cycles);
 }
 
 void m68020_stop() {
-    if (!cpu.s) return privilege_violation();
-    const u32 v = read_imm_16();
+    if (!cpu.flag_s) return m68k_exception_privilege();
+    const u32 v = m68k_next_word();
     cpu.stop_state |= STOPPED;
     m68k_icount = 0;
-    set_sr(v);
+    m68k_set_sr(v);
 }
 
 // MOVES reaches the same memory as any other access: no function codes are modelled.
 template <Size S, Ea M>
 void m68020_moves() {
-    if (cpu.cpu_type == TYPE_68000) return illegal_instruction();
-    if (!cpu.s) return privilege_violation();
-    const u32 ext = read_imm_16();
+    if (cpu.cpu_type == TYPE_68000) return m68k_exception_illegal();
+    if (!cpu.flag_s) return m68k_exception_privilege();
+    const u32 ext = m68k_next_word();
     const u32 a = ea_address<S, M>();
-    u32& reg = cpu.dar[ext >> 12];
+    u32& reg = cpu.regs[ext >> 12];
     if (ext & 0x800) {
-        write_bus<S>(a, reg);
+        m68k_write<S>(a, reg);
     } else if (ext & 0x8000) {
-        reg = static_cast<u32>(m68k::sign_extend<S>(read_bus<S>(a)));
+        reg = static_cast<u32>(m68k::sign_extend<S>(m68k_read<S>(a)));
     } else {
-        m68k::store_low<S>(reg, read_bus<S>(a));
+        m68k::store_low<S>(reg, m68k_read<S>(a));
     }
     // The 020s take 2 more for a long either way and for a byte or word into a register.
     if ((cpu.cpu_type & (TYPE_68EC020 | TYPE_68020)) && (S == Size::l || !(ext & 0x800))) charge(2);
@@ -80,14 +80,14 @@ void m68020_moves() {
 
 template <Size S, Ea M>
 void m68020_cas() {
-    if (!is_020()) return illegal_instruction();
-    const u32 ext = read_imm_16();
+    if (!is_020()) return m68k_exception_illegal();
+    const u32 ext = m68k_next_word();
     const u32 a = ea_address<S, M>();
-    const u32 v = read_bus<S>(a);
+    const u32 v = m68k_read<S>(a);
     u32& dc = dreg(ext);
     sub_flags<S, true>(dc, v);
     if (cpu.flag_not_z == 0) {
-        write_bus<S>(a, dreg(ext >> 6));
+        m68k_write<S>(a, dreg(ext >> 6));
         charge(SWAP_CYCLES);
     } else
         m68k::store_low<S>(dc, v);
@@ -95,18 +95,18 @@ void m68020_cas() {
 
 template <Size S>
 void m68020_cas2() {
-    if (!is_020()) return illegal_instruction();
-    const u32 ext1 = read_imm_32();
+    if (!is_020()) return m68k_exception_illegal();
+    const u32 ext1 = m68k_next_long();
     const u32 ext2 = ext1 & 0xFFFF;
     const u32 e1 = ext1 >> 16;
-    const u32 a1 = cpu.dar[e1 >> 12], a2 = cpu.dar[ext2 >> 12];
-    const u32 v1 = read_bus<S>(a1), v2 = read_bus<S>(a2);
+    const u32 a1 = cpu.regs[e1 >> 12], a2 = cpu.regs[ext2 >> 12];
+    const u32 v1 = m68k_read<S>(a1), v2 = m68k_read<S>(a2);
     u32 &dc1 = dreg(e1), &dc2 = dreg(ext2);
     sub_flags<S, true>(dc1, v1);
     if (cpu.flag_not_z == 0) sub_flags<S, true>(dc2, v2);
     if (cpu.flag_not_z == 0) {
-        write_bus<S>(a1, dreg(e1 >> 6));
-        write_bus<S>(a2, dreg(ext2 >> 6));
+        m68k_write<S>(a1, dreg(e1 >> 6));
+        m68k_write<S>(a2, dreg(ext2 >> 6));
         charge(SWAP_CYCLES);
     } else {
         if constexpr (S == Size::w) {
