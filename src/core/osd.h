@@ -85,6 +85,9 @@ int osd_locate_set(const char* name, int type);
 using OsdSetFileFn = void (*)(const char* name, u32 length, void* context);
 int osd_rom_set_files(const char* game, OsdSetFileFn each, void* context);
 
+// 1 once the host has been asked to end the run: its window was closed or a termination signal came.
+int osd_quit_requested();
+
 // Input devices.
 const HostCodeInfo* osd_keyboard_codes();
 const HostCodeInfo* osd_joystick_codes();

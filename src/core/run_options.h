@@ -33,6 +33,9 @@ struct RunOptions {
     int antialias = 0;
     int use_artwork = 0;
     s8 start_state_position = 0;
+    // Set by the run when the game's emulation loop begins with no quit pending: from then on the recording
+    // holds the game's inputs and replaces the earlier one of its name.
+    int game_played = 0;
 };
 
 inline RunOptions run_options;

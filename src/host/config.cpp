@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/stdio_file.h"
@@ -60,6 +61,13 @@ int index_of(const GameEntry* game) {
 std::string source_ini_name(const GameEntry& game) {
     const std::string stem = osd_newname(osd_leafname(game.source));
     return stem.empty() ? std::string() : stem + ".ini";
+}
+
+// Two paths name one file when they lead to the same file on the same device, through links or not; a path
+// that leads to no file names none.
+bool same_file(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 } // namespace
@@ -356,6 +364,15 @@ int configure(int argc, char** argv) {
         run_options.record = osd_fopen(config.record->c_str(), nullptr, OSDF_INPUT_LOG, 1);
         if (!run_options.record) {
             std::fprintf(stderr, "failed to open %s for recording\n", config.record->c_str());
+            finish(1);
+        }
+        // A recording written over the one being played back would leave only the frames that ran. The new
+        // recording goes to a temporary file until the end, so dropping it leaves the played file as it was.
+        if (run_options.playback && same_file(run_options.playback->path, run_options.record->path)) {
+            std::fprintf(stderr, "error: %s is the file being played back; record into another file\n",
+                         run_options.record->path.c_str());
+            osd_file_discard(run_options.record);
+            run_options.record = nullptr;
             finish(1);
         }
         char header[INPUT_RECORDING_HEADER_SIZE] = {};

@@ -8,6 +8,7 @@
 #include "core/osd.h"
 #include "core/run_options.h"
 #include "host/config.h"
+#include "host/display.h"
 #include "host/file_layer.h"
 #include "host/input.h"
 #include "host/window.h"
@@ -26,11 +27,14 @@ void osd_host_exit() {
     keyboard_leds_set(0);
 }
 
+int osd_quit_requested() { return display_state().quit_requested ? 1 : 0; }
+
 void frontend_release() {
     log_close();
-    // A recording holds inputs only once the game has run; after a run that never started (a missing set, a
-    // quit at the start-up screens) the earlier recording of that name stays as it was.
-    if (run_options.record && osd_file_tell(run_options.record) <= INPUT_RECORDING_HEADER_SIZE) {
+    // A recording replaces the earlier one of its name only when the game was played; after a run that never
+    // started (a missing set, a quit at the start-up screens) the earlier recording stays as it was, although
+    // the machine's preparation has already written the first port values behind the header.
+    if (run_options.record && !run_options.game_played) {
         osd_file_discard(run_options.record);
         run_options.record = nullptr;
     }

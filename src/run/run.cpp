@@ -249,6 +249,7 @@ void take_down(Prepared reached) {
 int run_game(const GameEntry& game) {
     tracking_push();
     run = RunState{};
+    run_options.game_played = 0;
     run.record = run_options.record;
     run.playback = run_options.playback;
     run.debug = run_options.debug;
@@ -379,13 +380,15 @@ int execute_machine() {
     run.ui_target_bitmap = artwork_loaded() ? artwork_bitmap() : Machine->screen_bitmap.get();
     dispose_start_only_regions();
 
+    // A quit asked of the host while the start-up screens were up ends the run before the game is played.
     bool user_quit = (!run.game_config_found && ui_legal_screen(run.ui_target_bitmap) != 0) ||
-                     ui_warning_screen(run.ui_target_bitmap) != 0;
+                     ui_warning_screen(run.ui_target_bitmap) != 0 || osd_quit_requested() != 0;
     if (!user_quit) {
         ui_init();
         if (!Machine->game_entry->roms) run_options.cheat = 0;
         if (run_options.cheat) cheat_init();
         if (machine_spec().nvram_io) open_nvram_and(0);
+        run_options.game_played = 1;
         run_emulation_loop();
         if (machine_spec().nvram_io) open_nvram_and(1);
         if (run_options.cheat) cheat_exit();

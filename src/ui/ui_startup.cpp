@@ -8,6 +8,7 @@
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"
+#include "core/osd.h"
 #include "soundchips/sound_interface.h"
 #include "ui/ui_draw.h"
 #include "ui/ui_screens.h"
@@ -40,12 +41,13 @@ void clear_screen(PixelBitmap* bitmap) {
     request_full_redraw();
 }
 
-// O then K, or UI Left then UI Right: 0. UI Cancel: 1. Keys seen before their turn do not count later.
+// O then K, or UI Left then UI Right: 0. UI Cancel, or a quit asked of the host: 1. Keys seen before their
+// turn do not count later.
 int confirmation_loop() {
     int stage = 0;
     for (;;) {
         present_frame();
-        if (ui_control_pressed(IPT_UI_CANCEL)) return 1;
+        if (osd_quit_requested() || ui_control_pressed(IPT_UI_CANCEL)) return 1;
         const bool o = code_down_once(KEYCODE_O) != 0;
         const bool left = ui_control_pressed(IPT_UI_LEFT) != 0;
         if (stage == 0 && (o || left)) stage = 1;
@@ -114,7 +116,14 @@ int ui_warning_screen(PixelBitmap* bitmap) {
     // Keys still held from the screens before count as seen.
     while (code_first_new_press() != CODE_EMPTY) {
     }
-    while (ui_page_gameinfo(bitmap, 0) == 1) present_frame();
+    // The host answers a quit request by reporting its quit keys as pressed, which the page would take as
+    // any key and start the game; so a quit request, and UI Cancel, end the run here as on the screens
+    // before.
+    for (;;) {
+        if (osd_quit_requested() || ui_control_pressed(IPT_UI_CANCEL)) return 1;
+        if (ui_page_gameinfo(bitmap, 0) != 1) break;
+        present_frame();
+    }
     clear_screen(bitmap);
     for (int i = 0; i < INFO_FRAMES_AFTER; ++i) present_frame();
     return 0;

@@ -51,6 +51,7 @@ struct FakeHostState {
     int dirty_rects = 0;
     std::set<u32> keys_down;
     std::vector<ScriptedKey> script;
+    int quit_frame = -1; // the host is asked to quit once this many frames are handed over
     std::string typed;
     std::array<std::pair<int, int>, PLAYERS> analog{};
     std::array<std::pair<int, int>, PLAYERS> mouse{};
@@ -198,6 +199,7 @@ void fail_display_open(bool fail) { host.fail_display_open = fail; }
 bool host_running() { return host.host_running; }
 
 int frames_done() { return host.frames; }
+void script_quit(int frame) { host.quit_frame = frame; }
 const Frame& last_frame() { return host.last_frame; }
 void skip_frames(bool skip) { host.skip_frames = skip; }
 int dirty_rects() { return host.dirty_rects; }
@@ -266,6 +268,8 @@ void osd_frame_done(PixelBitmap* bitmap, PixelBitmap*, int leds) {
     for (const ScriptedKey& key : host.script)
         if (key.frame == host.frames) fake_host::set_key(key.host_code, key.down);
 }
+
+int osd_quit_requested() { return host.quit_frame >= 0 && host.frames >= host.quit_frame ? 1 : 0; }
 
 void osd_dirty_rect(int, int, int, int) { ++host.dirty_rects; }
 

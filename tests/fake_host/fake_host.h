@@ -68,6 +68,9 @@ constexpr u32 joy_host_code(u32 standard_code) { return 0x2000 + standard_code; 
 void set_key(u32 host_code, bool down);
 // The key changes when the given number of frames has been handed over.
 void script_key(int frame, u32 host_code, bool down);
+// The host is asked to end the run (its window closed) when the given number of frames has been handed over;
+// 0 asks at once.
+void script_quit(int frame);
 // Characters handed out one by one by the typed-character query, as if typed on the keyboard.
 void type_chars(std::string_view text);
 void set_analog(int player, int x, int y);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -153,23 +154,73 @@ TEST_F(ConfigRun, CreatedConfigurationReadsBack) {
     EXPECT_EQ(file_layer_settings().rompath, "my roms;other");
 }
 
-// A recording replaces the earlier one of its name only when the game has run and recorded its inputs.
-TEST_F(ConfigRun, ARecordingIsKeptOnlyOnceTheGameHasRun) {
+// A recording replaces the earlier one of its name only when the run played the game; the port values that
+// the machine's preparation writes behind the header do not count, by a relative or an absolute name.
+TEST_F(ConfigRun, ARecordingReplacesTheEarlierOneOnlyWhenTheGameWasPlayed) {
     std::filesystem::create_directories("inp");
-    write("inp/take.inp", "earlier");
-    int status = -1;
-    ASSERT_GE(configure({"mslug", "-record", "take"}, &status), 0);
-    ASSERT_NE(run_options.record, nullptr);
-    frontend_release(); // as after a start that failed: nothing behind the header
-    EXPECT_EQ(contents("inp/take.inp"), "earlier");
-    EXPECT_EQ(run_options.record, nullptr);
+    const std::string absolute = (dir_ / "inp" / "take").string();
+    const std::string header = "mslug" + std::string(27, '\0');
+    const char ports[40] = {1, 2, 3};
+    for (const std::string& name : {std::string("take"), absolute}) {
+        SCOPED_TRACE(name);
+        for (bool played : {false, true}) {
+            write("inp/take.inp", "earlier");
+            config_reset();
+            int status = -1;
+            ASSERT_GE(configure({"mslug", "-record", name}, &status), 0);
+            ASSERT_NE(run_options.record, nullptr);
+            osd_file_write(run_options.record, ports, sizeof ports);
+            run_options.game_played = played;
+            frontend_release();
+            EXPECT_EQ(run_options.record, nullptr);
+            EXPECT_EQ(contents("inp/take.inp"),
+                      played ? header + std::string(ports, sizeof ports) : "earlier");
+        }
+    }
+}
 
-    config_reset();
-    ASSERT_GE(configure({"mslug", "-record", "take"}, &status), 0);
-    const char frame[40] = {1, 2, 3};
-    osd_file_write(run_options.record, frame, sizeof frame);
-    frontend_release();
-    EXPECT_EQ(contents("inp/take.inp"), "mslug" + std::string(27, '\0') + std::string(frame, sizeof frame));
+// Recording into the file being played back is refused before anything is written, however the two names
+// reach it; another file is recorded as usual.
+TEST_F(ConfigRun, RecordingIntoThePlaybackFileIsRefused) {
+    std::filesystem::create_directories("inp");
+    const std::string played(40, '\x80'); // no header: the first byte is no letter or digit
+    write("inp/take.inp", played.c_str());
+    std::filesystem::create_symlink("take.inp", "inp/link.inp");
+    struct Case {
+        std::string record;
+        bool refused;
+    } cases[] = {
+        {"take", true},
+        {(dir_ / "inp" / "take").string(), true},
+        {"link", true},
+        {"other", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        config_reset();
+        int status = -1;
+        testing::internal::CaptureStderr();
+        const int game = configure({"mslug", "-playback", "take", "-record", c.record}, &status);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.refused) {
+            EXPECT_EQ(game, -1);
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(said.find("is the file being played back"), std::string::npos) << said;
+            EXPECT_EQ(run_options.record, nullptr);
+        } else {
+            EXPECT_GE(game, 0);
+            EXPECT_NE(run_options.record, nullptr);
+        }
+        run_options.game_played = 1;
+        frontend_release();
+        EXPECT_EQ(contents("inp/take.inp"), played);
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator("inp"))
+        left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"link.inp", "other.inp", "take.inp"}))
+        << "no temporary file stays";
 }
 
 } // namespace

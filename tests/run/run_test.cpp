@@ -16,6 +16,7 @@
 #include "core/rom/rom.h"
 #include "core/run_options.h"
 #include "core/scripted_machine.h"
+#include "fake_host/fake_host.h"
 #include "run/graphics_decode.h"
 #include "video/drawgfx.h"
 #include "video/graphics_elements.h"
@@ -194,6 +195,29 @@ TEST_F(Run, QuittingOnAStartUpScreenIsANormalEndWithoutTheLoop) {
         EXPECT_EQ(fake_host::find_file(OSDF_CONFIG, "scripted", ""), nullptr) << "no configuration saved";
         EXPECT_EQ(hooks.video_stops, 1);
         expect_video_released();
+    }
+}
+
+// The game counts as played once its loop begins; a quit asked of the host while the start-up screens were up
+// ends the run before that, as a quit on one of the screens does.
+TEST_F(Run, TheGameIsPlayedOnlyWhenItsLoopBeginsWithNoQuitPending) {
+    run(0);
+    EXPECT_EQ(run_options.game_played, 1);
+    for (bool host_quit : {false, true}) {
+        SCOPED_TRACE(host_quit);
+        stand_ins::reset();
+        hooks = Hooks{};
+        stand_ins::switches().quit_at_frame = 3;
+        fake_host::remove_file(OSDF_CONFIG, "scripted", "");
+        if (host_quit)
+            fake_host::script_quit(0);
+        else
+            stand_ins::switches().quit_warning = true;
+        run(0);
+        EXPECT_EQ(run_options.game_played, 0);
+        EXPECT_EQ(stand_ins::count("score_table_parse"), 0) << "the loop never began";
+        EXPECT_TRUE(hooks.nvram.empty());
+        EXPECT_EQ(fake_host::find_file(OSDF_CONFIG, "scripted", ""), nullptr) << "no configuration saved";
     }
 }
 

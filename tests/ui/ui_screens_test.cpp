@@ -152,6 +152,35 @@ TEST_F(UiScreens, WarningScreenEndsWithTheInformationPage) {
     EXPECT_NE(read_screen().find("The sound emulation isn't 100% accurate.\n"), std::string::npos);
 }
 
+// A quit asked of the host (its window closed, a termination signal) ends the run on any start-up screen at
+// the next frame, also where the host reports Escape pressed in answer, which the information page would
+// otherwise take as any key; UI Cancel on that page ends the run too. O and K at frame 9 pass a screen that
+// missed the request.
+TEST_F(UiScreens, AQuitRequestOrUiCancelEndsTheStartUpScreens) {
+    struct Case {
+        const char* what;
+        bool legal;
+        int quit_frame;
+        bool escape;
+    } cases[] = {
+        {"quit at the notice", true, 2, false},
+        {"quit at the information page", false, 2, false},
+        {"quit answered by Escape", false, 2, true},
+        {"Escape at the information page", false, -1, true},
+    };
+    for (const Case& c : cases) {
+        fake_host::reset();
+        if (c.quit_frame >= 0) fake_host::script_quit(c.quit_frame);
+        if (c.escape) fake_host::script_key(2, key(KEYCODE_ESC), true);
+        for (u32 code : {KEYCODE_O, KEYCODE_K}) fake_host::script_key(9, key(code), true);
+        EXPECT_EQ(c.legal ? ui_legal_screen(bitmap.get()) : ui_warning_screen(bitmap.get()), 1) << c.what;
+        EXPECT_EQ(fake_host::frames_done(), 2) << c.what;
+        for (u32 code : {KEYCODE_ESC, KEYCODE_O, KEYCODE_K}) fake_host::set_key(key(code), false);
+        code_first_new_press();
+        ui_control_pressed(IPT_UI_CANCEL);
+    }
+}
+
 TEST_F(UiScreens, FrameHandlerEndsTheRunOnEscape) {
     ui_init();
     EXPECT_EQ(ui_frame(bitmap.get()), 0);

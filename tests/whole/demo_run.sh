@@ -2,8 +2,9 @@
 # Whole-program test: the real build/vorn plays the demonstration cartridge under Xvfb. Keys pass the
 # start-up screens and steer the ship, F12 writes snapshots whose pixels are checked, the captured sound
 # holds the tune's pitch, Escape ends each run with status 0, the backup RAM file carries the run counter
-# into the next run, a recording plays back to the same picture, and a state saved in one process and
-# loaded in the next puts the ship back where it was with the music going on. The raster set shows its split.
+# into the next run, a recording plays back to the same picture and stays as it was when a later run quits
+# before the game is played, and a state saved in one process and loaded in the next puts the ship back
+# where it was with the music going on. The raster set shows its split.
 # On a full disk the backup RAM and state files stay as they were, and the run says which it could not save.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -101,6 +102,23 @@ if "$vorn" diggerma -record demo -rompath "$work/nosets" -window </dev/null >"$w
     fail "a run without its set did not fail"
 fi
 cmp -s inp/demo.inp "$work/kept.inp" || fail "a run that never started replaced the earlier recording"
+
+echo "== a run asked to quit at the start-up screens keeps the earlier recording"
+# Escape at the notice (an empty configuration directory brings it back), then a termination request at the
+# game information page, with the recording named by its absolute path.
+start notice diggerma -record demo -cfg_directory "$work/nocfg"
+sleep 2
+finish notice
+cmp -s inp/demo.inp "$work/kept.inp" || fail "Escape at the notice replaced the earlier recording"
+start info diggerma -record "$work/inp/demo"
+sleep 2
+finish info TERM
+cmp -s inp/demo.inp "$work/kept.inp" || fail "a termination request at the information page replaced the earlier recording"
+if "$vorn" -playback demo -record demo -rompath "$roms" -window </dev/null >"$work/same.log" 2>&1; then
+    fail "recording into the file being played back was not refused"
+fi
+grep -q "is the file being played back" "$work/same.log" || fail "the refusal of one file for both did not say why"
+cmp -s inp/demo.inp "$work/kept.inp" || fail "the refused run changed the recording"
 
 echo "== second run: play the recording back"
 start second -playback demo
