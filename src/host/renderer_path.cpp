@@ -212,7 +212,7 @@ int draw_stretched(PixelBitmap* bitmap, int update) {
 }
 
 // The stretch in software: the staging picture as the stretching path fills the texture, then stretched into
-// the window's own surface to the target rectangle of that path.
+// the window's own surface to the target rectangle of that path, within its one-pixel border.
 int draw_surface_stretched(PixelBitmap* bitmap, int update) {
     const WindowLayout& l = window_layout();
     if (l.visible_width * renderer.min_x + 18 > renderer.texture_width ||
@@ -251,12 +251,14 @@ int draw_surface_stretched(PixelBitmap* bitmap, int update) {
         window_constrain_rect(target, EDGE_BOTTOM_RIGHT);
         target = rect_centred(target, area);
     }
+    // The picture's border stays one pixel wide rather than growing with the picture, so that a target of
+    // whole multiples of the game shows every game pixel as a block of the same size.
+    target = {target.left + 1, target.top + 1, target.right - 1, target.bottom - 1};
     StretchParams stretch;
     stretch.src = staging_start();
     stretch.src_pitch = renderer.staging_pitch;
     const int x = request.dst_x;
-    stretch.source = {x - 1, 0, x + l.visible_width * renderer.min_x + 1,
-                      l.visible_height * renderer.min_y + 2};
+    stretch.source = {x, 1, x + l.visible_width * renderer.min_x, 1 + l.visible_height * renderer.min_y};
     stretch.dst = s.pixels;
     stretch.dst_pitch = s.pitch;
     stretch.target = target;
