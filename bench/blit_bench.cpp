@@ -1,4 +1,5 @@
-// A 304 x 224 frame blitted at 3 x 3 into 32 bits, against a plain copy of the same output.
+// A 304 x 224 frame blitted at 3 x 3 into 32 bits, against a plain copy of the same output; and the same
+// frame at 32 bits stretched in software to a 1216 x 896 window.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -6,6 +7,7 @@
 
 #include "host/blitter.h"
 #include "host/display.h"
+#include "host/picture_stretch.h"
 
 namespace {
 
@@ -49,7 +51,23 @@ void blit_memcpy(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * W * M * 4 * H * M);
 }
 
+void stretch(benchmark::State& state) {
+    constexpr int TW = 1216, TH = 896, SP = (W + 18) * 4;
+    std::vector<u8> src(static_cast<size_t>(SP) * (H + 2));
+    std::vector<u8> dst(static_cast<size_t>(TW) * 4 * TH);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<u8>(i * 2654435761u >> 24);
+    StretchParams p;
+    p.src = src.data(), p.src_pitch = SP, p.source = {3, 0, 3 + W + 2, H + 2};
+    p.dst = dst.data(), p.dst_pitch = TW * 4, p.target = {0, 0, TW, TH}, p.clip = p.target;
+    for (auto _ : state) {
+        picture_stretch(p);
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetBytesProcessed(state.iterations() * TW * 4 * TH);
+}
+
 } // namespace
 
 BENCHMARK(blit);
+BENCHMARK(stretch);
 BENCHMARK(blit_memcpy);

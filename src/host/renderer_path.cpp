@@ -1,13 +1,14 @@
 // The accelerated drawing path: frames are blitted into a staging picture, handed to a streaming texture and
 // stretched by the renderer to the window's client area or to the screen, whose mode is chosen by score. A
-// renderer that draws on the processor is not used: the stretch stays off and the blitter scales each frame
-// straight into the window's own surface.
+// renderer that draws on the processor is not used: the staging picture is then stretched in software
+// straight into the window's own surface, to the same rectangle.
 #include <cstdio>
 #include <vector>
 
 #include "core/bitmap.h"
 #include "host/blitter.h"
 #include "host/display.h"
+#include "host/picture_stretch.h"
 #include "host/platform/video_device.h"
 #include "host/window.h"
 #include "host/window_layout.h"
@@ -24,9 +25,12 @@ struct RendererState {
     int forced_updates = 0;
     int texture_width = 0, texture_height = 0;
     std::vector<u8> staging;
-    int staging_pitch = 0;
+    int staging_pitch = 0, staging_bytes = 0;
     SurfaceFormat format;
     bool surface = false; // drawing into the window's own surface, no renderer open
+    // The stretch asked for, done in software into the window's own surface; decided with the renderer's
+    // verdict and kept with it.
+    bool software_stretch = false;
 };
 
 RendererState renderer;
@@ -103,6 +107,20 @@ void take_surface_format(const SurfaceFormat& format) {
     display_mark_all_pens_dirty();
 }
 
+void staging_assign(int width, int height, int bytes) {
+    renderer.texture_width = width;
+    renderer.texture_height = height;
+    renderer.staging_bytes = bytes;
+    renderer.staging_pitch = (width * bytes + 15) & ~15;
+    renderer.staging.assign(static_cast<size_t>(renderer.staging_pitch) * height + 16, 0);
+}
+
+// The staging picture of the stretch: the game at the effect's multipliers with a border, as the texture
+// holds it.
+void stretch_staging_assign(int bytes) {
+    staging_assign(renderer.width * renderer.min_x + 18, renderer.height * renderer.min_y + 2, bytes);
+}
+
 bool create_window_surface() {
     SurfacePixels s;
     if (!video_surface_lock(&s, true) || !video_surface_show()) {
@@ -110,6 +128,7 @@ bool create_window_surface() {
         return false;
     }
     take_surface_format(s.format);
+    if (renderer.software_stretch) stretch_staging_assign((s.format.bits + 7) / 8);
     apply_brightness_ramp();
     if (host_verbose())
         std::fprintf(stderr, "Primary surface created: %dx%dx%d (R=%08x G=%08x B=%08x)\n", s.width, s.height,
@@ -135,10 +154,7 @@ bool create_surfaces() {
         std::fprintf(stderr, "Error creating blit surface: %08x\n", 0u);
         return false;
     }
-    renderer.texture_width = w;
-    renderer.texture_height = h;
-    renderer.staging_pitch = (w * depth / 8 + 15) & ~15;
-    renderer.staging.assign(static_cast<size_t>(renderer.staging_pitch) * h + 16, 0);
+    staging_assign(w, h, depth / 8);
     pixel_format_shifts(display_state().shifts, depth, renderer.format.red, renderer.format.green,
                         renderer.format.blue);
     display_mark_all_pens_dirty();
@@ -193,6 +209,63 @@ int draw_stretched(PixelBitmap* bitmap, int update) {
         return 0;
     }
     return 1;
+}
+
+// The stretch in software: the staging picture as the stretching path fills the texture, then stretched into
+// the window's own surface to the target rectangle of that path, within its one-pixel border.
+int draw_surface_stretched(PixelBitmap* bitmap, int update) {
+    const WindowLayout& l = window_layout();
+    if (l.visible_width * renderer.min_x + 18 > renderer.texture_width ||
+        l.visible_height * renderer.min_y + 2 > renderer.texture_height)
+        return 0;
+    SurfacePixels s;
+    if (!video_surface_lock(&s, update != 0)) {
+        std::fprintf(stderr, "Unable to lock target_surface: %08x\n", 0u);
+        return 0;
+    }
+    if (s.format.bits != 16 && s.format.bits != 24 && s.format.bits != 32) {
+        video_surface_show(); // a surface the blitter cannot write: the plain path draws the frame
+        return 0;
+    }
+    // A staging picture made anew, or for another pixel format, is drawn whole.
+    int redraw = 0;
+    if (s.format.bits != renderer.format.bits || s.format.red != renderer.format.red ||
+        s.format.green != renderer.format.green || s.format.blue != renderer.format.blue) {
+        take_surface_format(s.format);
+        redraw = 1;
+    }
+    const int bytes = (s.format.bits + 7) / 8;
+    if (renderer.staging_bytes != bytes) {
+        stretch_staging_assign(bytes);
+        redraw = 1;
+    }
+    BlitParams request = blit_request_for(*bitmap, staging_start(), renderer.staging_pitch, s.format.bits);
+    request.dst_x = 16 / bytes; // the picture starts 16 bytes in, after its border
+    request.dst_y = 1;
+    blit_set_multipliers(request, renderer.min_x, renderer.min_y, false);
+    blit_run(request, redraw, display_state().shifts);
+
+    const Rect area{0, 0, s.width, s.height};
+    Rect target = area;
+    if (window_full_screen()) {
+        window_constrain_rect(target, EDGE_BOTTOM_RIGHT);
+        target = rect_centred(target, area);
+    }
+    // The picture's border stays one pixel wide rather than growing with the picture, so that a target of
+    // whole multiples of the game shows every game pixel as a block of the same size.
+    target = {target.left + 1, target.top + 1, target.right - 1, target.bottom - 1};
+    StretchParams stretch;
+    stretch.src = staging_start();
+    stretch.src_pitch = renderer.staging_pitch;
+    const int x = request.dst_x;
+    stretch.source = {x, 1, x + l.visible_width * renderer.min_x, 1 + l.visible_height * renderer.min_y};
+    stretch.dst = s.pixels;
+    stretch.dst_pitch = s.pitch;
+    stretch.target = target;
+    stretch.clip = area;
+    stretch.bytes_per_pixel = bytes;
+    picture_stretch(stretch);
+    return video_surface_show() ? 1 : 0;
 }
 
 // Where an unstretched picture goes: the staging picture of the texture, or the window's own surface.
@@ -290,9 +363,13 @@ int directdraw_open(int width, int height, int depth, int attributes, const Effe
         std::fprintf(stderr, "Error creating DirectDraw: %08x\n", 0u);
         return 0;
     }
-    // Stretching stays on only where the renderer does it in hardware.
+    // The renderer stretches only where it does so in hardware; elsewhere the stretch asked for is done in
+    // software, and the window holds the game's own shape.
     renderer.surface = kind == RendererKind::software;
-    if (renderer.surface) o.hwstretch = 0;
+    if (renderer.surface) {
+        if (o.hwstretch) renderer.software_stretch = true;
+        o.hwstretch = 0;
+    }
     if (o.hwstretch && host_verbose()) std::fprintf(stderr, "Hardware stretching supported\n");
     renderer.mode_changed = false;
     select_mode();
@@ -313,6 +390,7 @@ void directdraw_close() {
     renderer.mode_changed = false;
     renderer.surface = false;
     renderer.staging.clear();
+    renderer.staging_bytes = 0;
 }
 
 int directdraw_draw(PixelBitmap* bitmap, int update) {
@@ -321,5 +399,6 @@ int directdraw_draw(PixelBitmap* bitmap, int update) {
         --renderer.forced_updates;
         update = 1;
     }
+    if (renderer.surface && renderer.software_stretch) return draw_surface_stretched(bitmap, update);
     return video_options().hwstretch ? draw_stretched(bitmap, update) : draw_unstretched(bitmap, update);
 }

@@ -281,6 +281,9 @@ void window_resize_to_game() {
                                  &y);
             r.right = r.left + l.extra_width + l.visible_width * x + 2;
             r.bottom = r.top + l.extra_height + l.visible_height * y + 2;
+            // Whole multipliers seldom give the aspect, and a window of another shape is fitted to it again
+            // once it has its size; the window is centred at the size it keeps.
+            if (o.keepaspect) window_constrain_rect(r, EDGE_BOTTOM_RIGHT);
         }
         r = rect_centred(r, work);
     } else if (!window.restore.empty()) {

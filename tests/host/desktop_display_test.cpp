@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -90,6 +91,77 @@ INSTANTIATE_TEST_SUITE_P(Paths, HostDisplayDesktop,
                          [](const auto& info) {
                              return std::string(info.param.ddraw ? "Renderer" : "Surface") +
                                     (info.param.window ? "Window" : "FullScreen");
+                         });
+
+// A game whose whole multipliers (3 across, 4 down on a 1024 x 768 screen) are not its shape, and the shape
+// of a Neo-Geo screen: the maximized window lies inside the work area, centred at the size it keeps, and the
+// picture fills it, or on the full screen fills the largest rectangle of its shape, rather than the whole
+// multiples of it.
+struct FillCase {
+    int window, width, height;
+};
+
+class PictureFillDesktop : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(PictureFillDesktop, ThePictureFillsTheLayoutRectangleInTheGameShape) {
+    if (!desktop_wanted()) GTEST_SKIP() << "no desktop";
+    const FillCase c = GetParam();
+    const VideoOptions saved = video_options();
+    VideoOptions& o = video_options();
+    o.ddraw = 1;
+    o.window = c.window;
+    o.dirty = 0;
+    o.throttle = 0;
+    o.maximize = 1;
+    ASSERT_EQ(window_init(), 0);
+    ASSERT_EQ(osd_display_open(c.width, c.height, 32, 60, 0, 0), 0);
+    osd_visible_area_changed(0, c.width - 1, 0, c.height - 1);
+    // Left half red, right half blue.
+    BitmapPtr bitmap = osd_alloc_bitmap(c.width, c.height, -32);
+    ASSERT_TRUE(bitmap);
+    const PixelFormatShifts& f = display_state().shifts;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            bitmap->row<u32>(y)[x] = x < c.width / 2 ? f.pixel32(255, 0, 0) : f.pixel32(0, 0, 255);
+    for (int i = 0; i < 3; ++i) {
+        settle();
+        window_draw(bitmap.get(), 1);
+    }
+    settle();
+    const Rect client = video_window_rect();
+    Rect picture = client;
+    if (c.window) {
+        const Rect work = video_work_area();
+        EXPECT_GE(client.left, work.left);
+        EXPECT_LE(client.right, work.right);
+        EXPECT_LE(std::abs(client.left - (work.left + (work.width() - client.width()) / 2)), 4);
+        EXPECT_NEAR(static_cast<double>(client.width()) / client.height(),
+                    static_cast<double>(c.width) / c.height, 0.01);
+    } else {
+        // The screen's largest rectangle of the game's shape, centred.
+        const int w = std::min(client.width(), client.height() * c.width / c.height);
+        const int h = std::min(client.height(), client.width() * c.height / c.width);
+        picture = rect_centred({0, 0, w, h}, client);
+    }
+    // The picture's one-pixel black border is stretched with it, to under 4 pixels here.
+    const int inset = 6, cx = picture.left + picture.width() / 2, cy = picture.top + picture.height() / 2;
+    EXPECT_EQ(screen_pixel(picture.left + inset, cy), "#FF0000");
+    EXPECT_EQ(screen_pixel(picture.right - 1 - inset, cy), "#0000FF");
+    EXPECT_EQ(screen_pixel(cx - 3, cy), "#FF0000");
+    EXPECT_EQ(screen_pixel(cx + 3, cy), "#0000FF");
+    EXPECT_EQ(screen_pixel(picture.left + picture.width() / 4, picture.top + inset), "#FF0000");
+    EXPECT_EQ(screen_pixel(picture.right - 1 - picture.width() / 4, picture.bottom - 1 - inset), "#0000FF");
+    osd_display_close();
+    video_options() = saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, PictureFillDesktop,
+                         ::testing::Values(FillCase{1, 240, 180}, FillCase{1, 304, 224},
+                                           FillCase{0, 304, 224}),
+                         [](const auto& info) {
+                             return std::string(info.param.window ? "Window" : "FullScreen") +
+                                    std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 } // namespace

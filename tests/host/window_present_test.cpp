@@ -1,6 +1,7 @@
 // The frame as the window shows it, over SDL's dummy video driver, whose renderer draws on the processor: the
-// renderer path then leaves the stretch off and draws into the window's own surface, and the picture is the
-// plain path's, every game pixel an integer block.
+// renderer path then stretches the picture in software into the window's own surface. In a window of whole
+// multiples both paths show every game pixel as a block; on the full screen the plain path centres whole
+// multiples and the renderer path fills the largest rectangle of the game's shape.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ u32 game_colour(int x, int y) {
                                           static_cast<u8>(0x80 | (x * 7 + y * 13)));
 }
 
-TEST_P(HostWindowPresent, EveryGamePixelShowsAsAThreeByThreeBlock) {
+TEST_P(HostWindowPresent, EveryGamePixelShowsUnderItsPlace) {
     const PathCase path = GetParam();
     VideoOptions& o = video_options();
     o.ddraw = path.ddraw;
@@ -71,10 +72,15 @@ TEST_P(HostWindowPresent, EveryGamePixelShowsAsAThreeByThreeBlock) {
     window_draw(bitmap.get(), 1);
 
     // The 1024 x 768 desktop held to the game's shape is 1024 x 754 at most, which takes three times the game
-    // each way: in a window the client is that picture and a border of one pixel; the full screen centres it.
+    // each way: in a window the client is that picture and a border of one pixel. The full screen centres
+    // three times the game, or stretches it to 1024 x 754 less the border, 7 lines down.
     const int client_width = path.window ? 3 * GAME_WIDTH + 2 : 1024;
     const int client_height = path.window ? 3 * GAME_HEIGHT + 2 : 768;
-    const int left = (client_width - 3 * GAME_WIDTH) / 2, top = (client_height - 3 * GAME_HEIGHT) / 2;
+    const bool stretched = path.ddraw && !path.window;
+    const int picture_width = stretched ? 1022 : 3 * GAME_WIDTH;
+    const int picture_height = stretched ? 752 : 3 * GAME_HEIGHT;
+    const int left = (client_width - picture_width) / 2;
+    const int top = stretched ? 8 : (client_height - picture_height) / 2;
     SurfacePixels shown;
     ASSERT_TRUE(video_surface_lock(&shown, false));
     ASSERT_EQ(shown.width, client_width);
@@ -85,20 +91,17 @@ TEST_P(HostWindowPresent, EveryGamePixelShowsAsAThreeByThreeBlock) {
         std::memcpy(&v, shown.pixels + static_cast<ptrdiff_t>(y) * shown.pitch + x * 4, 4);
         return v & (shown.format.red | shown.format.green | shown.format.blue);
     };
-    // The renderer path may start the picture up to three pixels further left, on a 16-byte boundary.
-    int shift = std::min(left, 3);
-    while (shift >= 0 && at(left - shift, top) != game_colour(0, 0)) --shift;
-    ASSERT_GE(shift, 0) << "no picture at its place";
-    if (!path.ddraw) {
-        EXPECT_EQ(shift, 0);
-    }
+    ASSERT_EQ(at(left, top), game_colour(0, 0)) << "no picture at its place";
+    // Each shown pixel takes the game pixel under its centre.
+    auto under = [](int i, int shown, int game) { return (2 * i + 1) * game / (2 * shown); };
     int wrong = 0, lit_border = 0;
     for (int y = 0; y < client_height; ++y)
         for (int x = 0; x < client_width; ++x) {
-            const int gx = x - (left - shift), gy = y - top;
-            const bool inside = gx >= 0 && gx < 3 * GAME_WIDTH && gy >= 0 && gy < 3 * GAME_HEIGHT;
+            const int px = x - left, py = y - top;
+            const bool inside = px >= 0 && px < picture_width && py >= 0 && py < picture_height;
             if (inside)
-                wrong += at(x, y) != game_colour(gx / 3, gy / 3);
+                wrong += at(x, y) != game_colour(under(px, picture_width, GAME_WIDTH),
+                                                 under(py, picture_height, GAME_HEIGHT));
             else
                 lit_border += at(x, y) != 0;
         }

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/log.h"
+#include "host/platform/x11_faults.h"
+
 namespace {
 
 struct VideoDevice {
@@ -43,15 +46,39 @@ void cover_screen() {
     if (full_screen) SDL_SetWindowFullscreen(device.window, full_screen);
 }
 
+// The drivers that show nothing. SDL falls back to one of them when no display can be reached.
+constexpr const char* displayless_drivers[] = {"offscreen", "dummy", "evdev"};
+
 } // namespace
+
+bool video_driver_usable(const char* driver, const char* asked) {
+    if (!driver) return false;
+    bool displayless = false;
+    for (const char* d : displayless_drivers) displayless = displayless || SDL_strcasecmp(driver, d) == 0;
+    if (!displayless) return true;
+    // Asked for by name, in the list of drivers that SDL tries in turn.
+    const size_t length = std::strlen(driver);
+    for (const char* p = asked; p && *p;) {
+        const char* end = std::strchr(p, ',');
+        const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (n == length && SDL_strncasecmp(p, driver, n) == 0) return true;
+        p = end ? end + 1 : nullptr;
+    }
+    return false;
+}
 
 bool video_window_create(const char* title, bool full_screen) {
     if (!ensure_video()) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!video_driver_usable(driver, SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+        LOG("no display can be reached: the video driver \"%s\" would show nothing\n", driver ? driver : "");
+        return false;
+    }
     // The window's own surface is only ever copied to, never scaled: on X11 it goes straight to the server
     // rather than through a renderer of SDL's choice, which may be one that draws on the processor.
-    const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     device.window = SDL_CreateWindow(title, 20, 20, 100, 100, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    x11_faults_install(device.window);
     if (device.window && full_screen) video_window_set_full_screen(true, nullptr);
     return device.window != nullptr;
 }

@@ -16,8 +16,11 @@ struct SurfaceFormat {
     u32 red = 0x00ff0000, green = 0x0000ff00, blue = 0x000000ff;
 };
 
-// Window.
+// Window. No window is made when the video driver shows nothing, unless it was asked for by name.
 bool video_window_create(const char* title, bool full_screen);
+// Whether a window of that video driver is seen, or the driver was named in asked (SDL_VIDEODRIVER, a list
+// separated by commas).
+bool video_driver_usable(const char* driver, const char* asked);
 void video_window_destroy();
 bool video_window_exists();
 Rect video_window_rect(); // the client area in desktop coordinates (the window has no frame extras here)

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Whole-program test: losing the display mid-game ends the run as a termination request does. The X server
+# is killed under a running game, its connection is killed, and its window is destroyed by another client;
+# each time the run must end by itself with status 0 and leave its backup RAM, memory card, recording and
+# input configuration written.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+. "$top/demo/xdisplay.sh"
+
+vorn="$top/build/vorn"
+roms="$top/build/demo/roms"
+work=$(mktemp -d)
+pid=""
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+    vorn_xvfb_stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# fault <name> <how>: a game on a display of its own, then the fault; the run must end with the files saved.
+fault() {
+    local name=$1 how=$2 id status=0 i
+    mkdir -p "$work/$name"
+    cd "$work/$name"
+    vorn_xvfb_start
+    SDL_AUDIODRIVER=dummy "$vorn" diggerma -rompath "$roms" -window -record "$name" -log </dev/null \
+        >"$work/$name.log" 2>&1 &
+    pid=$!
+    vorn_pid=$pid
+    if ! id=$(vorn_window); then
+        fail "$name: no window appeared"
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        pid=""
+        vorn_xvfb_stop
+        return
+    fi
+    vorn_pass_startup || true
+    vorn_keys 1 || true
+    sleep 1
+    case $how in
+    server) vorn_xvfb_stop ;;
+    connection) xdotool windowkill "$id" ;;
+    window) "$top/build/x_destroy_window" "$id" ;;
+    esac
+    for i in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"
+        fail "$name: the run did not end"
+    fi
+    wait "$pid" || status=$?
+    pid=""
+    vorn_xvfb_stop
+    [ "$status" -eq 0 ] || fail "$name: exit status $status"
+    local file
+    for file in nvram/diggerma.nv memcard/MEMCARD.000 "inp/$name.inp" cfg/diggerma.cfg; do
+        [ -s "$file" ] || fail "$name: $file was not written"
+    done
+    sed 's/^/  | /' error.log | grep -E 'X server|X error' | head -n 3 || true
+}
+
+echo "== the X server ends under the game"
+fault server server
+echo "== the game's connection is killed"
+fault connection connection
+echo "== the game's window is destroyed by another client"
+fault window window
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "display faults: all passed"
