@@ -98,7 +98,7 @@ void MathBox::distance() {
 }
 
 void MathBox::go(int offset, u8 data) {
-    // Offsets that load a register half: register, high half, and whether the result shows it.
+    // Offsets that load a register half, which the result then shows: the register and which half.
     static constexpr struct {
         s8 reg;
         bool high;

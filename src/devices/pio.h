@@ -62,11 +62,19 @@ u32 pio_chip_read(u32 offset) {
     const int port = (offset >> 1) & 1;
     return static_cast<u32>((offset & 1) ? pio_control_read(Chip, port) : pio_data_read(Chip, port));
 }
-template <int Chip, int Port>
-void pio_chip_port_write(u32, u32 data) {
-    pio_port_write(Chip, Port, static_cast<int>(data & 0xff));
+template <int Chip>
+void pio_chip_porta_write(u32, u32 data) {
+    pio_port_write(Chip, 0, static_cast<int>(data & 0xff));
 }
-template <int Chip, int Port>
-u32 pio_chip_port_read(u32) {
-    return static_cast<u32>(pio_port_read(Chip, Port));
+template <int Chip>
+void pio_chip_portb_write(u32, u32 data) {
+    pio_port_write(Chip, 1, static_cast<int>(data & 0xff));
+}
+template <int Chip>
+u32 pio_chip_porta_read(u32) {
+    return static_cast<u32>(pio_port_read(Chip, 0));
+}
+template <int Chip>
+u32 pio_chip_portb_read(u32) {
+    return static_cast<u32>(pio_port_read(Chip, 1));
 }

@@ -86,6 +86,21 @@ TEST_F(Pio, HandshakesAndDaisyChain) {
     EXPECT_EQ(ready_calls.back(), std::make_pair(0, 1));
 }
 
+// Offset bit 0 picks the control register, bit 1 port B; the peripheral forms name their port.
+TEST_F(Pio, MemoryHandlerForms) {
+    pio_chip_write<0>(3, 0x0f); // B control: output mode
+    EXPECT_EQ(pio_chip(0)->mode[1], 0);
+    EXPECT_EQ(pio_chip(0)->mode[0], 1);
+    pio_chip_write<0>(2, 0x1234); // B data, one byte
+    EXPECT_EQ(pio_chip_portb_read<0>(0), 0x34u);
+    EXPECT_EQ(pio_chip_read<0>(3), 0u);
+    pio_chip_porta_write<0>(0, 0x15a); // A is an input after reset
+    EXPECT_EQ(pio_chip_read<0>(0), 0x5au);
+    EXPECT_EQ(pio_chip_porta_read<0>(0), 0u); // what the CPU wrote to A
+    pio_chip_portb_write<0>(0, 0x77);         // an output port ignores the peripheral
+    EXPECT_EQ(pio_chip_read<0>(2), 0x34u);
+}
+
 std::vector<std::pair<int, int>> pia_out;
 std::vector<int> irq_shared;
 void shared_irq(int s) { irq_shared.push_back(s); }
