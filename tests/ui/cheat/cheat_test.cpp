@@ -588,5 +588,25 @@ TEST_F(CheatMenu, SearchPagesFindTheCounter) {
     EXPECT_EQ(cheat(0).name, "9123 (0) = 03");
 }
 
+// Six hundred bytes hold the value searched for; the results list shows five hundred of them, and Add
+// Cheat with shift held makes a cheat of every one.
+TEST_F(CheatMenu, ShiftedAddMakesACheatOfEveryResultNotOnlyTheListed) {
+    load("");
+    for (u32 a = 0x8000; a < 0x10000; ++a) poke(0, a, a < 0x9000 + 600 && a >= 0x9000 ? 7 : 0x20);
+    engine().search_value = 7;
+    cheat_search_begin(true, true);
+    ASSERT_EQ(cheat_search_candidates(), 600);
+    ASSERT_EQ(engine().cheat_count(), 0);
+    frame();
+    for (int i = 0; i < 4; ++i) press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // View last results
+    frame();
+    for (u32 code : {KEYCODE_LSHIFT, KEYCODE_A}) fake_host::set_key(fake_host::key_host_code(code), true);
+    frame();
+    for (u32 code : {KEYCODE_LSHIFT, KEYCODE_A}) fake_host::set_key(fake_host::key_host_code(code), false);
+    ASSERT_EQ(engine().cheat_count(), 600);
+    EXPECT_EQ(cheat(599).name, "9257 (0) = 07");
+}
+
 } // namespace
 } // namespace cheat_test
