@@ -103,20 +103,23 @@ int cheat_page_edit(PixelBitmap* bitmap, int index, int state) {
         if (ui_control_pressed(IPT_UI_WATCH_VALUE)) cheat_add_watches(index);
         if (ui_control_pressed(IPT_UI_SAVE_CHEAT)) cheat_line_write(index);
     } else if (selected == 2) {
+        // UI Cancel is asked first: the scan for a new key would take Escape as the key and mark it seen.
+        if (ui_control_pressed(IPT_UI_CANCEL)) {
+            cheat.activation_key = -1;
+            menu().edit_mode = false;
+            rows.draw(bitmap, selected);
+            return selected + 1;
+        }
+        // The UI Select that began the edit, a joystick button as much as Enter, is let go before a key is
+        // taken, and the key comes from the frame after.
         if (menu().key_wait) {
-            menu().key_wait = false;
+            menu().key_wait = held(IPT_UI_SELECT);
         } else {
             const u32 code = code_first_new_press();
             if (code != CODE_EMPTY && code != KEYCODE_ENTER) {
                 cheat.activation_key = int(code);
                 menu().edit_mode = false;
             }
-        }
-        if (ui_control_pressed(IPT_UI_CANCEL)) {
-            cheat.activation_key = -1;
-            menu().edit_mode = false;
-            rows.draw(bitmap, selected);
-            return selected + 1;
         }
     } else if (selected <= 1) {
         take_typed(selected == 0 ? cheat.name : cheat.comment, CHEAT_TEXT_LONGEST);

@@ -162,6 +162,8 @@ void cheat_search_report();
 void cheat_search_restore();
 void cheat_add_from_result(u32 address, u8 value, int cpu);
 void cheat_add_result(int n);
+// Every remaining candidate, in area order, until the table is full.
+void cheat_add_all_results();
 void cheat_add_from_watch(int n);
 void watch_save_line(int n);
 // A digit typed into a select value: plain values shift it in as hexadecimal, BCD values as a decimal digit

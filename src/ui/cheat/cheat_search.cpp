@@ -230,6 +230,13 @@ void cheat_add_result(int n) {
     });
 }
 
+void cheat_add_all_results() {
+    each_candidate([&](SearchArea& a, size_t i) {
+        if (e().cheat_count() < MAX_CHEATS)
+            cheat_add_from_result(a.first + u32(i), a.last_values[i], e().search_areas_cpu);
+    });
+}
+
 void cheat_add_from_watch(int n) {
     if (n < 0 || n >= MAX_WATCHPOINTS || e().cheat_count() >= MAX_CHEATS) return;
     const Watchpoint& w = e().watchpoints[size_t(n)];

@@ -174,8 +174,9 @@ int cheat_page_search_results(PixelBitmap* bitmap, int state) {
             watch(results[size_t(selected)]);
     }
     if (on_result && ui_control_pressed(IPT_UI_ADD_CHEAT)) {
+        // Shifted, the cheats are made from every candidate, not only from the rows listed.
         if (shift())
-            for (int i = 0; i < int(results.size()); ++i) cheat_add_result(i);
+            cheat_add_all_results();
         else
             cheat_add_result(selected);
     }

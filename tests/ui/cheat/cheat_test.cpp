@@ -7,6 +7,7 @@
 
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
+#include "ui/cheat/cheat_pages.h"
 #include "ui/cheat_board.h"
 #include "ui/ui_features.h"
 
@@ -539,6 +540,37 @@ TEST_F(CheatMenu, EditorTakesTypedNamesAndComments) {
     EXPECT_EQ(cheat(0).comment, "One more") << "backspace on an empty text does nothing";
 }
 
+// The key row of the editor: a newly pressed key becomes the cheat's key, UI Cancel clears it, and the UI
+// Select that began the edit (the joystick's button here) is not taken as the key while it is held.
+TEST_F(CheatMenu, KeyRowTakesANewKeyAndCancelClearsIt) {
+    put_text(OSDF_CHEAT, "", "cheat.dat", "cheatgame:0:9000:09:000:Nine lives\n");
+    load("");
+    constexpr u32 BUTTON = fake_host::joy_host_code(109);
+    constexpr u32 K = fake_host::key_host_code(KEYCODE_K);
+    frame();
+    press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // the edit list
+    press(KEYCODE_ENTER); // the editor of the first cheat
+    press(KEYCODE_DOWN);
+    press(KEYCODE_DOWN); // the key row
+    fake_host::set_key(BUTTON, true);
+    for (int i = 0; i < 4; ++i) frame();
+    EXPECT_EQ(cheat(0).activation_key, -1) << "the held Select is no key";
+    fake_host::set_key(BUTTON, false);
+    frame();
+    fake_host::set_key(K, true);
+    frame();
+    fake_host::set_key(K, false);
+    EXPECT_EQ(cheat(0).activation_key, int(KEYCODE_K));
+    frame();
+    press(KEYCODE_ENTER);
+    frame();
+    press(KEYCODE_ESC);
+    EXPECT_EQ(cheat(0).activation_key, -1) << "UI Cancel clears the key";
+    EXPECT_FALSE(cheat_pages::menu().edit_mode);
+    EXPECT_EQ(cheat_pages::menu().sub_page, cheat_pages::SUB_EDIT) << "and stays in the editor";
+}
+
 TEST_F(CheatMenu, SearchPagesFindTheCounter) {
     load("");
     for (u32 a = 0x8000; a < 0x10000; ++a) poke(0, a, 0x20);
@@ -554,6 +586,26 @@ TEST_F(CheatMenu, SearchPagesFindTheCounter) {
     EXPECT_EQ(engine().search_state, SEARCH_STARTED);
     ASSERT_EQ(engine().cheat_count(), 1);
     EXPECT_EQ(cheat(0).name, "9123 (0) = 03");
+}
+
+// Six hundred bytes hold the value searched for; the results list shows five hundred of them, and Add
+// Cheat with shift held makes a cheat of every one.
+TEST_F(CheatMenu, ShiftedAddMakesACheatOfEveryResultNotOnlyTheListed) {
+    load("");
+    for (u32 a = 0x8000; a < 0x10000; ++a) poke(0, a, a < 0x9000 + 600 && a >= 0x9000 ? 7 : 0x20);
+    engine().search_value = 7;
+    cheat_search_begin(true, true);
+    ASSERT_EQ(cheat_search_candidates(), 600);
+    ASSERT_EQ(engine().cheat_count(), 0);
+    frame();
+    for (int i = 0; i < 4; ++i) press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // View last results
+    frame();
+    for (u32 code : {KEYCODE_LSHIFT, KEYCODE_A}) fake_host::set_key(fake_host::key_host_code(code), true);
+    frame();
+    for (u32 code : {KEYCODE_LSHIFT, KEYCODE_A}) fake_host::set_key(fake_host::key_host_code(code), false);
+    ASSERT_EQ(engine().cheat_count(), 600);
+    EXPECT_EQ(cheat(599).name, "9257 (0) = 07");
 }
 
 } // namespace
