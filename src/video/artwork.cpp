@@ -164,8 +164,10 @@ bool artwork_png_to_bitmap(const char* name, BitmapPtr& colours, BitmapPtr& alph
     };
     switch (info.color_type) {
     case 3: {
+        // Pruning may drop every entry that the table covers; the picture stays a transparent one.
+        const bool transparent = info.num_trans > 0;
         if (!png_widen_to_bytes(&info) || !png_prune_palette(&info)) return false;
-        if (!allocate(colours) || (info.num_trans > 0 && !allocate(alpha))) return false;
+        if (!allocate(colours) || (transparent && !allocate(alpha))) return false;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const u32 entry = info.image[size_t(y) * size_t(w) + size_t(x)];

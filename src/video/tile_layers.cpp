@@ -201,7 +201,7 @@ void tile_layer_set_flip(TileLayer* layer, int attributes) {
     layer->orientation = layer_orientation(attributes);
     tile_layer_update_mapping(layer);
     tile_layer_refresh_scroll(layer);
-    apply_clip(layer); // a clip that was given turns with the flip
+    if (!layer->clip_lifted) apply_clip(layer); // a clip that was given turns with the flip
     tile_layer_mark_all_dirty(layer);
 }
 
@@ -277,6 +277,7 @@ void tile_layer_set_scroll_cols(TileLayer* layer, int n) {
 
 void tile_layer_set_clip(TileLayer* layer, const ClipRect* clip) {
     if (!layer) return;
+    layer->clip_lifted = !clip;
     if (clip) {
         layer->logical_clip = *clip;
         apply_clip(layer);

@@ -98,6 +98,7 @@ struct TileLayer {
     int orientation = 0;                // the machine's, with the layer's flips
     TileClip clip;
     ClipRect logical_clip{};
+    bool clip_lifted = false; // the clip is the whole cache, whatever the flips
     s16 depth = 0, depth_shift = 0;
     std::vector<u8> group_table;
     BitmapPtr pixmap;                // cached values

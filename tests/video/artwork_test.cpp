@@ -67,6 +67,17 @@ TEST_F(Artwork, PaletteTransparencyBeyondItsTableIsOpaque) {
     EXPECT_EQ(pixel_hooks.read_pixel_hook(alpha.get(), 0, 0), 0x40u);
     EXPECT_EQ(pixel_hooks.read_pixel_hook(alpha.get(), 1, 0), 255u);
     EXPECT_EQ(guns(pixel_hooks.read_pixel_hook(colours.get(), 1, 0)), (Rgb{0, 31, 0}));
+
+    // The table covers only an entry that no pixel uses: the picture is still transparent, and opaque.
+    fake_host::put_file(OSDF_ARTWORK, "", "q.png",
+                        png_file(2, 1, 3, [](u32 x, u32) { return std::array<u8, 1>{u8(1 + x)}; },
+                                 {0, 0, 0, 255, 0, 0, 0, 0, 255}, {0x40}));
+    BitmapPtr colours2, alpha2;
+    PngInfo second;
+    ASSERT_TRUE(artwork_png_to_bitmap("q", colours2, alpha2, second));
+    ASSERT_TRUE(alpha2);
+    EXPECT_EQ(pixel_hooks.read_pixel_hook(alpha2.get(), 0, 0), 255u);
+    EXPECT_EQ(pixel_hooks.read_pixel_hook(alpha2.get(), 1, 0), 255u);
 }
 
 TEST_F(Artwork, FilmsAbsorbTogether) {

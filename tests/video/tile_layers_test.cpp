@@ -138,6 +138,27 @@ TEST(TileLayers, ANewLayerIsClippedToTheVisibleArea) {
         }
 }
 
+// A lifted clip is the whole cache, and a flip keeps it so.
+TEST(TileLayers, ALiftedClipStaysLiftedThroughAFlip) {
+    const ClipRect visible{8, 39, 8, 31};
+    for (int o = 0; o < 8; ++o)
+        for (int flip = 1; flip < 4; ++flip) {
+            LayerMachine m;
+            m.start(o, visible);
+            tile_layer_set_clip(m.layer, nullptr);
+            tile_layer_set_flip(m.layer, flip);
+            EXPECT_EQ(m.layer->clip.left, 0);
+            EXPECT_EQ(m.layer->clip.right, int(m.layer->cached_width));
+            EXPECT_EQ(m.layer->clip.top, 0);
+            EXPECT_EQ(m.layer->clip.bottom, int(m.layer->cached_height));
+            tile_layer_draw(m.vm.screen(), m.layer, TILE_DRAW_IGNORE_TRANSPARENCY, 0);
+            for (int y = 0; y < SH; ++y)
+                for (int x = 0; x < SW; ++x)
+                    ASSERT_NE(game_pixel(m.vm.screen(), o, x, y), 0xffff)
+                        << "orientation " << o << " flip " << flip << " at " << x << "," << y;
+        }
+}
+
 TEST(TileLayers, RotatedLayersEqualTheModelInEveryOrientation) {
     struct Mapping {
         s32 startx, starty, incxx, incxy, incyx, incyy;
