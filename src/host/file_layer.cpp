@@ -459,6 +459,8 @@ void split_into(PathText& buffer, const std::string& option, std::vector<std::st
         char* grown = static_cast<char*>(file_layer_allocate(buffer.text.get(), option.size() + 1));
         if (!grown) {
             LOG("%s", failure);
+            // abort leaves buffered streams unwritten, and the log's reason with them.
+            std::fflush(nullptr);
             std::abort();
         }
         (void)buffer.text.release(); // realloc has freed or kept it

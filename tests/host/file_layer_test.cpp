@@ -304,6 +304,17 @@ TEST_F(FileLayer, AFailedCopyOfASearchPathEndsTheProcess) {
                 c.split();
             },
             c.message);
+        // The log is a file, written in blocks: the line is in it when the process has ended.
+        const std::string log_file = dir / "error.log";
+        EXPECT_DEATH(
+            {
+                log_attach(std::fopen(log_file.c_str(), "w"));
+                allocations_left = 0;
+                file_layer_set_allocator(failing_allocator);
+                c.split();
+            },
+            "");
+        EXPECT_EQ(contents(log_file), std::string(c.message) + "\n");
     }
 }
 
