@@ -202,4 +202,38 @@ TEST(M68020BusOrder, PcRelativeOperandsReachTheBusUnmasked) {
     EXPECT_EQ(accesses(), Log{"r16 1001102"});
 }
 
+// Inside the PC-relative window an operand outside the memory behind the opcode base is read a word at a
+// time from the bus, the lower address first; a word or long at an odd address takes its bytes from the
+// words that hold them.
+TEST(M68020BusOrder, PcRelativeOperandsInTheWindowComeInAddressOrder) {
+    struct Case {
+        const char* name;
+        u16 opcode, displacement; // from the extension word at CODE + 2
+        Log log;
+        u32 d0;
+    };
+    const Case cases[] = {
+        {"ADD.W (d16,PC),D0 at an odd address", 0xD07A, 0x1FFF, {"r16 3000", "r16 3002"}, 0x2233},
+        {"ADD.L (d16,PC),D0 at an odd address",
+         0xD0BA,
+         0x1FFF,
+         {"r16 3000", "r16 3002", "r16 3002", "r16 3004"},
+         0x22334455},
+        {"ADD.L (d16,PC),D0 at an even address", 0xD0BA, 0x1FFE, {"r16 3000", "r16 3002"}, 0x11223344},
+    };
+    for (const Case& c : cases) {
+        load({c.opcode, c.displacement});
+        for (u32 i = 0; i < 6; ++i) Ram::poke(0x3000 + i, static_cast<u8>(0x11 * (i + 1)));
+        // The opcode base covers the code only; the window lets the operand bypass the data read.
+        opcode_window().size = 0x2000;
+        MemorySelection& selection = memory_detail::bus.selection;
+        selection.pcrel_start = 0x3000, selection.pcrel_end = 0x4000;
+        log_accesses();
+        step();
+        selection.pcrel_start = selection.pcrel_end = 0;
+        EXPECT_EQ(accesses(), c.log) << c.name;
+        EXPECT_EQ(reg(D0), c.d0) << c.name;
+    }
+}
+
 } // namespace

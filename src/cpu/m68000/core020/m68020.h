@@ -174,15 +174,16 @@ inline u32 m68k_pcrel_read(u32 a) {
             return slots.read32(a);
     }
     auto byte_at = [](u32 x) { return (x & 1) ? opcode_word(x) & 0xFF : u32{opcode_word(x)} >> 8; };
-    if constexpr (S == Size::b) {
-        return byte_at(a);
-    } else if constexpr (S == Size::w) {
-        return (a & 1) ? (byte_at(a) << 8) | byte_at(a + 1) : opcode_word(a);
+    if constexpr (S == Size::b) return byte_at(a);
+    // A read outside the opcode base may reach the bus, so each part is read in a statement of its own,
+    // the lowest address first.
+    u32 value = 0;
+    if (a & 1) {
+        for (u32 i = 0; i < m68k::size_bytes<S>; ++i) value = (value << 8) | byte_at(a + i);
     } else {
-        if (a & 1)
-            return (byte_at(a) << 24) | (byte_at(a + 1) << 16) | (byte_at(a + 2) << 8) | byte_at(a + 3);
-        return (u32{opcode_word(a)} << 16) | opcode_word(a + 2);
+        for (u32 i = 0; i < m68k::size_bytes<S>; i += 2) value = (value << 16) | opcode_word(a + i);
     }
+    return value;
 }
 
 // The stack holds words and longs.
