@@ -37,13 +37,6 @@ struct ConfigState {
 
 ConfigState config;
 
-// Configuration ends early after a command or an error; the program's entry exits with the status.
-struct ConfigurationEnd {
-    int status;
-};
-
-[[noreturn]] void finish(int status) { throw ConfigurationEnd{status}; }
-
 int volume_option_changed(rc_entry* entry, const char*, int priority) {
     osd_volume_set(audio_settings().attenuation);
     entry->priority = priority;
@@ -273,7 +266,13 @@ void list_close_game_names(const char* name) {
 
 namespace {
 
-int configure(int argc, char** argv) {
+// Configuration ends early after a command or an error: no game, and the status the program's entry exits
+// with.
+int configure(int argc, char** argv, int* status) {
+    auto finish = [status](int end) {
+        *status = end;
+        return -1;
+    };
     config_reset();
     run_options = RunOptions{};
     run_options.reserved = 1;
@@ -281,44 +280,44 @@ int configure(int argc, char** argv) {
     config.registry = rc_struct_alloc();
     if (!config.registry) {
         std::fprintf(stderr, "error on rc creation\n");
-        finish(1);
+        return finish(1);
     }
     rc_struct* registry = config.registry.get();
     if (rc_register_option(registry, core_option_table) != 0) {
         std::fprintf(stderr, "error on registering opts\n");
-        finish(1);
+        return finish(1);
     }
     if (rc_parse_commadline(registry, argc, argv, RC_PRIORITY_COMMAND_LINE, gamename_argument) != 0) {
         std::fprintf(stderr, "error while parsing cmdline\n");
-        finish(1);
+        return finish(1);
     }
     const std::string base = osd_newname(osd_leafname(argc > 0 && argv[0] ? argv[0] : ""));
     if (base.empty()) {
         std::fprintf(stderr, "who am I? cannot determine the name I was called with\n");
-        finish(1);
+        return finish(1);
     }
     const std::string program_ini = base + ".ini";
-    if (read_ini_chain(program_ini.c_str(), nullptr) != 0) finish(1);
+    if (read_ini_chain(program_ini.c_str(), nullptr) != 0) return finish(1);
     if (config.createconfig) {
-        if (rc_write_ini_file(registry, program_ini.c_str(), false) == 0) finish(0);
+        if (rc_write_ini_file(registry, program_ini.c_str(), false) == 0) return finish(0);
         std::fprintf(stderr, "error: could not write %s\n", program_ini.c_str());
-        finish(1);
+        return finish(1);
     }
     if (config.showconfig) {
         const std::string title = " " + base + " running parameters";
         rc_dump_to_stream(registry, stdout, title.c_str());
-        finish(0);
+        return finish(0);
     }
     if (config.showusage) {
         std::printf("Usage: %s [game] [options]\nOptions:\n", base.c_str());
         rc_usage(registry, stdout);
-        finish(0);
+        return finish(0);
     }
     if (config.playback) {
         run_options.playback = osd_fopen(config.playback->c_str(), nullptr, OSDF_INPUT_LOG, 0);
         if (!run_options.playback) {
             std::fprintf(stderr, "failed to open %s for playback\n", config.playback->c_str());
-            finish(1);
+            return finish(1);
         }
         char header[INPUT_RECORDING_HEADER_SIZE + 1] = {};
         int got = osd_file_read(run_options.playback, header, INPUT_RECORDING_HEADER_SIZE);
@@ -338,7 +337,7 @@ int configure(int argc, char** argv) {
         }
     }
     const int command = frontend_commands(config.game_name.empty() ? nullptr : config.game_name.c_str());
-    if (command != 1234) finish(command);
+    if (command != 1234) return finish(command);
 
     config.game_name = osd_newname(osd_leafname(config.game_name.c_str()));
     if (!config.chosen) {
@@ -353,18 +352,19 @@ int configure(int argc, char** argv) {
                      "\n\"%s\" approximately matches the following\nsupported games (best match first):\n\n",
                      config.game_name.c_str());
         list_close_game_names(config.game_name.c_str());
-        finish(1);
+        return finish(1);
     }
     const GameEntry& game = *config.chosen;
-    if (game.spec && (game.spec->video_flags & 1) && read_ini_chain("vector.ini", nullptr) != 0) finish(1);
+    if (game.spec && (game.spec->video_flags & 1) && read_ini_chain("vector.ini", nullptr) != 0)
+        return finish(1);
     const std::string source_ini = source_ini_name(game);
-    if (!source_ini.empty() && read_ini_chain(source_ini.c_str(), nullptr) != 0) finish(1);
-    if (read_ini_chain(nullptr, &game) != 0) finish(1);
+    if (!source_ini.empty() && read_ini_chain(source_ini.c_str(), nullptr) != 0) return finish(1);
+    if (read_ini_chain(nullptr, &game) != 0) return finish(1);
     if (config.record) {
         run_options.record = osd_fopen(config.record->c_str(), nullptr, OSDF_INPUT_LOG, 1);
         if (!run_options.record) {
             std::fprintf(stderr, "failed to open %s for recording\n", config.record->c_str());
-            finish(1);
+            return finish(1);
         }
         // A recording written over the one being played back would leave only the frames that ran. The new
         // recording goes to a temporary file until the end, so dropping it leaves the played file as it was.
@@ -373,7 +373,7 @@ int configure(int argc, char** argv) {
                          run_options.record->path.c_str());
             osd_file_discard(run_options.record);
             run_options.record = nullptr;
-            finish(1);
+            return finish(1);
         }
         char header[INPUT_RECORDING_HEADER_SIZE] = {};
         std::strncpy(header, game.short_name, sizeof header - 1);
@@ -389,10 +389,5 @@ int configure(int argc, char** argv) {
 
 int frontend_configure(int argc, char** argv, int* status) {
     *status = 0;
-    try {
-        return configure(argc, argv);
-    } catch (const ConfigurationEnd& end) {
-        *status = end.status;
-        return -1;
-    }
+    return configure(argc, argv, status);
 }
