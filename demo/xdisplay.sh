@@ -85,3 +85,14 @@ vorn_pass_startup() {
     vorn_keys Return
     sleep 1
 }
+
+# Gives a run ten seconds to end by itself; stops it and answers 1 when it does not.
+vorn_wait_end() {
+    local i
+    for i in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill "$1" 2>/dev/null
+    return 1
+}

@@ -51,15 +51,8 @@ start() {
 # finish <name> [signal]: Escape (or the signal), then the run must end by itself with status 0.
 finish() {
     if [ -n "${2:-}" ]; then kill -s "$2" "$pid"; else vorn_keys Escape || true; fi
-    local i status=0
-    for i in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid"
-        fail "$1: ${2:-Escape} did not end the run"
-    fi
+    local status=0
+    vorn_wait_end "$pid" || fail "$1: ${2:-Escape} did not end the run"
     wait "$pid" || status=$?
     pid=""
     [ "$status" -eq 0 ] || fail "$1: exit status $status"

@@ -25,7 +25,7 @@ fail() {
 
 # fault <name> <how>: a game on a display of its own, then the fault; the run must end with the files saved.
 fault() {
-    local name=$1 how=$2 id status=0 i
+    local name=$1 how=$2 id status=0
     mkdir -p "$work/$name"
     cd "$work/$name"
     vorn_xvfb_start
@@ -49,14 +49,7 @@ fault() {
     connection) xdotool windowkill "$id" ;;
     window) "$top/build/x_destroy_window" "$id" ;;
     esac
-    for i in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid"
-        fail "$name: the run did not end"
-    fi
+    vorn_wait_end "$pid" || fail "$name: the run did not end"
     wait "$pid" || status=$?
     pid=""
     vorn_xvfb_stop
