@@ -239,7 +239,6 @@ void subcheat_insert_new(int cheat_index, int position) {
         LOG("subcheat_insert_new: null pointer\n");
         return;
     }
-    cheat_activate(cheat_index, false);
 }
 
 void subcheat_delete(int cheat_index, int position) {
@@ -254,6 +253,7 @@ void subcheat_delete(int cheat_index, int position) {
 void cheat_files_load() {
     engine.cheat_table.clear();
     engine.cheat_active_count = 0;
+    engine.reading_may_continue = false;
     std::string list = std::string(osd_cheat_file_list()).substr(0, 255);
     if (list.empty()) list = "cheat.dat";
     engine.cheat_save_file = list.substr(0, list.find(';'));
@@ -271,8 +271,9 @@ void cheat_file_load(const char* name) {
     if (!file) return;
     const std::string prefix = std::string(game_name()) + ":";
     const int cpus = machine_cpus();
-    // A continuation belongs to the cheat begun by the last line taken; after a skipped line it has none.
-    bool may_continue = false;
+    // A continuation belongs to the cheat begun by the last head line; after a skipped one it has none, so
+    // that the entries of a dropped cheat are not added to the cheat before it.
+    bool& may_continue = engine.reading_may_continue;
     char line[2048];
     while (engine.cheat_count() < MAX_CHEATS && osd_file_gets(line, sizeof line, file)) {
         std::string_view text(line);
@@ -297,7 +298,7 @@ void cheat_file_load(const char* name) {
         entry.address = u32(address) & cpunum_address_mask(int(cpu));
         entry.data = u8(data);
         if (continuation) {
-            if (!may_continue) continue;
+            if (!may_continue || engine.cheat_table.empty()) continue;
             Cheat& last = engine.cheat_table.back();
             if (int(last.entries.size()) >= MAX_CHEAT_ENTRIES || !last.entries.push_back(entry)) {
                 may_continue = false;

@@ -92,6 +92,9 @@ struct CheatEngine {
     int cheat_active_count = 0;
     int cheats_enabled = 1;
     std::string cheat_save_file;
+    // The listed files are read as one stream: a continuation line joins the cheat begun by the last head
+    // line taken, even from an earlier file; after a head line that was dropped it joins nothing.
+    bool reading_may_continue = false;
 
     std::array<Watchpoint, MAX_WATCHPOINTS> watchpoints{};
     int watches_set = 0;

@@ -26,9 +26,9 @@ int cheat_page_select_value(PixelBitmap* bitmap, int index) {
     Cheat& cheat = e().cheat_table[size_t(index)];
     CheatEntry& entry = cheat.entries[0];
     const bool bcd = cheat.flags & CHEAT_SELECT_BCD;
-    // The value kept from an earlier visit is held to this entry's limits.
+    // The value kept from an earlier visit, of this cheat or another, is shown as it was left; it is held to
+    // this entry's limits once it changes.
     if (menu().edited_value < 0) menu().edited_value = entry.data;
-    menu().edited_value = select_value_wrap(menu().edited_value, entry.minimum, entry.maximum, bcd, 1);
     int direction = 0;
     if (key_repeat_accel(IPT_UI_LEFT)) direction = -1;
     if (key_repeat_accel(IPT_UI_RIGHT)) direction = 1;
@@ -56,8 +56,7 @@ int cheat_page_select_value(PixelBitmap* bitmap, int index) {
         e().cheats_enabled = 1;
         return leave(0);
     }
-    if (ui_control_pressed(IPT_UI_CANCEL)) return leave(0);
-    return 1;
+    return back_or_close(0);
 }
 
 int cheat_page_comment(PixelBitmap* bitmap, int index) {
@@ -66,8 +65,8 @@ int cheat_page_comment(PixelBitmap* bitmap, int index) {
     const std::string text = std::string("\t") + ui_text_get(93) + "\n\t" + cheat.name + "\n\n" +
                              cheat.comment + "\n\n\t\x1A " + ui_text_get(5) + " \x1B";
     ui_message_window(bitmap, text);
-    if (ui_control_pressed(IPT_UI_SELECT) || ui_control_pressed(IPT_UI_CANCEL)) return leave(0);
-    return 1;
+    if (ui_control_pressed(IPT_UI_SELECT)) return leave(0);
+    return back_or_close(0);
 }
 
 int cheat_page_help(PixelBitmap* bitmap, int) {

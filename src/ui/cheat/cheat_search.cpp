@@ -240,7 +240,6 @@ void cheat_add_all_results() {
 void cheat_add_from_watch(int n) {
     if (n < 0 || n >= MAX_WATCHPOINTS || e().cheat_count() >= MAX_CHEATS) return;
     const Watchpoint& w = e().watchpoints[size_t(n)];
-    if (!w.bytes) return;
     char name[128];
     name_of_watch(w, name, sizeof name);
     Cheat cheat;
@@ -257,7 +256,6 @@ void cheat_add_from_watch(int n) {
 void watch_save_line(int n) {
     if (n < 0 || n >= MAX_WATCHPOINTS) return;
     const Watchpoint& w = e().watchpoints[size_t(n)];
-    if (!w.bytes) return;
     FakeFileHandle* file = osd_fopen(nullptr, e().cheat_save_file.c_str(), OSDF_CHEAT, 1);
     if (!file) return;
     char name[128];

@@ -79,6 +79,36 @@ TEST_F(CheatFiles, MalformedLinesAreSkippedOneByOne) {
     EXPECT_EQ(cheat(0).entries[2].type, 999);
 }
 
+// The listed files are read as one stream: a continuation at the top of a later file joins the last cheat
+// of the file before, unless that file's last head line was dropped, whose entries join no other cheat.
+TEST_F(CheatFiles, ContinuationsJoinTheLastCheatAcrossFiles) {
+    struct Case {
+        const char* first;
+        const char* second;
+        size_t entries; // of the one cheat read
+    };
+    const Case cases[] = {
+        {"cheatgame:0:9000:03:000:Lives\n", "cheatgame:1:9001:04:500:x\n", 2},
+        {"cheatgame:0:9000:03:000:Lives\n", "other:0:9000:01:000:Other\ncheatgame:1:9001:04:500:x\n", 2},
+        {"cheatgame:0:9000:03:000:Lives\ncheatgame:3:9100:01:000:Missing CPU\n",
+         "cheatgame:1:9001:04:500:x\n", 1},
+        {"cheatgame:0:9000:03:000:Lives\ncheatgame:0:9100:01:000\n", "cheatgame:1:9001:04:500:x\n", 1},
+        {"cheatgame:0:9000:03:000:Lives\ncheatgame:3:9100:01:000:Missing CPU\ncheatgame:1:9101:04:500:x\n",
+         "", 1},
+    };
+    for (const Case& c : cases) {
+        put_text(OSDF_CHEAT, "", "a.dat", c.first);
+        put_text(OSDF_CHEAT, "", "b.dat", c.second);
+        load("a.dat;b.dat");
+        ASSERT_EQ(engine().cheat_count(), 1) << c.first << c.second;
+        ASSERT_EQ(cheat(0).entries.size(), c.entries) << c.first << c.second;
+        if (c.entries == 2) {
+            EXPECT_EQ(cheat(0).entries[1].address, 0x9001u);
+        }
+        cheat_exit();
+    }
+}
+
 TEST_F(CheatFiles, WrittenCheatsReadBackEqual) {
     put_text(OSDF_CHEAT, "", "cheat.dat",
              "cheatgame:0:9010:0F:061:Select level:Pick one\n"
@@ -299,6 +329,59 @@ TEST_F(CheatApply, DeletingACheatTakesBackItsPatchAndWatchpoints) {
     EXPECT_EQ(engine().watchpoints[0].bytes, 0);
 }
 
+// An entry added to a cheat that is on leaves it on, and the patches it took are still put back.
+TEST_F(CheatApply, AddingAnEntryKeepsTheCheatOnAndItsPatch) {
+    region_base(REGION_CPU1)[0x0100] = 0xAA;
+    put_text(OSDF_CHEAT, "", "cheat.dat", "cheatgame:0:0100:01:100:Patch\n");
+    load("");
+    cheat_activate(0, true);
+    cheat_frame_apply(bitmap.get());
+    ASSERT_EQ(region_base(REGION_CPU1)[0x0100], 0x01);
+    subcheat_insert_new(0, 0);
+    EXPECT_TRUE(cheat(0).flags & CHEAT_ACTIVE);
+    EXPECT_EQ(engine().cheat_active_count, 1);
+    EXPECT_EQ(region_base(REGION_CPU1)[0x0100], 0x01);
+    cheat_frame_apply(bitmap.get());
+    ASSERT_EQ(cheat(0).entries[1].type, 100);
+    cheat_activate(0, false);
+    EXPECT_EQ(region_base(REGION_CPU1)[0x0100], 0xAA);
+}
+
+// A watchpoint without bytes, fresh or with an address set in its editor, still gives a cheat and a line.
+TEST_F(CheatApply, FreeWatchpointsGiveACheatAndALine) {
+    load("");
+    region_base(REGION_CPU1)[0x0000] = 0x5A;
+    poke(1, 0x9040, 0x21);
+    Watchpoint& edited = engine().watchpoints[4];
+    edited.cpu = 1;
+    edited.address = 0x9040;
+    struct Case {
+        int watch;
+        const char* name;
+        int cpu;
+        u32 address;
+        u8 data;
+        const char* line;
+    };
+    const Case cases[] = {
+        {3, "Watch - 0000 (0)", 0, 0x0000, 0x5A, "cheatgame:0:0000:00:998:Watch - 0000 (0)\n"},
+        {4, "Watch - 9040 (1)", 1, 0x9040, 0x21, "cheatgame:1:9040:00:998:Watch - 9040 (1)\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(engine().watchpoints[size_t(c.watch)].bytes, 0);
+        cheat_add_from_watch(c.watch);
+        const Cheat& added = cheat(engine().cheat_count() - 1);
+        EXPECT_EQ(added.name, c.name);
+        ASSERT_EQ(added.entries.size(), 1u);
+        EXPECT_EQ(added.entries[0].cpu, c.cpu);
+        EXPECT_EQ(added.entries[0].address, c.address);
+        EXPECT_EQ(added.entries[0].data, c.data);
+        EXPECT_EQ(added.entries[0].type, 0);
+        watch_save_line(c.watch);
+        EXPECT_EQ(file_text(OSDF_CHEAT, "", "cheat.dat"), c.line);
+    }
+}
+
 TEST_F(CheatApply, WatchpointShowsOnTheScreen) {
     put_text(OSDF_CHEAT, "", "cheat.dat", "cheatgame:0:9040:00:998:Watch\n");
     load("");
@@ -455,7 +538,8 @@ class CheatMenu : public CheatBoard {
   protected:
     int state = 1;
     void frame(std::initializer_list<u32> held = {}) {
-        for (u32 code : {KEYCODE_ENTER, KEYCODE_ESC, KEYCODE_LEFT, KEYCODE_RIGHT, KEYCODE_UP, KEYCODE_DOWN})
+        for (u32 code :
+             {KEYCODE_ENTER, KEYCODE_ESC, KEYCODE_LEFT, KEYCODE_RIGHT, KEYCODE_UP, KEYCODE_DOWN, KEYCODE_TAB})
             fake_host::set_key(fake_host::key_host_code(code), false);
         for (u32 code : held) fake_host::set_key(fake_host::key_host_code(code), true);
         for (int y = 0; y < bitmap->height; ++y)
@@ -514,6 +598,57 @@ TEST_F(CheatMenu, TogglePageTurnsACheatOnAndShowsIt) {
     press(KEYCODE_ESC);
     frame();
     EXPECT_NE(read_screen().find("Enable/Disable a Cheat"), std::string::npos) << read_screen();
+}
+
+// The value chosen on the value page lasts to the next visit, also of another cheat, and is shown as it was
+// left; only a change holds it to the cheat's own limits.
+TEST_F(CheatMenu, ValuePageKeepsTheValueUntilItChanges) {
+    put_text(OSDF_CHEAT, "", "cheat.dat",
+             "cheatgame:0:9010:63:080:Level\n"
+             "cheatgame:0:9011:03:082:Stage\n");
+    load("");
+    frame();
+    press(KEYCODE_ENTER); // the toggle list
+    press(KEYCODE_ENTER); // Level's values, 0 to 0x63, starting from its data
+    EXPECT_NE(read_screen().find("63 (99)"), std::string::npos) << read_screen();
+    for (int i = 0; i < 6; ++i) press(KEYCODE_RIGHT); // past the maximum to 0, then up to 5
+    EXPECT_NE(read_screen().find("05 (5)"), std::string::npos) << read_screen();
+    press(KEYCODE_ESC);
+    EXPECT_EQ(cheat(0).entries[0].data, 0x63) << "cancelled";
+    press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // Stage's values, 1 to 3
+    EXPECT_NE(read_screen().find("05 (5)"), std::string::npos) << read_screen();
+    press(KEYCODE_LEFT); // 4 is above the maximum: the minimum
+    EXPECT_NE(read_screen().find("01 (1)"), std::string::npos) << read_screen();
+    press(KEYCODE_ENTER);
+    EXPECT_EQ(cheat(1).entries[0].data, 1);
+    EXPECT_TRUE(cheat(1).flags & CHEAT_ACTIVE);
+    press(KEYCODE_ENTER); // a chosen value is forgotten: the page starts from the data again
+    EXPECT_NE(read_screen().find("01 (1)"), std::string::npos) << read_screen();
+}
+
+// Config Menu on the value and the comment page goes back to the cheat list, not only to the page below,
+// and does not close the setup menu.
+TEST_F(CheatMenu, ConfigMenuOnAValueOrCommentPageReturnsToTheCheatList) {
+    put_text(OSDF_CHEAT, "", "cheat.dat", "cheatgame:0:9010:63:080:Level:Pick the level\n");
+    for (bool comment : {false, true}) {
+        load("");
+        cheat_menu_reset();
+        state = 1;
+        frame();
+        press(KEYCODE_ENTER); // the toggle list
+        fake_host::set_key(fake_host::key_host_code(KEYCODE_LSHIFT), comment);
+        frame({KEYCODE_ENTER});
+        fake_host::set_key(fake_host::key_host_code(KEYCODE_LSHIFT), false);
+        frame();
+        ASSERT_EQ(cheat_pages::menu().sub_page, comment ? cheat_pages::SUB_COMMENT : cheat_pages::SUB_VALUE);
+        press(KEYCODE_TAB);
+        EXPECT_EQ(cheat_pages::menu().page, -1) << comment;
+        EXPECT_GT(state, 0) << comment;
+        EXPECT_NE(read_screen().find("Enable/Disable a Cheat"), std::string::npos) << read_screen();
+        EXPECT_FALSE(cheat(0).flags & CHEAT_ACTIVE);
+        cheat_exit();
+    }
 }
 
 TEST_F(CheatMenu, EditorTakesTypedNamesAndComments) {
