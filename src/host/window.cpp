@@ -56,6 +56,12 @@ void place(Rect r) {
     video_window_place(r);
 }
 
+// The window never gets smaller than the whole picture with its border.
+void hold_minimum_size() {
+    const WindowLayout& l = window_layout();
+    video_window_set_minimum(l.extra_width + l.visible_width + 2, l.extra_height + l.visible_height + 2);
+}
+
 bool monitor_shaped() { return video_options().hwstretch && video_options().ddraw; }
 
 void take_aspect(int attributes, int width, int height) {
@@ -161,6 +167,7 @@ int window_prepare_display(int width, int height, int depth, int attributes, int
     }
     l.visible_width = width;
     l.visible_height = height;
+    hold_minimum_size();
     const int x = window_aligned_x(20);
     video_window_place({x, 20, x + l.extra_width + width + 2, 20 + l.extra_height + height + 2});
     window.last_bitmap = nullptr;
@@ -180,6 +187,7 @@ void window_visible_area_changed(int min_x, int max_x, int min_y, int max_y) {
     l.visible_y = min_y;
     l.visible_width = max_x + 1 - min_x;
     l.visible_height = max_y + 1 - min_y;
+    hold_minimum_size();
     if (!monitor_shaped()) take_aspect(window.attributes, l.visible_width, l.visible_height);
     window_maximize();
     if (window.shown) return;

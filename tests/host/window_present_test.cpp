@@ -136,3 +136,27 @@ TEST_F(HostWindowPresentOpen, TheMonitorShapeCorrectionIsTakenInAWindowToo) {
 }
 
 } // namespace
+
+namespace {
+
+// However the window is sized, its client keeps room for the whole picture and its border, and the room
+// follows the visible area.
+TEST_F(HostWindowPresentOpen, TheWindowIsNeverSmallerThanThePictureWithItsBorder) {
+    VideoOptions& o = video_options();
+    o.ddraw = 0;
+    o.window = 1;
+    o.maximize = 0;
+    o.keepaspect = 0;
+    ASSERT_EQ(window_init(), 0);
+    ASSERT_EQ(osd_display_open(GAME_WIDTH, GAME_HEIGHT, 32, 60, 0, 0), 0);
+    osd_visible_area_changed(0, GAME_WIDTH - 1, 0, GAME_HEIGHT - 1);
+    video_window_place({40, 40, 140, 120});
+    EXPECT_EQ(video_window_rect().width(), GAME_WIDTH + 2);
+    EXPECT_EQ(video_window_rect().height(), GAME_HEIGHT + 2);
+    osd_visible_area_changed(8, 87, 0, 59);
+    video_window_place({40, 40, 50, 50});
+    EXPECT_EQ(video_window_rect().width(), 82);
+    EXPECT_EQ(video_window_rect().height(), 62);
+}
+
+} // namespace

@@ -108,6 +108,10 @@ void video_window_place(const Rect& rect) {
     }
 }
 
+void video_window_set_minimum(int width, int height) {
+    if (device.window && width > 0 && height > 0) SDL_SetWindowMinimumSize(device.window, width, height);
+}
+
 void video_window_show() {
     if (!device.window) return;
     SDL_ShowWindow(device.window);

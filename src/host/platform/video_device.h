@@ -25,6 +25,8 @@ void video_window_destroy();
 bool video_window_exists();
 Rect video_window_rect(); // the client area in desktop coordinates (the window has no frame extras here)
 void video_window_place(const Rect& rect);
+// The smallest client size that the window may be given, by the program or by a border drag.
+void video_window_set_minimum(int width, int height);
 void video_window_show();
 void video_window_hide();
 bool video_window_minimized();
