@@ -127,6 +127,15 @@ void on_resized() {
     window_draw(nullptr, 1);
 }
 
+// The maximize button asks for the program's own maximize, the toggle between the largest whole multiple of
+// the game and the restore rectangle. The toggle only sizes the window, which the desktop never reports as a
+// maximize, so one press toggles once.
+void on_maximized() {
+    if (full_screen()) return;
+    window_resize_to_game();
+    window_draw(nullptr, 1);
+}
+
 } // namespace
 
 bool window_full_screen() { return full_screen(); }
@@ -277,26 +286,30 @@ void window_resize_to_game() {
     refresh_maximum();
     const WindowLayout& l = window_layout();
     const VideoOptions& o = video_options();
-    Rect r = video_window_rect();
+    const Rect current = video_window_rect();
     Rect work = window_narrowed_work_area(video_work_area(), o.resolution_width, o.resolution_height);
-    if (r.width() < work.width() && r.height() < work.height()) {
-        window.restore = r;
-        r = work;
-        window_constrain_rect(r, EDGE_BOTTOM_RIGHT);
-        if (!monitor_shaped()) {
-            int x = 1, y = 1;
-            window_scale_factors({0, 0, r.width() - l.extra_width - 2, r.height() - l.extra_height - 2}, &x,
-                                 &y);
-            r.right = r.left + l.extra_width + l.visible_width * x + 2;
-            r.bottom = r.top + l.extra_height + l.visible_height * y + 2;
-            // Whole multipliers seldom give the aspect, and a window of another shape is fitted to it again
-            // once it has its size; the window is centred at the size it keeps.
-            if (o.keepaspect) window_constrain_rect(r, EDGE_BOTTOM_RIGHT);
-        }
-        r = rect_centred(r, work);
-    } else if (!window.restore.empty()) {
-        r = window.restore;
+    Rect r = work;
+    window_constrain_rect(r, EDGE_BOTTOM_RIGHT);
+    if (!monitor_shaped()) {
+        int x = 1, y = 1;
+        window_scale_factors({0, 0, r.width() - l.extra_width - 2, r.height() - l.extra_height - 2}, &x, &y);
+        r.right = r.left + l.extra_width + l.visible_width * x + 2;
+        r.bottom = r.top + l.extra_height + l.visible_height * y + 2;
+        // Whole multipliers seldom give the aspect, and a window of another shape is fitted to it again once
+        // it has its size; the window is centred at the size it keeps.
+        if (o.keepaspect) window_constrain_rect(r, EDGE_BOTTOM_RIGHT);
     }
+    r = rect_centred(r, work);
+    const int width = r.width();
+    r.left = window_aligned_x(r.left);
+    r.right = r.left + width;
+    // Whole multiples mostly leave the maximized window smaller than the work area, so a window already at
+    // that size counts as maximized too: otherwise the toggle could never go back.
+    const bool maximized = r.width() == current.width() && r.height() == current.height();
+    if (current.width() < work.width() && current.height() < work.height() && !maximized)
+        window.restore = current;
+    else
+        r = window.restore.empty() ? current : window.restore;
     place(r);
 }
 
@@ -309,7 +322,7 @@ void keyboard_leds_set(int) {}
 
 void process_window_messages() {
     window.last_pump = ticker_read();
-    video_pump_events({on_close, on_exposed, on_resized});
+    video_pump_events({on_close, on_exposed, on_resized, on_maximized});
 }
 
 void process_messages_throttled() {

@@ -22,11 +22,15 @@ struct VideoDevice {
     bool full_screen = false;
     bool software_renderer = false; // a renderer was found to draw on the processor
     bool vsync = false;             // the renderer's presents wait for the vertical blank
+    // The window's rectangle when it was last neither maximized by the desktop nor on the full screen.
+    Rect normal;
 };
 
 VideoDevice device;
 
 SDL_Rect to_sdl(const Rect& r) { return {r.left, r.top, r.width(), r.height()}; }
+
+bool desktop_maximized() { return SDL_GetWindowFlags(device.window) & SDL_WINDOW_MAXIMIZED; }
 
 bool ensure_video() { return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
 
@@ -88,9 +92,12 @@ void video_window_destroy() {
     if (device.window) SDL_DestroyWindow(device.window);
     device.window = nullptr;
     device.full_screen = false;
+    device.normal = {};
 }
 
 bool video_window_exists() { return device.window != nullptr; }
+
+u32 video_window_id() { return device.window ? SDL_GetWindowID(device.window) : 0; }
 
 Rect video_window_rect() {
     if (!device.window) return {};
@@ -105,6 +112,7 @@ void video_window_place(const Rect& rect) {
     if (!(SDL_GetWindowFlags(device.window) & SDL_WINDOW_FULLSCREEN)) {
         SDL_SetWindowSize(device.window, rect.width(), rect.height());
         SDL_SetWindowPosition(device.window, rect.left, rect.top);
+        if (!device.full_screen && !desktop_maximized()) device.normal = video_window_rect();
     }
 }
 
@@ -352,12 +360,31 @@ bool video_set_gamma_ramp(const u16* ramp) {
     return device.window && SDL_SetWindowGammaRamp(device.window, ramp, ramp, ramp) == 0;
 }
 
+namespace {
+
+// The desktop's maximize is undone: the program sizes the window to the game itself. Until the desktop has
+// carried out the restore, the window still counts as maximized and its rectangle is the desktop's, so the
+// rectangle it had before is put back at once.
+void on_desktop_maximize(const VideoEventHooks& hooks) {
+    if (!hooks.maximized || device.full_screen) return;
+    SDL_RestoreWindow(device.window);
+    if (!device.normal.empty() && !(video_window_rect() == device.normal)) {
+        SDL_SetWindowSize(device.window, device.normal.width(), device.normal.height());
+        SDL_SetWindowPosition(device.window, device.normal.left, device.normal.top);
+    }
+    hooks.maximized();
+}
+
+} // namespace
+
 void video_pump_events(const VideoEventHooks& hooks) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
             if (hooks.close) hooks.close();
         } else if (e.type == SDL_WINDOWEVENT) {
+            if (!device.window || e.window.windowID != video_window_id()) continue;
+            const bool normal = !device.full_screen && !desktop_maximized();
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE:
                 if (hooks.close) hooks.close();
@@ -365,9 +392,16 @@ void video_pump_events(const VideoEventHooks& hooks) {
             case SDL_WINDOWEVENT_EXPOSED:
                 if (hooks.exposed) hooks.exposed();
                 break;
+            case SDL_WINDOWEVENT_MOVED:
+                if (normal) device.normal = video_window_rect();
+                break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // A size the desktop gives with its maximize is not fitted: the maximize is undone.
+                if (!normal) break;
+                device.normal = video_window_rect();
                 if (hooks.resized) hooks.resized();
                 break;
+            case SDL_WINDOWEVENT_MAXIMIZED: on_desktop_maximize(hooks); break;
             default: break;
             }
         }

@@ -23,6 +23,8 @@ bool video_window_create(const char* title, bool full_screen);
 bool video_driver_usable(const char* driver, const char* asked);
 void video_window_destroy();
 bool video_window_exists();
+// The number that the window's events carry; 0 without a window.
+u32 video_window_id();
 Rect video_window_rect(); // the client area in desktop coordinates (the window has no frame extras here)
 void video_window_place(const Rect& rect);
 // The smallest client size that the window may be given, by the program or by a border drag.
@@ -75,11 +77,14 @@ Rect video_output_rect();
 std::vector<DisplayMode> video_display_modes();
 bool video_set_gamma_ramp(const u16* ramp);
 
-// Pending events; the hooks are called for a close request, an exposed window and a size change.
+// Pending events; the hooks are called for a close request, an exposed window, a size change and the
+// desktop's maximize request. A window that the desktop maximizes is first given back the rectangle it had,
+// so that the maximized hook finds the window as the user saw it; on the full screen the request is ignored.
 struct VideoEventHooks {
     void (*close)() = nullptr;
     void (*exposed)() = nullptr;
     void (*resized)() = nullptr;
+    void (*maximized)() = nullptr;
 };
 void video_pump_events(const VideoEventHooks& hooks);
 bool video_control_held();
