@@ -205,19 +205,28 @@ void cheat_search_restore() {
     e().search_state = SEARCH_RESTORED;
 }
 
-void cheat_add_from_result(u32 address, u8 value, int cpu) {
-    if (e().cheat_count() >= MAX_CHEATS) return;
-    char name[64];
-    std::snprintf(name, sizeof name, "%.*X (%d) = %.2X", cheat_address_digits(cpu), address, cpu, value);
+namespace {
+
+// A new cheat at the end of the table, of one entry that writes data at the address.
+void add_one_entry_cheat(const char* name, int cpu, u32 address, u8 data) {
     Cheat cheat;
     cheat.name = name;
     CheatEntry entry;
     entry.cpu = cpu;
     entry.address = address;
-    entry.data = value;
+    entry.data = data;
     if (!cheat.entries.push_back(entry)) return;
     e().cheat_table.push_back(std::move(cheat));
     cheat_set_type(e().cheat_table.back().entries[0], 0, e().cheat_count() - 1, true);
+}
+
+} // namespace
+
+void cheat_add_from_result(u32 address, u8 value, int cpu) {
+    if (e().cheat_count() >= MAX_CHEATS) return;
+    char name[64];
+    std::snprintf(name, sizeof name, "%.*X (%d) = %.2X", cheat_address_digits(cpu), address, cpu, value);
+    add_one_entry_cheat(name, cpu, address, value);
 }
 
 void cheat_add_result(int n) {
@@ -232,8 +241,7 @@ void cheat_add_result(int n) {
 
 void cheat_add_all_results() {
     each_candidate([&](SearchArea& a, size_t i) {
-        if (e().cheat_count() < MAX_CHEATS)
-            cheat_add_from_result(a.first + u32(i), a.last_values[i], e().search_areas_cpu);
+        cheat_add_from_result(a.first + u32(i), a.last_values[i], e().search_areas_cpu);
     });
 }
 
@@ -242,15 +250,7 @@ void cheat_add_from_watch(int n) {
     const Watchpoint& w = e().watchpoints[size_t(n)];
     char name[128];
     name_of_watch(w, name, sizeof name);
-    Cheat cheat;
-    cheat.name = name;
-    CheatEntry entry;
-    entry.cpu = w.cpu;
-    entry.address = w.address;
-    entry.data = u8(cpunum_read_byte(w.cpu, w.address));
-    if (!cheat.entries.push_back(entry)) return;
-    e().cheat_table.push_back(std::move(cheat));
-    cheat_set_type(e().cheat_table.back().entries[0], 0, e().cheat_count() - 1, true);
+    add_one_entry_cheat(name, w.cpu, w.address, u8(cpunum_read_byte(w.cpu, w.address)));
 }
 
 void watch_save_line(int n) {
