@@ -73,7 +73,6 @@ FileLayer& layer() {
 }
 
 struct Hooks {
-    FileLayerAllocator allocate = std::realloc;
     FileLayerOpener open = std::fopen;
 };
 
@@ -105,7 +104,7 @@ bool write_refused_for(const std::string& path) {
 // A new copy of text[0, length) in a block of the layer's allocator; an empty text after the message when
 // the block cannot be had.
 std::string copy_or_report(const char* text, size_t length, const char* failure) {
-    char* block = static_cast<char*>(file_layer_allocate(nullptr, length + 1));
+    char* block = static_cast<char*>(heap_allocate(nullptr, length + 1));
     if (!block) {
         std::fputs(failure, stderr);
         return {};
@@ -456,7 +455,7 @@ void swap_pairs(void* buffer, int length) {
 void split_into(PathText& buffer, const std::string& option, std::vector<std::string>& entries,
                 const char* failure) {
     if (buffer.capacity < option.size() + 1) {
-        char* grown = static_cast<char*>(file_layer_allocate(buffer.text.get(), option.size() + 1));
+        char* grown = static_cast<char*>(heap_allocate(buffer.text.get(), option.size() + 1));
         if (!grown) {
             LOG("%s", failure);
             // abort leaves buffered streams unwritten, and the log's reason with them.
@@ -475,12 +474,6 @@ void split_into(PathText& buffer, const std::string& option, std::vector<std::st
 }
 
 } // namespace
-
-void file_layer_set_allocator(FileLayerAllocator allocator) {
-    hooks().allocate = allocator ? allocator : std::realloc;
-}
-
-void* file_layer_allocate(void* old, size_t bytes) { return hooks().allocate(old, bytes); }
 
 void file_layer_set_opener(FileLayerOpener opener) { hooks().open = opener ? opener : std::fopen; }
 

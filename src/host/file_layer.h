@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/heap.h"
 #include "base/stdio_file.h"
 #include "base/types.h"
 #include "core/osd.h"
@@ -19,11 +20,7 @@
 enum FakeFileKind : int { FILE_KIND_STREAM = 0, FILE_KIND_LOADED = 1, FILE_KIND_MEMBER = 2 };
 
 // The layer's own blocks (handles, the private copies of the search paths, the names the path helpers make)
-// come from this function: realloc unless a test puts a failing one in place; null when the memory cannot be
-// had, which the layer reports instead of ending the program. Blocks are given back with free.
-using FileLayerAllocator = void* (*)(void* old, size_t bytes);
-void file_layer_set_allocator(FileLayerAllocator allocator);
-void* file_layer_allocate(void* old, size_t bytes);
+// come from heap_allocate; one that cannot be had is reported instead of ending the program.
 
 // Opens a file for reading: fopen unless a test puts another in place, to stand for a file that exists and
 // cannot be read.
@@ -33,7 +30,7 @@ void file_layer_set_opener(FileLayerOpener opener);
 struct FakeFileHandle {
     // Handles are made only through the layer's allocator, and only where a failure can be answered.
     static void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
-        return file_layer_allocate(nullptr, bytes);
+        return heap_allocate(nullptr, bytes);
     }
     static void operator delete(void* p) noexcept { std::free(p); }
 

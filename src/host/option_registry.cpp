@@ -19,11 +19,6 @@ namespace {
 // Slots and words grow by this many entries at a time.
 constexpr size_t RC_GROWTH = 512;
 
-RcAllocator& allocator() {
-    static RcAllocator a = std::realloc;
-    return a;
-}
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 template <typename F>
@@ -105,7 +100,7 @@ std::string ini_value(const std::string& text) {
 template <typename T>
 bool grow(T*& array, size_t& capacity) {
     const size_t wanted = capacity + RC_GROWTH;
-    T* grown = static_cast<T*>(rc_allocate(array, wanted * sizeof(T)));
+    T* grown = static_cast<T*>(heap_allocate(array, wanted * sizeof(T)));
     if (!grown) return false;
     std::uninitialized_value_construct(grown + capacity, grown + wanted);
     array = grown;
@@ -115,16 +110,12 @@ bool grow(T*& array, size_t& capacity) {
 
 char* copy_text(const char* text) {
     const size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(rc_allocate(nullptr, length + 1));
+    char* copy = static_cast<char*>(heap_allocate(nullptr, length + 1));
     if (copy) std::memcpy(copy, text, length + 1);
     return copy;
 }
 
 } // namespace
-
-void rc_set_allocator(RcAllocator a) { allocator() = a ? a : std::realloc; }
-
-void* rc_allocate(void* old, size_t bytes) { return allocator()(old, bytes); }
 
 rc_struct::~rc_struct() {
     for (size_t i = 0; i < word_count; ++i) std::free(words[i]);

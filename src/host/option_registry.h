@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/heap.h"
 #include "base/stdio_file.h"
 
 enum rc_type : int {
@@ -54,16 +55,12 @@ struct rc_entry {
     int priority = 0;
 };
 
-// The registry's blocks (the registry, its slots and words, the copies of string values) come from this
-// function: realloc unless a test puts a failing one in place; null when the memory cannot be had, which the
-// registry reports instead of ending the program. Blocks are given back with free.
-using RcAllocator = void* (*)(void* old, size_t bytes);
-void rc_set_allocator(RcAllocator allocator);
-void* rc_allocate(void* old, size_t bytes);
+// The registry's blocks (the registry, its slots and words, the copies of string values) come from
+// heap_allocate; one that cannot be had is reported instead of ending the program.
 
 struct rc_struct {
     static void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
-        return rc_allocate(nullptr, bytes);
+        return heap_allocate(nullptr, bytes);
     }
     static void operator delete(void* p) noexcept { std::free(p); }
     rc_struct() = default;

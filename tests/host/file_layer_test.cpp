@@ -258,7 +258,7 @@ void* failing_allocator(void* old, size_t bytes) {
 TEST_F(FileLayer, AFailedAllocationIsReportedAndAnswered) {
     write_bytes(dir / "nvram/demo.nv", bytes_of("kept"));
     rom_path_entries(); // the paths are split before the opening allocates
-    file_layer_set_allocator(failing_allocator);
+    heap_set_allocator(failing_allocator);
     allocations_left = 0;
     {
         LogCapture log;
@@ -278,7 +278,7 @@ TEST_F(FileLayer, AFailedAllocationIsReportedAndAnswered) {
     EXPECT_EQ(osd_newname("vorn.exe"), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "error: malloc failed in osd_dirname\nerror: malloc failed in osd_newname\n");
-    file_layer_set_allocator(nullptr);
+    heap_set_allocator(nullptr);
 
     FakeFileHandle* f = osd_fopen("demo", nullptr, OSDF_NVRAM, 0);
     ASSERT_NE(f, nullptr);
@@ -300,7 +300,7 @@ TEST_F(FileLayer, AFailedCopyOfASearchPathEndsTheProcess) {
             {
                 log_attach(stderr);
                 allocations_left = 0;
-                file_layer_set_allocator(failing_allocator);
+                heap_set_allocator(failing_allocator);
                 c.split();
             },
             c.message);
@@ -310,7 +310,7 @@ TEST_F(FileLayer, AFailedCopyOfASearchPathEndsTheProcess) {
             {
                 log_attach(std::fopen(log_file.c_str(), "w"));
                 allocations_left = 0;
-                file_layer_set_allocator(failing_allocator);
+                heap_set_allocator(failing_allocator);
                 c.split();
             },
             "");

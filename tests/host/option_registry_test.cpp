@@ -153,9 +153,9 @@ void* failing_allocator(void* old, size_t bytes) {
 struct FailAfter {
     explicit FailAfter(int n) {
         allocations_left = n;
-        rc_set_allocator(failing_allocator);
+        heap_set_allocator(failing_allocator);
     }
-    ~FailAfter() { rc_set_allocator(nullptr); }
+    ~FailAfter() { heap_set_allocator(nullptr); }
 };
 
 } // namespace

@@ -26,10 +26,7 @@ struct LookupTable {
     int subtables_allocated = 0;
 };
 
-// The cell arrays are made and grown by this function (realloc unless a test puts a failing one in place);
-// null when the memory cannot be had.
-using CellAllocator = void* (*)(void* old, size_t bytes);
-void memory_set_cell_allocator(CellAllocator allocator);
+// The cell arrays are made and grown through heap_allocate.
 // 2^l1 first-level cells of HANDLER_UNMAPPED and no subtables; false when they cannot be allocated.
 bool memory_cells_allocate(LookupTable& table, int l1);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/heap.h"
 #include "core/machine.h"
 #include "core/memory/memory_system.h"
 
@@ -54,11 +55,6 @@ u8* memory_find_base(int cpu, u32 address) {
 
 namespace {
 
-CellAllocator& cell_allocator() {
-    static CellAllocator allocator = std::realloc;
-    return allocator;
-}
-
 // Makes first-level cell l1 refer to a subtable whose cells all hold the slot it held. The last subtable
 // that a cell can name is still made after the warning; there is none beyond it.
 bool make_subtable(AddressSpaceTables& sp, LookupTable& t, u32 l1) {
@@ -70,7 +66,7 @@ bool make_subtable(AddressSpaceTables& sp, LookupTable& t, u32 l1) {
     const size_t level1 = size_t{1} << sp.l1, sub = size_t{1} << sp.l2;
     if (t.subtables_used == t.subtables_allocated) {
         const int allocated = t.subtables_allocated + SUBTABLE_GROWTH;
-        u8* grown = static_cast<u8*>(cell_allocator()(t.cells.get(), level1 + allocated * sub));
+        u8* grown = static_cast<u8*>(heap_allocate(t.cells.get(), level1 + allocated * sub));
         if (!grown) return memory_error_print("error: ran out of memory allocating memory subtable\n");
         (void)t.cells.release(); // realloc has freed or kept it
         t.cells.reset(grown);
@@ -90,13 +86,9 @@ u8* subtable_of(AddressSpaceTables& sp, LookupTable& t, u32 l1) {
 
 } // namespace
 
-void memory_set_cell_allocator(CellAllocator allocator) {
-    cell_allocator() = allocator ? allocator : std::realloc;
-}
-
 bool memory_cells_allocate(LookupTable& t, int l1) {
     const size_t size = size_t{1} << l1;
-    u8* cells = static_cast<u8*>(cell_allocator()(nullptr, size));
+    u8* cells = static_cast<u8*>(heap_allocate(nullptr, size));
     if (!cells) return false;
     std::memset(cells, HANDLER_UNMAPPED, size);
     t.cells.reset(cells);

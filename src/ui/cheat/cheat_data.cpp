@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/heap.h"
 #include "base/log.h"
 #include "core/common.h"
 #include "core/cpu_interface.h"
@@ -140,11 +141,6 @@ const char* game_name() {
     return Machine->game_entry && Machine->game_entry->short_name ? Machine->game_entry->short_name : "";
 }
 
-CheatAllocator& allocator() {
-    static CheatAllocator function = std::realloc;
-    return function;
-}
-
 // Watchpoints name their cheat by index; inserting or removing a cheat moves the later indices.
 void shift_watch_owners(int from, int delta) {
     for (Watchpoint& w : engine.watchpoints)
@@ -153,9 +149,6 @@ void shift_watch_owners(int from, int delta) {
 } // namespace
 
 CheatEngine& cheat_engine() { return engine; }
-
-void cheat_set_allocator(CheatAllocator function) { allocator() = function ? function : std::realloc; }
-void* cheat_allocate(void* old, size_t bytes) { return allocator()(old, bytes); }
 
 int cheat_type_step(int type, int direction) {
     constexpr int count = int(std::size(valid_types));

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/heap.h"
 #include "base/types.h"
-#include "ui/cheat/cheat_heap.h"
 
 struct PixelBitmap;
 
@@ -59,7 +59,7 @@ struct Cheat {
     std::string name;
     std::string comment;
     u8 flags = 0;
-    CheatArray<CheatEntry> entries;
+    HeapArray<CheatEntry> entries;
     int activation_key = -1;
 
     int last_entry() const { return int(entries.size()) - 1; }
@@ -81,7 +81,7 @@ struct SearchArea {
     u32 first = 0;
     u32 last = 0;
     int region = 0;
-    CheatArray<u8> start_values, last_values, candidates, last_backup, candidates_backup;
+    HeapArray<u8> start_values, last_values, candidates, last_backup, candidates_backup;
 };
 
 enum SearchSpeed : int { SEARCH_FAST, SEARCH_MEDIUM, SEARCH_SLOW, SEARCH_VERY_SLOW, SEARCH_ALL_MEMORY };

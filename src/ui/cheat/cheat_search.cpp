@@ -50,7 +50,7 @@ bool searched_by_default(const MemoryWriteEntry& m, int cpu) {
     }
 }
 
-void read_memory(int cpu, SearchArea& area, CheatArray<u8>& into) {
+void read_memory(int cpu, SearchArea& area, HeapArray<u8>& into) {
     for (size_t i = 0; i < into.size(); ++i) into[i] = u8(cpunum_read_byte(cpu, area.first + u32(i)));
 }
 

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/heap.h"
 #include "core/memory/memory_board.h"
 #include "core/memory/memory_system.h"
 
@@ -108,10 +109,10 @@ TEST_F(MemoryInit, AFailedTableAllocationFailsTheStartWithItsMessage) {
     for (const Case& c : cases) {
         fresh_left = c.fresh;
         fail_growth = c.growth;
-        memory_set_cell_allocator(failing_allocator);
+        heap_set_allocator(failing_allocator);
         testing::internal::CaptureStdout();
         EXPECT_FALSE(start()) << c.message;
-        memory_set_cell_allocator(nullptr);
+        heap_set_allocator(nullptr);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
         memory_shutdown();
     }

@@ -178,9 +178,9 @@ void* failing_allocator(void* old, size_t bytes) {
 struct FailingAllocations {
     explicit FailingAllocations(int left) {
         allocations_left = left;
-        cheat_set_allocator(failing_allocator);
+        heap_set_allocator(failing_allocator);
     }
-    ~FailingAllocations() { cheat_set_allocator(nullptr); }
+    ~FailingAllocations() { heap_set_allocator(nullptr); }
 };
 
 TEST_F(CheatFiles, AFailedAllocationRefusesTheChangeAndKeepsTheTable) {

@@ -1,29 +1,32 @@
-// The heap arrays of the cheat engine: a cheat's entries and the memory search's tables. They are made and
-// grown through one replaceable function (realloc unless a test puts a failing one in place), and a failed
-// allocation leaves the array as it was, so that each caller can refuse the change it was asked for.
+// The program's one replaceable allocation function, and the array that grows through it. Every block whose
+// failure a caller answers (rather than ending the program) is had here: realloc unless a test puts a failing
+// function in place, null when the memory cannot be had. Blocks are given back with free.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 
-using CheatAllocator = void* (*)(void* old, size_t bytes);
+using HeapAllocator = void* (*)(void* old, size_t bytes);
 // Null puts realloc back.
-void cheat_set_allocator(CheatAllocator allocator);
-void* cheat_allocate(void* old, size_t bytes);
+void heap_set_allocator(HeapAllocator allocator);
+void* heap_allocate(void* old, size_t bytes);
 
+// A growable array of plain elements whose every change that needs memory answers false, leaving the array
+// as it was, when the memory cannot be had.
 template <typename T>
-class CheatArray {
+class HeapArray {
     static_assert(std::is_trivially_copyable_v<T>, "the array moves its elements as bytes");
 
   public:
-    CheatArray() = default;
-    CheatArray(CheatArray&& other) noexcept
+    HeapArray() = default;
+    HeapArray(HeapArray&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
-    CheatArray& operator=(CheatArray&& other) noexcept {
+    HeapArray& operator=(HeapArray&& other) noexcept {
         if (this != &other) {
             std::free(data_);
             data_ = std::exchange(other.data_, nullptr);
@@ -31,12 +34,14 @@ class CheatArray {
         }
         return *this;
     }
-    CheatArray(const CheatArray&) = delete;
-    CheatArray& operator=(const CheatArray&) = delete;
-    ~CheatArray() { std::free(data_); }
+    HeapArray(const HeapArray&) = delete;
+    HeapArray& operator=(const HeapArray&) = delete;
+    ~HeapArray() { std::free(data_); }
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
     T& operator[](size_t i) { return data_[i]; }
     const T& operator[](size_t i) const { return data_[i]; }
     T* begin() { return data_; }
@@ -78,14 +83,15 @@ class CheatArray {
         size_ = 0;
     }
     // The elements of an array of the same size; nothing is allocated.
-    void copy_from(const CheatArray& other) {
+    void copy_from(const HeapArray& other) {
         const size_t count = std::min(size_, other.size_);
         if (count) std::memcpy(static_cast<void*>(data_), other.data_, count * sizeof(T));
     }
 
   private:
     bool resize_storage(size_t count) {
-        T* grown = static_cast<T*>(cheat_allocate(data_, count * sizeof(T)));
+        if (count > SIZE_MAX / sizeof(T)) return false;
+        T* grown = static_cast<T*>(heap_allocate(data_, count * sizeof(T)));
         if (!grown) return false;
         data_ = grown;
         return true;
