@@ -229,10 +229,22 @@ u32 code_first_new_press() {
     return CODE_EMPTY;
 }
 
+// The first newly pressed code decides, as in code_first_new_press, but only a digit it reports is marked as
+// seen: a page's own control pressed first (Enter, Escape, an arrow) must still read as down to its sequence.
 int code_read_hex_digit() {
-    const u32 code = code_first_new_press();
-    if (code >= KEYCODE_A && code <= KEYCODE_F) return static_cast<int>(code - KEYCODE_A) + 10;
-    if (code >= KEYCODE_0 && code <= KEYCODE_9) return static_cast<int>(code - KEYCODE_0);
+    auto& table = state().table;
+    for (u32 code = 0; code < table.size(); ++code) {
+        if (!code_query_host(code)) {
+            table[code].memory = 0;
+            continue;
+        }
+        if (table[code].memory) continue;
+        int digit = -1;
+        if (code >= KEYCODE_A && code <= KEYCODE_F) digit = static_cast<int>(code - KEYCODE_A) + 10;
+        if (code >= KEYCODE_0 && code <= KEYCODE_9) digit = static_cast<int>(code - KEYCODE_0);
+        if (digit >= 0) table[code].memory = 1;
+        return digit;
+    }
     return -1;
 }
 

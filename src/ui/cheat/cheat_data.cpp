@@ -232,6 +232,9 @@ void subcheat_insert_new(int cheat_index, int position) {
         LOG("subcheat_insert_new: null pointer\n");
         return;
     }
+    // The new entry has no address yet: a cheat left on would write its zero at address 0 every frame. Off,
+    // the cheat also puts back the bytes its patches took, as it does when an entry is removed.
+    cheat_activate(cheat_index, false);
 }
 
 void subcheat_delete(int cheat_index, int position) {

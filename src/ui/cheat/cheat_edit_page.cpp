@@ -143,7 +143,7 @@ int cheat_page_edit(PixelBitmap* bitmap, int index, int state) {
             menu().key_wait = menu().edit_mode;
         }
     }
-    if (ui_control_pressed(IPT_UI_CONFIGURE)) return leave(0);
+    if (ui_control_pressed(IPT_UI_CONFIGURE)) return leave(-1);
     if (!(menu().edit_mode && selected == 2) && ui_control_pressed(IPT_UI_CANCEL)) return leave(0);
     return selected + 1;
 }

@@ -26,13 +26,14 @@ int cheat_page_select_value(PixelBitmap* bitmap, int index) {
     Cheat& cheat = e().cheat_table[size_t(index)];
     CheatEntry& entry = cheat.entries[0];
     const bool bcd = cheat.flags & CHEAT_SELECT_BCD;
-    // The value kept from an earlier visit, of this cheat or another, is shown as it was left; it is held to
-    // this entry's limits once it changes.
+    // The value kept from an earlier visit, of this cheat or another, is held to this entry's limits, so that
+    // a value another cheat allowed is never offered or stored here.
     if (menu().edited_value < 0) menu().edited_value = entry.data;
+    menu().edited_value = select_value_wrap(menu().edited_value, entry.minimum, entry.maximum, bcd, 1);
     int direction = 0;
     if (key_repeat_accel(IPT_UI_LEFT)) direction = -1;
     if (key_repeat_accel(IPT_UI_RIGHT)) direction = 1;
-    const int digit = typed_hex_digit();
+    const int digit = code_read_hex_digit();
     if (direction) menu().edited_value += direction;
     if (digit >= 0) menu().edited_value = select_value_digit(menu().edited_value, digit, bcd), direction = 1;
     if (direction)

@@ -74,7 +74,8 @@ int next_cpu(int cpu, int direction) {
     const int cpus = Machine->machine_spec ? machine_cpu_count(*Machine->machine_spec) : 1;
     for (int tries = 0; tries < cpus; ++tries) {
         cpu = wrap(cpu + direction, cpus);
-        const bool audio = Machine->machine_spec->cpu[size_t(cpu)].cpu_type & CPU_IS_AUDIO;
+        const bool audio =
+            Machine->machine_spec && (Machine->machine_spec->cpu[size_t(cpu)].cpu_type & CPU_IS_AUDIO);
         if (!audio || Machine->sample_rate) break;
     }
     return cpu;

@@ -129,6 +129,12 @@ TEST_F(InputCodes, OncePressesAndHexDigits) {
     EXPECT_EQ(code_read_hex_digit(), 2);
     hold(KEYCODE_SPACE);
     EXPECT_EQ(code_read_hex_digit(), -1);
+    // A first new key that is no digit is not marked: Enter still reads as down to its sequence.
+    fake_host::reset();
+    hold(KEYCODE_ENTER);
+    EXPECT_EQ(code_read_hex_digit(), -1);
+    EXPECT_EQ(sequence_is_down(seq(KEYCODE_ENTER)), 1);
+    EXPECT_EQ(code_first_new_press(), KEYCODE_ENTER);
 }
 
 TEST_F(InputCodes, AutoRepeatReportsAtOnceThenAfterADelayThenEverySpeedFrames) {

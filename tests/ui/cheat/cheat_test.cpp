@@ -5,6 +5,7 @@
 
 #include "core/log_capture.h"
 
+#include "core/frame_step.h"
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
 #include "ui/cheat/cheat_pages.h"
@@ -329,8 +330,14 @@ TEST_F(CheatApply, DeletingACheatTakesBackItsPatchAndWatchpoints) {
     EXPECT_EQ(engine().watchpoints[0].bytes, 0);
 }
 
-// An entry added to a cheat that is on leaves it on, and the patches it took are still put back.
-TEST_F(CheatApply, AddingAnEntryKeepsTheCheatOnAndItsPatch) {
+// A new entry has no address yet. The cheat it joins is turned off, so that nothing writes the entry's zero
+// at address 0 of CPU 0, and the byte its patch took is put back.
+TEST_F(CheatApply, AddingAnEntryTurnsTheCheatOffAndWritesNothing) {
+    static const MemoryWriteEntry all_ram[] = {{0x0000, 0xffff, HANDLER_RAM}, {MAP_END}};
+    memory_shutdown();
+    spec.cpu[0].memory_write = all_ram;
+    ASSERT_EQ(memory_init(), 1);
+    region_base(REGION_CPU1)[0x0000] = 0x77;
     region_base(REGION_CPU1)[0x0100] = 0xAA;
     put_text(OSDF_CHEAT, "", "cheat.dat", "cheatgame:0:0100:01:100:Patch\n");
     load("");
@@ -338,12 +345,12 @@ TEST_F(CheatApply, AddingAnEntryKeepsTheCheatOnAndItsPatch) {
     cheat_frame_apply(bitmap.get());
     ASSERT_EQ(region_base(REGION_CPU1)[0x0100], 0x01);
     subcheat_insert_new(0, 0);
-    EXPECT_TRUE(cheat(0).flags & CHEAT_ACTIVE);
-    EXPECT_EQ(engine().cheat_active_count, 1);
-    EXPECT_EQ(region_base(REGION_CPU1)[0x0100], 0x01);
-    cheat_frame_apply(bitmap.get());
-    ASSERT_EQ(cheat(0).entries[1].type, 100);
-    cheat_activate(0, false);
+    ASSERT_EQ(cheat(0).entries.size(), 2u);
+    EXPECT_FALSE(cheat(0).flags & CHEAT_ACTIVE);
+    EXPECT_EQ(engine().cheat_active_count, 0);
+    EXPECT_EQ(region_base(REGION_CPU1)[0x0100], 0xAA);
+    for (int i = 0; i < 3; ++i) cheat_frame_apply(bitmap.get());
+    EXPECT_EQ(peek(0, 0x0000), 0x77);
     EXPECT_EQ(region_base(REGION_CPU1)[0x0100], 0xAA);
 }
 
@@ -537,10 +544,13 @@ namespace {
 class CheatMenu : public CheatBoard {
   protected:
     int state = 1;
+    std::vector<u32> last_held;
     void frame(std::initializer_list<u32> held = {}) {
         for (u32 code :
              {KEYCODE_ENTER, KEYCODE_ESC, KEYCODE_LEFT, KEYCODE_RIGHT, KEYCODE_UP, KEYCODE_DOWN, KEYCODE_TAB})
             fake_host::set_key(fake_host::key_host_code(code), false);
+        for (u32 code : last_held) fake_host::set_key(fake_host::key_host_code(code), false);
+        last_held.assign(held.begin(), held.end());
         for (u32 code : held) fake_host::set_key(fake_host::key_host_code(code), true);
         for (int y = 0; y < bitmap->height; ++y)
             for (int x = 0; x < bitmap->width; ++x) bitmap->row<u16>(y)[x] = u16(ui_test::PAPER);
@@ -552,6 +562,12 @@ class CheatMenu : public CheatBoard {
         frame();
     }
     int frame_count = 0;
+    // Whether a full redraw was asked for since the last look.
+    static bool redraw_requested() {
+        const int before = fake_host::dirty_rects();
+        render_screen();
+        return fake_host::dirty_rects() > before;
+    }
     // The screen line that starts with the text, its runs of blanks made one.
     std::string row_of(std::string_view start) const {
         std::string screen = read_screen(), line;
@@ -600,13 +616,15 @@ TEST_F(CheatMenu, TogglePageTurnsACheatOnAndShowsIt) {
     EXPECT_NE(read_screen().find("Enable/Disable a Cheat"), std::string::npos) << read_screen();
 }
 
-// The value chosen on the value page lasts to the next visit, also of another cheat, and is shown as it was
-// left; only a change holds it to the cheat's own limits.
-TEST_F(CheatMenu, ValuePageKeepsTheValueUntilItChanges) {
+// The value left on the value page lasts to the next visit, also of another cheat, held to that cheat's own
+// limits: 5 chosen on Level (0 to 0x63) and cancelled lies above the maximum 3 of Stage, which therefore
+// offers and stores its minimum 1.
+TEST_F(CheatMenu, ValuePageHoldsAKeptValueToTheCheatsLimits) {
     put_text(OSDF_CHEAT, "", "cheat.dat",
              "cheatgame:0:9010:63:080:Level\n"
-             "cheatgame:0:9011:03:082:Stage\n");
+             "cheatgame:0:9011:03:072:Stage\n");
     load("");
+    poke(0, 0x9011, 2);
     frame();
     press(KEYCODE_ENTER); // the toggle list
     press(KEYCODE_ENTER); // Level's values, 0 to 0x63, starting from its data
@@ -617,38 +635,105 @@ TEST_F(CheatMenu, ValuePageKeepsTheValueUntilItChanges) {
     EXPECT_EQ(cheat(0).entries[0].data, 0x63) << "cancelled";
     press(KEYCODE_DOWN);
     press(KEYCODE_ENTER); // Stage's values, 1 to 3
-    EXPECT_NE(read_screen().find("05 (5)"), std::string::npos) << read_screen();
-    press(KEYCODE_LEFT); // 4 is above the maximum: the minimum
     EXPECT_NE(read_screen().find("01 (1)"), std::string::npos) << read_screen();
     press(KEYCODE_ENTER);
     EXPECT_EQ(cheat(1).entries[0].data, 1);
     EXPECT_TRUE(cheat(1).flags & CHEAT_ACTIVE);
+    cheat_frame_apply(bitmap.get());
+    EXPECT_EQ(peek(0, 0x9011), 1);
     press(KEYCODE_ENTER); // a chosen value is forgotten: the page starts from the data again
     EXPECT_NE(read_screen().find("01 (1)"), std::string::npos) << read_screen();
 }
 
-// Config Menu on the value and the comment page goes back to the cheat list, not only to the page below,
+// Digits shift into a plain value as hexadecimal; only the first newly pressed key counts, so a digit that
+// goes down with another key before it in code order is not taken.
+TEST_F(CheatMenu, ValuePageTakesTheFirstNewlyPressedDigit) {
+    put_text(OSDF_CHEAT, "", "cheat.dat", "cheatgame:0:9010:63:080:Level\n");
+    load("");
+    frame();
+    press(KEYCODE_ENTER); // the toggle list
+    press(KEYCODE_ENTER); // Level's values
+    press(KEYCODE_1);     // 0x631 within a byte is 0x31
+    press(KEYCODE_2);
+    EXPECT_NE(read_screen().find("12 (18)"), std::string::npos) << read_screen();
+    frame({KEYCODE_X, KEYCODE_5});
+    frame();
+    EXPECT_NE(read_screen().find("12 (18)"), std::string::npos) << read_screen();
+    press(KEYCODE_ENTER);
+    EXPECT_EQ(cheat(0).entries[0].data, 0x12);
+}
+
+// Config Menu on any page opened from a cheat page goes back to the cheat list, not only to the page below,
 // and does not close the setup menu.
-TEST_F(CheatMenu, ConfigMenuOnAValueOrCommentPageReturnsToTheCheatList) {
+TEST_F(CheatMenu, ConfigMenuOnAnInnerPageReturnsToTheCheatList) {
     put_text(OSDF_CHEAT, "", "cheat.dat", "cheatgame:0:9010:63:080:Level:Pick the level\n");
-    for (bool comment : {false, true}) {
+    struct Case {
+        int list_row;
+        bool shift;
+        int sub_page;
+    };
+    const Case cases[] = {
+        {0, false, cheat_pages::SUB_VALUE},
+        {0, true, cheat_pages::SUB_COMMENT},
+        {1, false, cheat_pages::SUB_EDIT},
+        {6, false, cheat_pages::SUB_WATCH_EDIT},
+    };
+    for (const Case& c : cases) {
         load("");
         cheat_menu_reset();
         state = 1;
         frame();
-        press(KEYCODE_ENTER); // the toggle list
-        fake_host::set_key(fake_host::key_host_code(KEYCODE_LSHIFT), comment);
+        for (int i = 0; i < c.list_row; ++i) press(KEYCODE_DOWN);
+        press(KEYCODE_ENTER); // the page of the list
+        fake_host::set_key(fake_host::key_host_code(KEYCODE_LSHIFT), c.shift);
         frame({KEYCODE_ENTER});
         fake_host::set_key(fake_host::key_host_code(KEYCODE_LSHIFT), false);
         frame();
-        ASSERT_EQ(cheat_pages::menu().sub_page, comment ? cheat_pages::SUB_COMMENT : cheat_pages::SUB_VALUE);
+        ASSERT_EQ(cheat_pages::menu().sub_page, c.sub_page) << c.list_row;
         press(KEYCODE_TAB);
-        EXPECT_EQ(cheat_pages::menu().page, -1) << comment;
-        EXPECT_GT(state, 0) << comment;
+        EXPECT_EQ(cheat_pages::menu().page, -1) << c.sub_page;
+        EXPECT_GT(state, 0) << c.sub_page;
         EXPECT_NE(read_screen().find("Enable/Disable a Cheat"), std::string::npos) << read_screen();
         EXPECT_FALSE(cheat(0).flags & CHEAT_ACTIVE);
         cheat_exit();
     }
+}
+
+// Every change in the watchpoint editor asks for a full redraw, typed address digits and label characters
+// as much as the Left and Right keys, so that the watchpoint's old text leaves the screen.
+TEST_F(CheatMenu, WatchEditorChangesRequestAFullRedraw) {
+    load("");
+    frame();
+    for (int i = 0; i < 6; ++i) press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // the watchpoint list
+    press(KEYCODE_ENTER); // the editor of watchpoint 0
+    press(KEYCODE_DOWN);  // its address
+    press(KEYCODE_ENTER);
+    ASSERT_TRUE(cheat_pages::menu().edit_mode);
+    redraw_requested();
+    frame({KEYCODE_1});
+    EXPECT_EQ(engine().watchpoints[0].address, 0x1u);
+    EXPECT_TRUE(redraw_requested());
+    frame();
+    EXPECT_FALSE(redraw_requested()) << "nothing changed";
+    press(KEYCODE_ENTER); // ends the edit
+    for (int i = 0; i < 4; ++i) press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // edits the label
+    redraw_requested();
+    fake_host::type_chars("Hi");
+    frame();
+    EXPECT_EQ(engine().watchpoints[0].label, "Hi");
+    EXPECT_TRUE(redraw_requested());
+}
+
+// A CPU step without a machine description stays on CPU 0.
+TEST_F(CheatMenu, CpuStepWithoutADescriptionStaysOnCpuZero) {
+    const MachineSpec* kept = Machine->machine_spec;
+    Machine->machine_spec = nullptr;
+    const int forward = cheat_pages::next_cpu(0, 1), back = cheat_pages::next_cpu(0, -1);
+    Machine->machine_spec = kept;
+    EXPECT_EQ(forward, 0);
+    EXPECT_EQ(back, 0);
 }
 
 TEST_F(CheatMenu, EditorTakesTypedNamesAndComments) {
