@@ -110,7 +110,7 @@ void board_fresh() {
     b.memcard_number = 0;
     b.memcard_manager = 0;
     b.neo_card_end_save = 0;
-    b.neo_card_in_file = -1;
+    b.neo_card_changed = 0;
     b.current_rasterline = 0;
     b.current_scanline = 0;
     b.irq2start = 1000;
@@ -129,6 +129,22 @@ void board_fresh() {
     b.rtc = NeoRtc{};
 }
 
+// The zero-padded copy of a program's short last megabyte, which the program bank may show.
+bool prepare_program_tail() {
+    NeoBoard& b = neo_board();
+    const u8* region = region_base(NEO_REGION_MAIN_CPU);
+    const u32 length = region_length(NEO_REGION_MAIN_CPU);
+    const u32 short_part = length % MEGABYTE;
+    if (length <= MEGABYTE || short_part == 0) return true;
+    if (!b.neo_program_tail.assign(MEGABYTE, 0)) {
+        LOG("neogeo: no memory for a copy of the program's last %u bytes\n", short_part);
+        return false;
+    }
+    b.neo_program_tail_offset = length - short_part;
+    std::memcpy(b.neo_program_tail.data(), region + b.neo_program_tail_offset, short_part);
+    return true;
+}
+
 u32 port_high(int port) { return u32(input_port_read(port) & 0xff) << 8; }
 
 } // namespace
@@ -139,18 +155,11 @@ void neo_set_program_bank(u32 offset) {
     const u32 length = region_length(NEO_REGION_MAIN_CPU);
     if (!region) return;
     if (offset >= length) offset = 0;
+    const bool tail = !b.neo_program_tail.empty() && b.neo_program_tail_offset == offset;
+    if (!tail && length - offset < MEGABYTE) offset = 0;
     b.neo_bank_offset[0] = offset;
-    if (length - offset >= MEGABYTE) {
-        set_bank_base(NEO_BANK_PROGRAM, region + offset);
-        return;
-    }
-    // A short last megabyte is seen through a zero-padded copy, so the window never reads past the region.
-    if (b.neo_program_tail.empty() || b.neo_program_tail_offset != offset) {
-        b.neo_program_tail.assign(MEGABYTE, 0);
-        std::memcpy(b.neo_program_tail.data(), region + offset, length - offset);
-        b.neo_program_tail_offset = offset;
-    }
-    set_bank_base(NEO_BANK_PROGRAM, b.neo_program_tail.data());
+    // A short last megabyte is seen through its zero-padded copy, so the window never reads past the region.
+    set_bank_base(NEO_BANK_PROGRAM, tail ? b.neo_program_tail.data() : region + offset);
 }
 
 void neo_set_z80_bank(int bank, u32 offset) {
@@ -166,7 +175,7 @@ void neo_set_z80_bank(int bank, u32 offset) {
 void neo_driver_setup() {
     NeoBoard& b = neo_board();
     board_fresh();
-    if (!regions_present()) {
+    if (!regions_present() || !prepare_program_tail()) {
         b.neo_setup_failed = 1;
         return;
     }
@@ -183,7 +192,7 @@ void neo_driver_setup() {
     for (int i = 0; i < 4; ++i) neo_set_z80_bank(NEO_BANK_Z80_FIRST + i, Z80_BANK_START[i]);
 
     b.neo_card_data.fill(0);
-    b.neo_card_in_file = -1;
+    b.neo_card_changed = 0;
     b.memcard_status = 0;
     b.memcard_number = 0;
     patch_bios();

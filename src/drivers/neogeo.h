@@ -4,8 +4,8 @@
 #pragma once
 
 #include <array>
-#include <vector>
 
+#include "base/heap.h"
 #include "base/types.h"
 #include "core/bitmap.h"
 #include "ui/memory_card.h"
@@ -69,8 +69,9 @@ struct NeoBoard {
     std::array<u16, NEO_WORK_RAM_WORDS> neo_ram{};
     std::array<u16, NEO_EXTRA_RAM_WORDS> neo_extra_ram{};
     u8* neo_sram = nullptr; // the memory system's 64 KB, through the map's base output; words in host order
-    // The last megabyte of a program region that is no whole number of megabytes, padded with zeros.
-    std::vector<u8> neo_program_tail;
+    // The last megabyte of a program region that is no whole number of megabytes, padded with zeros; made
+    // by the set-up, so that a bank switch while the game runs allocates nothing.
+    HeapArray<u8> neo_program_tail;
     u32 neo_program_tail_offset = 0;
     std::array<u8, NEO_CARD_BYTES> neo_card_data{};
     // Region offsets of banks 4-8 (index 0 bank 4), the saved form of the bank pointers.
@@ -91,10 +92,10 @@ struct NeoBoard {
     int memcard_manager = 0;
     // The card's save at the end of a run: 0 none due (the run never read its NVRAM), 1 due, 2 done.
     int neo_card_end_save = 0;
-    // The card whose file holds the buffer's bytes as this run last read or wrote them; -1 when none does
-    // (the card was made by this run, changed since, or taken out). Every game shares the card files, so an
-    // unchanged card is not written at the end: that would replace what another run saved meanwhile.
-    int neo_card_in_file = -1;
+    // 1 when the buffer holds what the current card's file may lack: its bytes changed since the card was
+    // loaded, saved or inserted, or this run made the card's file. Every game shares the card files, so any
+    // other card is not written at the end: that would replace what another run saved meanwhile.
+    int neo_card_changed = 0;
 
     // Interrupts and frame timing.
     int current_rasterline = 0;
@@ -209,7 +210,7 @@ void neo_nvram_io(FakeFileHandle* file, int write);
 // 1 when the buffer went whole into the current card's file, or no card is current.
 int neo_card_save();
 // The end of a run: the card is saved here when the run had no NVRAM file to write, and so no NVRAM write.
-// At the end the card is saved only when its file does not hold its bytes.
+// At the end the card is saved only when this run changed it or made its file.
 void neo_board_stop();
 void neo_rtc_set_from_host();
 void neo_rtc_frame_tick();

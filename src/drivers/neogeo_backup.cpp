@@ -53,11 +53,11 @@ bool bcd_increment(int& field, int last, int first) {
     return false;
 }
 
-// The end of a run saves a card that this run made or changed; a card as its file holds it stays unwritten.
+// The end of a run saves a card that this run changed or whose file it made; any other stays unwritten.
 void card_save_at_end() {
     NeoBoard& b = neo_board();
     b.neo_card_end_save = 2;
-    if (b.memcard_number == -1 || b.neo_card_in_file == b.memcard_number) return;
+    if (b.memcard_number == -1 || !b.neo_card_changed) return;
     if (!neo_card_save()) LOG("could not save memory card %d\n", b.memcard_number);
 }
 
@@ -102,7 +102,7 @@ void neo_cardram_16_w(u32 offset, u32 data, u32 mask) {
     u8& byte = b.neo_card_data[offset];
     if (byte == u8(data & 0xff)) return;
     byte = u8(data & 0xff);
-    b.neo_card_in_file = -1;
+    b.neo_card_changed = 1;
 }
 
 void neo_nvram_io(FakeFileHandle* file, int write) {
@@ -127,7 +127,7 @@ int neo_card_load(int number) {
     osd_file_read(file, data.data(), int(data.size()));
     osd_file_close(file);
     neo_board().neo_card_data = data;
-    neo_board().neo_card_in_file = number;
+    neo_board().neo_card_changed = 0;
     return 1;
 }
 
@@ -136,7 +136,7 @@ int neo_card_save() {
     if (b.memcard_number == -1) return 1;
     FakeFileHandle* file = card_open(b.memcard_number, 1);
     if (!file || !write_whole(file, b.neo_card_data.data(), int(NEO_CARD_BYTES))) return 0;
-    b.neo_card_in_file = b.memcard_number;
+    b.neo_card_changed = 0;
     return 1;
 }
 
@@ -146,7 +146,7 @@ int neo_card_eject() {
     // A card whose data could not be written stays in, so that nothing the player saved is lost.
     if (!neo_card_save()) return 0;
     b.neo_card_data.fill(0);
-    b.neo_card_in_file = -1;
+    b.neo_card_changed = 0;
     b.memcard_status = 0;
     b.memcard_number = -1;
     return 1;
@@ -156,6 +156,7 @@ void neo_card_insert(int number) {
     NeoBoard& b = neo_board();
     b.memcard_status = 1;
     b.memcard_number = number;
+    b.neo_card_changed = 0;
 }
 
 void neo_card_manager_request() { neo_board().memcard_manager = 1; }
@@ -169,8 +170,8 @@ int neo_card_create(int number) {
     if (!file) return 0;
     const std::array<u8, NEO_CARD_BYTES> blank{};
     if (!write_whole(file, blank.data(), int(blank.size()))) return 0;
-    // The buffer's file, gone behind the run's back, now holds a blank card instead.
-    if (neo_board().neo_card_in_file == number) neo_board().neo_card_in_file = -1;
+    // The current card's file, gone behind the run's back, now holds a blank card instead of the buffer.
+    if (neo_board().memcard_number == number) neo_board().neo_card_changed = 1;
     return 1;
 }
 

@@ -391,9 +391,7 @@ void draw_band_marker(PixelBitmap* bitmap, const ClipRect& band) {
 }
 
 void render(PixelBitmap* bitmap, const ClipRect& area) {
-    if (!cache.yzoom_table) return; // the video has not started
-    const ClipRect clip = intersect(area, bitmap_game_rect(bitmap));
-    if (clip.min_x > clip.max_x || clip.min_y > clip.max_y) return;
+    // A bank switch shows at the next render, whatever it draws.
     if (board.neo_palette_dirty) {
         for (int pen = 0; pen < int(NEO_PALETTE_WORDS); ++pen) set_pen_from_word(pen, palette_current()[pen]);
         board.neo_palette_dirty = 0;
@@ -401,6 +399,9 @@ void render(PixelBitmap* bitmap, const ClipRect& area) {
         cache.sprite_runs_stale = true;
         forget_tiles();
     }
+    if (!cache.yzoom_table) return; // the video has not started
+    const ClipRect clip = intersect(area, bitmap_game_rect(bitmap));
+    if (clip.min_x > clip.max_x || clip.min_y > clip.max_y) return;
     fill_rect(bitmap, Machine->pens[BACKDROP_COLOR], &clip);
     if (cache.sprite_runs_stale) resolve_sprite_runs();
     if (Machine->gfx_sets[SPRITE_ELEMENT])

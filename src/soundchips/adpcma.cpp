@@ -130,8 +130,8 @@ void adpcma_write_register(Ym2610Chip& chip, int reg, int value) {
         }
         return;
     case 0x01:
-        chip.adpcmTL = static_cast<u8>((value & 0x3f) ^ 0x3f);
-        for (AdpcmAChannel& ch : chip.adpcm) adpcma_calc_volume(ch, chip.adpcmTL);
+        chip.TL = static_cast<u8>((value & 0x3f) ^ 0x3f);
+        for (AdpcmAChannel& ch : chip.adpcm) adpcma_calc_volume(ch, chip.TL);
         return;
     default: break;
     }
@@ -141,7 +141,7 @@ void adpcma_write_register(Ym2610Chip& chip, int reg, int value) {
     case 0x08: {
         AdpcmAChannel& ch = chip.adpcm[c];
         ch.IL = static_cast<u8>((value & 0x1f) ^ 0x1f);
-        adpcma_calc_volume(ch, chip.adpcmTL);
+        adpcma_calc_volume(ch, chip.TL);
         ch.pan = static_cast<u8>((value >> 6) & 3);
         break;
     }
@@ -161,7 +161,7 @@ void adpcma_reset(Ym2610Chip& chip) {
         ch.pan = PAN_CENTER;
     }
     for (int& r : chip.adpcmreg) r = 0;
-    chip.adpcmTL = 0x3f;
+    chip.TL = 0x3f;
     chip.arrived_end = 0;
 }
 

@@ -148,8 +148,10 @@ void deltat_reset(DeltaTUnit& u, int pan) {
     u.pan = static_cast<u8>(pan & 3);
 }
 
-void deltat_generate(DeltaTUnit& unit, u8& status, int* left, int* right, int count) {
-    if (!unit.portstate) return;
+void deltat_generate(DeltaTUnit& unit, u8& status, int count) {
+    if (!unit.portstate || !unit.output) return;
+    int* left = unit.output->left;
+    int* right = unit.output->right;
     DeltaTUnit u = unit; // a local copy, which the stores into the sides cannot touch
     const bool to_left = u.pan & PAN_LEFT;
     const bool to_right = u.pan & PAN_RIGHT;

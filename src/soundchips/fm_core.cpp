@@ -1,9 +1,13 @@
 // The FM core of the YM2610: chip creation, reset and release, the mode and channel registers, the timer
 // status flags, and what the chip keeps in a saved state.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <type_traits>
 
+#include "base/heap.h"
 #include "base/log.h"
 #include "core/state.h"
 #include "soundchips/psg.h"
@@ -13,8 +17,12 @@ namespace {
 
 constexpr const char* MODULE = "YM2610";
 
+struct FreeChips {
+    void operator()(Ym2610Chip* chips) const { std::free(chips); }
+};
+
 struct FmCoreState {
-    std::unique_ptr<Ym2610Chip[]> chips;
+    std::unique_ptr<Ym2610Chip[], FreeChips> chips;
     int count = 0;
 };
 
@@ -230,8 +238,14 @@ int fm_chip_init(int count, int clock, int rate, const u8* const* adpcma_bases, 
                  const u8* const* deltat_bases, const u32* deltat_lengths, int ssg_base,
                  FmTimerHandler timer_handler, FmIrqHandler irq_handler) {
     if (fm.chips || count < 1) return -1;
-    fm.chips.reset(new (std::nothrow) Ym2610Chip[count]());
-    if (!fm.chips) return -1;
+    static_assert(std::is_trivially_destructible_v<Ym2610Chip>, "the chips are given back with free");
+    auto* chips = static_cast<Ym2610Chip*>(heap_allocate(nullptr, size_t(count) * sizeof(Ym2610Chip)));
+    if (!chips) {
+        LOG("YM2610: no memory for %d chips\n", count);
+        return -1;
+    }
+    for (int i = 0; i < count; ++i) new (chips + i) Ym2610Chip();
+    fm.chips.reset(chips);
     fm.count = count;
     fm_build_level_tables();
     fm_forget_cached_chip();
@@ -306,6 +320,7 @@ void ym2610_reset_chip(int index) {
 
     adpcma_reset(chip);
     chip.deltaT.freqbase = opn.freqbase;
+    chip.deltaT.output = fm_generator_sums();
     chip.deltaT.portshift = 8;
     chip.deltaT.output_range = 0x800000;
     std::memset(chip.deltaT.reg, 0, sizeof chip.deltaT.reg);

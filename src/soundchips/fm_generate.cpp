@@ -8,12 +8,13 @@
 
 namespace {
 
-constexpr int BLOCK = 256;
+constexpr int BLOCK = MIX_BLOCK;
 
 struct GeneratorState {
     const Ym2610Chip* cached = nullptr;
     int lfo_am = 0;
     int lfo_pm = 0;
+    MixSums sums;
 };
 
 GeneratorState gen;
@@ -231,7 +232,9 @@ void generate(int chip_index, s16* const* buffers, int count) {
     s16* right = buffers[1];
     for (int done = 0; done < count; done += BLOCK) {
         const int n = count - done < BLOCK ? count - done : BLOCK;
-        int lfo_am[BLOCK], lfo_pm[BLOCK], out[BLOCK], mix_l[BLOCK], mix_r[BLOCK];
+        int lfo_am[BLOCK], lfo_pm[BLOCK], out[BLOCK];
+        int* mix_l = gen.sums.left;
+        int* mix_r = gen.sums.right;
         for (int i = 0; i < n; ++i) {
             if (lfo_inc) {
                 lfo_cnt += lfo_inc;
@@ -243,7 +246,7 @@ void generate(int chip_index, s16* const* buffers, int count) {
             lfo_pm[i] = gen.lfo_pm;
         }
         for (int i = 0; i < n; ++i) mix_l[i] = mix_r[i] = 0;
-        deltat_generate(chip.deltaT, chip.arrived_end, mix_l, mix_r, n);
+        deltat_generate(chip.deltaT, chip.arrived_end, n);
         adpcma_generate(chip, mix_l, mix_r, n);
         for (int k = 0; k < channel_count; ++k) {
             const int c = channels[k];
@@ -267,3 +270,4 @@ void generate(int chip_index, s16* const* buffers, int count) {
 void ym2610_generate(int chip, s16* const* buffers, int count) { generate<false>(chip, buffers, count); }
 void ym2610b_generate(int chip, s16* const* buffers, int count) { generate<true>(chip, buffers, count); }
 void fm_forget_cached_chip() { gen.cached = nullptr; }
+MixSums* fm_generator_sums() { return &gen.sums; }

@@ -351,9 +351,9 @@ int psg_start(const SoundChipSpec& spec) {
 
 int psg_start_chips(const PsgConfig& config, const char* chip_name) {
     const int base = psg.count;
-    if (config.chip_count < 1) return base;
-    if (base + config.chip_count > PSG_MAX_CHIPS) return -1;
+    if (config.chip_count >= 1 && base + config.chip_count > PSG_MAX_CHIPS) return -1;
     psg.base = base;
+    if (config.chip_count < 1) return base; // nothing to start, and nothing for the stop to take back
     psg.count = base + config.chip_count;
     for (int i = 0; i < config.chip_count; ++i) {
         char names[3][40];

@@ -3,7 +3,9 @@
 #include "soundchips/streams.h"
 
 #include <cmath>
-#include <memory>
+
+#include "base/heap.h"
+#include "base/log.h"
 
 #include "core/machine.h"
 #include "soundchips/mixer.h"
@@ -13,7 +15,7 @@ namespace {
 
 struct StreamSlot {
     int channels = 1;
-    std::unique_ptr<s16[]> buffer; // null for a free slot
+    HeapArray<s16> buffer; // empty for a free slot
     int sample_rate = 0;
     int position = 0;
     int us_per_sample = 0;
@@ -36,8 +38,10 @@ bool valid_slot(int channel) { return channel >= 0 && channel < MIXER_CHANNELS; 
 bool prepare_slot(int channel, const char* name, int sample_rate) {
     StreamSlot& s = streams.slots[channel];
     mixer_label_channel(channel, name);
-    s.buffer.reset(new (std::nothrow) s16[STREAM_BUFFER_SAMPLES]());
-    if (!s.buffer) return false;
+    if (!s.buffer.assign(STREAM_BUFFER_SAMPLES, 0)) {
+        LOG("streams: no memory for the buffer of channel %d\n", channel);
+        return false;
+    }
     s.sample_rate = sample_rate;
     s.position = 0;
     s.us_per_sample = sample_rate > 0 ? 1000000 / sample_rate : 0;
@@ -55,13 +59,13 @@ void generate(int first, int count) {
     if (head.position + count > STREAM_BUFFER_SAMPLES) count = STREAM_BUFFER_SAMPLES - head.position;
     if (count <= 0) return;
     if (head.channels == 1) {
-        if (head.callback) head.callback(head.param, head.buffer.get() + head.position, count);
+        if (head.callback) head.callback(head.param, head.buffer.data() + head.position, count);
         head.position += count;
         return;
     }
     s16* buffers[MIXER_CHANNELS];
     for (int i = 0; i < head.channels; ++i)
-        buffers[i] = streams.slots[first + i].buffer.get() + streams.slots[first + i].position;
+        buffers[i] = streams.slots[first + i].buffer.data() + streams.slots[first + i].position;
     if (head.multi_callback) head.multi_callback(head.param, buffers, count);
     for (int i = 0; i < head.channels; ++i) streams.slots[first + i].position += count;
 }
@@ -74,7 +78,7 @@ int start_streams() {
 }
 
 void stop_streams() {
-    for (StreamSlot& s : streams.slots) s.buffer.reset();
+    for (StreamSlot& s : streams.slots) s.buffer.clear();
 }
 
 int create_mono_stream(const char* name, MixerConfigWord mixer_word, int sample_rate, int param,
@@ -105,7 +109,7 @@ int create_multichannel_stream(int channels, const char* const* names, const Mix
 }
 
 void stream_catch_up(int channel, int min_interval_us) {
-    if (Machine->sample_rate == 0 || !valid_slot(channel) || !streams.slots[channel].buffer) return;
+    if (Machine->sample_rate == 0 || !valid_slot(channel) || streams.slots[channel].buffer.empty()) return;
     StreamSlot& s = streams.slots[channel];
     const int target = scale_to_frame_position(samples_due(channel));
     const int n = target - s.position;
@@ -144,21 +148,21 @@ void flush_streams_frame() {
     if (Machine->sample_rate == 0) return;
     for (int c = 0; c < MIXER_CHANNELS; c += streams.slots[c].channels) {
         StreamSlot& head = streams.slots[c];
-        if (!head.buffer) continue;
+        if (head.buffer.empty()) continue;
         generate(c, samples_due(c) - head.position);
         const int frame = samples_due(c);
         for (int i = 0; i < head.channels; ++i) {
             StreamSlot& s = streams.slots[c + i];
             s.position = 0;
-            if (s.rc_c) stream_apply_rc_filter(c + i, s.buffer.get(), frame, s.sample_rate);
+            if (s.rc_c) stream_apply_rc_filter(c + i, s.buffer.data(), frame, s.sample_rate);
         }
     }
     for (int c = 0; c < MIXER_CHANNELS; c += streams.slots[c].channels) {
         StreamSlot& head = streams.slots[c];
-        if (!head.buffer) continue;
+        if (head.buffer.empty()) continue;
         for (int i = 0; i < head.channels; ++i) {
             StreamSlot& s = streams.slots[c + i];
-            mixer_feed_stream16(c + i, s.buffer.get(), samples_due(c + i) * 2, s.sample_rate);
+            mixer_feed_stream16(c + i, s.buffer.data(), samples_due(c + i) * 2, s.sample_rate);
         }
     }
 }

@@ -109,10 +109,19 @@ struct AdpcmAChannel {
     u8 pan = PAN_CENTER;
 };
 
+constexpr int MIX_BLOCK = 256; // samples the generator makes at a time
+
+// The generator's left and right sums of the block it is making, to which the ADPCM voices add theirs.
+struct MixSums {
+    int left[MIX_BLOCK];
+    int right[MIX_BLOCK];
+};
+
 struct DeltaTUnit {
     const u8* memory = nullptr;
     u32 memory_size = 0;
     double freqbase = 0;
+    MixSums* output = nullptr; // the generator's sums, which the chip reset hands the unit
     int output_range = 0;
     u8 reg[16] = {};
     u8 portstate = 0;
@@ -156,7 +165,7 @@ struct Ym2610Chip {
     // ADPCM-A
     const u8* adpcma_memory = nullptr;
     u32 adpcma_size = 0;
-    u8 adpcmTL = 0;
+    u8 TL = 0; // 63 minus the total level register: 0 loudest
     AdpcmAChannel adpcm[6];
     int adpcmreg[0x30] = {};
     u8 arrived_end = 0; // bit i: ADPCM-A channel i reached its end; bit 7: the Delta-T unit did
@@ -206,6 +215,8 @@ void ym2610_rearm_timers_after_load();
 void ym2610_generate(int chip, s16* const* buffers, int count);
 void ym2610b_generate(int chip, s16* const* buffers, int count);
 void fm_forget_cached_chip();
+// The sums that the generator mixes each block in.
+MixSums* fm_generator_sums();
 
 // ---- ADPCM-A (adpcma.cpp) ----
 void adpcma_write_register(Ym2610Chip& chip, int reg, int value);
@@ -220,8 +231,8 @@ void adpcma_after_state_load(Ym2610Chip& chip);
 // ---- Delta-T (deltat.cpp) ----
 void deltat_write_register(DeltaTUnit& unit, int reg, int value);
 void deltat_reset(DeltaTUnit& unit, int pan);
-// Adds count samples of the voice, at a 512th of its level, to the sides of its pan; its end raises its bit
-// in the status byte.
-void deltat_generate(DeltaTUnit& unit, u8& status, int* left, int* right, int count);
+// Adds count samples (at most a block) of the voice, at a 512th of its level, to the sides of its pan in its
+// output sums; its end raises its bit in the status byte.
+void deltat_generate(DeltaTUnit& unit, u8& status, int count);
 void deltat_register_state(const char* module, int instance, DeltaTUnit& unit);
 void deltat_after_state_load(DeltaTUnit& unit, const u8* regs);

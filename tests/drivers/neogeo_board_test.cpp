@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/heap.h"
 #include "core/osd.h"
 #include "drivers/neogeo_board.h"
 
@@ -104,6 +105,36 @@ TEST_F(NeoSetup, ProgramBankSwitchesAndFallsBack) {
     }
     cpu_context_pop();
     EXPECT_EQ(main_word(0x200000), 0x1111);
+}
+
+void* no_memory(void*, size_t) { return nullptr; }
+
+// The window onto a short last megabyte is a padded copy made by the set-up: a switch while the game runs
+// needs no memory, and a set-up that cannot have it fails the start with its reason in the log.
+TEST_F(NeoSetup, TheShortLastMegabyteIsCopiedOnceAtSetUp) {
+    build_cartridge(0x280000);
+    put_words(region_base(NEO_REGION_MAIN_CPU), 0x200000, {0x2222});
+    ASSERT_EQ(cpu_system_init(), 0);
+    ASSERT_EQ(memory_init(), 1);
+    {
+        heap_set_allocator(no_memory);
+        LogCapture log;
+        neo_driver_setup();
+        heap_set_allocator(nullptr);
+        EXPECT_EQ(neo_board().neo_setup_failed, 1);
+        EXPECT_NE(log.text().find("no memory for a copy of the program's last 524288 bytes"),
+                  std::string::npos);
+        EXPECT_EQ(neo_video_start(), 1);
+    }
+    neo_driver_setup();
+    ASSERT_EQ(neo_board().neo_setup_failed, 0);
+    heap_set_allocator(no_memory);
+    cpu_context_push(0);
+    neo_prombank_16_w(0, 1, 0);
+    cpu_context_pop();
+    heap_set_allocator(nullptr);
+    EXPECT_EQ(main_word(0x200000), 0x2222);
+    EXPECT_EQ(main_word(0x280000), 0);
 }
 
 TEST_F(NeoSetup, OneMegabyteProgramHasNoBanks) {
@@ -265,8 +296,9 @@ TEST_F(NeoBackup, FailedCardSaveKeepsTheCardAndCreateNeedsTheWholeFile) {
     fake_host::limit_writes(-1);
     EXPECT_EQ(neo_card_create(8), 1);
     EXPECT_EQ(neo_card_eject(), 1);
-    // At the end of a run the card is saved even without an NVRAM file, and only once with one.
-    b.memcard_number = 2;
+    // At the end of a run a changed card is saved even without an NVRAM file, and only once with one.
+    neo_card_insert(2);
+    neo_cardram_16_w(0, 0x11, 0xff00);
     neo_board_stop();
     EXPECT_NE(fake_host::find_file(OSDF_MEMCARD, "", "MEMCARD.002"), nullptr);
     fake_host::remove_file(OSDF_MEMCARD, "", "MEMCARD.002");
@@ -279,6 +311,7 @@ TEST_F(NeoBackup, FailedCardSaveKeepsTheCardAndCreateNeedsTheWholeFile) {
 struct CardEndCase {
     const char* what;
     bool file_at_start; // MEMCARD.000 exists when the run starts
+    bool created;       // the run makes MEMCARD.000 through the card page
     int written;        // the value written to byte 10 of the inserted card, or -1
     bool refused;       // the card file does not open for writing at the end
     bool saved;
@@ -287,11 +320,12 @@ struct CardEndCase {
 void PrintTo(const CardEndCase& c, std::ostream* os) { *os << c.what; }
 
 constexpr CardEndCase CARD_END_CASES[] = {
-    {"unchanged", true, -1, false, false},
-    {"a byte written with the value it holds", true, 31, false, false},
-    {"a byte changed", true, 0x99, false, true},
-    {"made by this run", false, -1, false, true},
-    {"changed, but the file does not open for writing", true, 0x99, true, false},
+    {"unchanged", true, false, -1, false, false},
+    {"a byte written with the value it holds", true, false, 31, false, false},
+    {"a byte changed", true, false, 0x99, false, true},
+    {"no file and never touched", false, false, -1, false, false},
+    {"file made by this run", false, true, -1, false, true},
+    {"changed, but the file does not open for writing", true, false, 0x99, true, false},
 };
 
 class NeoCardAtEnd : public NeoBoardTest,
@@ -321,12 +355,16 @@ TEST_P(NeoCardAtEnd, OnlyACardMadeOrChangedIsWritten) {
     if (c.file_at_start) fake_host::put_file(OSDF_MEMCARD, "", "MEMCARD.000", at_start);
     build_cartridge();
     start(0);
+    if (c.created) {
+        ASSERT_EQ(neo_card_create(0), 1);
+    }
     if (c.written >= 0) {
         neo_card_insert(0);
         neo_cardram_16_w(10, u32(c.written), 0xff00);
     }
     // Another run saves the shared card meanwhile.
-    if (c.file_at_start) fake_host::put_file(OSDF_MEMCARD, "", "MEMCARD.000", elsewhere);
+    const bool file_exists = c.file_at_start || c.created;
+    if (file_exists) fake_host::put_file(OSDF_MEMCARD, "", "MEMCARD.000", elsewhere);
     fake_host::refuse_opens(OSDF_MEMCARD, c.refused);
     end_run(with_nvram_file);
     fake_host::refuse_opens(OSDF_MEMCARD, false);
@@ -340,7 +378,7 @@ TEST_P(NeoCardAtEnd, OnlyACardMadeOrChangedIsWritten) {
     if (c.saved) {
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(*file, buffer);
-    } else if (c.file_at_start) {
+    } else if (file_exists) {
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(*file, elsewhere);
     } else {

@@ -150,6 +150,32 @@ TEST_F(NeoVideo, BanksStartBlackAndASwitchRebuildsEveryPenAtTheNextRender) {
     EXPECT_EQ(r, 0);
 }
 
+// A render that draws nothing still shows a bank switch: the pens follow the new bank at once.
+TEST_F(NeoVideo, ARenderThatDrawsNothingStillRebuildsThePens) {
+    struct Case {
+        const char* what;
+        ClipRect clip;
+        bool stopped;
+    };
+    for (const Case& c :
+         {Case{"empty rectangle", {10, 9, 20, 30}, false},
+          Case{"outside the bitmap", {400, 410, 0, 10}, false}, Case{"video stopped", WHOLE, true}}) {
+        SCOPED_TRACE(c.what);
+        start();
+        neo_palsel1_16_w(0, 0, 0);
+        neo_palram_16_w(5, 0x7fff, 0); // bank 1, shown at once
+        neo_palsel0_16_w(0, 0, 0);     // bank 0 holds 0 there
+        if (c.stopped) neo_video_stop();
+        u8 r, g, b;
+        palette_read_color(5, &r, &g, &b);
+        ASSERT_EQ(r, 255);
+        render(c.clip);
+        EXPECT_EQ(neo_board().neo_palette_dirty, 0);
+        palette_read_color(5, &r, &g, &b);
+        EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0, 0, 0}));
+    }
+}
+
 TEST_F(NeoVideo, ChainedSpritesFollowTheShrunkWidthAndWrapLeft) {
     start();
     // After x 490 at full width the chained sprite lands at 506 - 512 = -6.

@@ -2,9 +2,12 @@
 // generated lazily and flushed, and the mixer's levels, labels, resampling and clipping.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "base/heap.h"
+#include "core/log_capture.h"
 #include "core/osd.h"
 #include "core/run_options.h"
 #include "sound_rig.h"
@@ -95,6 +98,49 @@ TEST(SoundSystem, AFailedStartReleasesWhatItOpenedSoAnotherStartWorks) {
         EXPECT_EQ(mixer_channel_default_level(0), 15);
         EXPECT_EQ(mixer_channel_default_level(3), 100);
     }
+}
+
+int allocations_left = 0;
+void* allocator_that_runs_out(void* old, size_t bytes) {
+    if (allocations_left-- <= 0) return nullptr;
+    return std::realloc(old, bytes);
+}
+
+// Each block the start needs, when it cannot be had, fails the sound start with its reason in the log, and
+// releases what the start had opened.
+TEST(SoundSystem, AFailedAllocationFailsTheStartWithItsMessage) {
+    bool stream_refused = false, chips_refused = false;
+    for (int left = 0;; ++left) {
+        ASSERT_LT(left, 100);
+        SCOPED_TRACE(left);
+        Rig rig;
+        LogCapture log;
+        allocations_left = left;
+        heap_set_allocator(allocator_that_runs_out);
+        const bool started = rig.start();
+        heap_set_allocator(nullptr);
+        if (started) break;
+        stream_refused |=
+            log.text().find("streams: no memory for the buffer of channel") != std::string::npos;
+        chips_refused |= log.text().find("YM2610: no memory for 1 chips") != std::string::npos;
+        EXPECT_TRUE(rig.start()); // nothing of the failed start is left over
+    }
+    EXPECT_TRUE(stream_refused);
+    EXPECT_TRUE(chips_refused);
+}
+
+// A start of no chips still names where the next stop begins: the chips before it stay.
+TEST(SoundSystem, AStartOfNoSsgChipsLeavesTheEarlierChipsToTheStop) {
+    BareRig rig;
+    ASSERT_TRUE(rig.start());
+    PsgConfig one;
+    one.chip_count = 1;
+    one.clock = 2000000;
+    const PsgConfig none;
+    ASSERT_EQ(psg_start_chips(one, "AY-8910"), 0);
+    EXPECT_EQ(psg_start_as_ssg(none, "YM2610"), 1);
+    psg_stop_as_ssg();
+    EXPECT_EQ(psg_start_chips(one, "AY-8910"), 1);
 }
 
 TEST(SoundSystem, AYm2610BehindAnAy8910DrivesItsOwnSsgRecordAndStopsReleaseThem) {
