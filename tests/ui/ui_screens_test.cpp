@@ -114,6 +114,10 @@ TEST_F(UiScreens, GameInformationNamesClocksAndScreen) {
                                  "\nScreen Resolution:\n"
                                  "304 x 224 (H) 60.000000 Hz\n";
     EXPECT_EQ(ui_gameinfo_text(), expected);
+    // The list ends at an entry of type 0, whatever flags the entry holds.
+    spec.cpu[2] = {CPU_IS_AUDIO, 4000000};
+    EXPECT_EQ(ui_gameinfo_text(), expected);
+    spec.cpu[2] = {};
     spec.video_flags = VIDEO_VECTOR_SCREEN;
     EXPECT_NE(ui_gameinfo_text().find("\nVector Game\n"), std::string::npos);
     spec.video_flags = 0;
