@@ -223,6 +223,18 @@ TEST_F(UiScreens, StatePromptTakesLettersAndDigits) {
     }
 }
 
+TEST_F(UiScreens, ALoadSaysWhetherTheStateIsMissingOrCouldNotBeRead) {
+    ui_init();
+    request_state_io(STATE_OP_LOAD, '7');
+    service_state_request();
+    EXPECT_EQ(ui_state().message_text, "Error: No state saved at position 7");
+    fake_host::put_file(OSDF_STATE, "testgame", "7", {1, 2, 3});
+    fake_host::make_unreadable(OSDF_STATE, "testgame", "7");
+    request_state_io(STATE_OP_LOAD, '7');
+    service_state_request();
+    EXPECT_EQ(ui_state().message_text, "Error: The state at position 7 could not be read");
+}
+
 TEST_F(UiScreens, PauseHoldsUntilPressedAgainAndShiftStepsOneFrame) {
     ui_init();
     fake_host::set_key(key(KEYCODE_P), true);
