@@ -55,6 +55,9 @@ int osd_snapshot(PixelBitmap* bitmap);
 
 // File layer.
 FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int write);
+// 1 when the last osd_fopen for reading failed on a file that is there and could not be read (the console
+// has named the reason), 0 when it found the file or nothing was there.
+int osd_fopen_unreadable();
 int osd_file_read(FakeFileHandle* file, void* buffer, int length);
 int osd_file_write(FakeFileHandle* file, const void* buffer, int length);
 int osd_file_read_swapped(FakeFileHandle* file, void* buffer, int length);

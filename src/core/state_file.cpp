@@ -89,7 +89,10 @@ void load_state(char position) {
     const char name[2] = {position, 0};
     FakeFileHandle* file = osd_fopen(running_game_name(), name, OSDF_STATE, 0);
     if (!file) {
-        user_message("Error: No state saved at position %c", position);
+        if (osd_fopen_unreadable())
+            user_message("Error: The state at position %c could not be read", position);
+        else
+            user_message("Error: No state saved at position %c", position);
         return;
     }
     if (state_file_open_check(file) == 0) {

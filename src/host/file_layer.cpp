@@ -65,6 +65,7 @@ struct FileLayer {
     // Files that exist and could not be read. Each was named on the console once; none is written over in
     // this run, since what it holds is unknown rather than absent.
     std::set<std::string> unreadable, refusals_reported;
+    bool last_open_unreadable = false; // the last osd_fopen met one of them
 };
 
 FileLayer& layer() {
@@ -85,6 +86,7 @@ Hooks& hooks() {
 bool absent(int error) { return error == ENOENT || error == ENOTDIR; }
 
 void report_unreadable(const std::string& path, const std::string& reason) {
+    layer().last_open_unreadable = true;
     if (!layer().unreadable.insert(path).second) return;
     LOG("%s could not be read: %s\n", path.c_str(), reason.c_str());
     std::fprintf(stderr, "error: %s could not be read: %s\n", path.c_str(), reason.c_str());
@@ -535,6 +537,7 @@ const char* osd_vorninfo_file() { return file_layer_settings().vorninfo_file.c_s
 
 FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int write) {
     split_paths();
+    layer().last_open_unreadable = false;
     if (type < OSDF_ROM || type > OSDF_LANGUAGE) {
         LOG("osd_fopen(): unknown filetype %02x\n", type);
         return nullptr;
@@ -661,6 +664,8 @@ int osd_file_eof(FakeFileHandle* h) { return h && h->file ? std::feof(h->file.ge
 int osd_file_tell(FakeFileHandle* h) {
     return h && h->file ? static_cast<int>(std::ftell(h->file.get())) : -1;
 }
+
+int osd_fopen_unreadable() { return layer().last_open_unreadable ? 1 : 0; }
 
 int osd_locate_set(const char* name, int type) {
     split_paths();

@@ -2,10 +2,11 @@
 // they hold once the game has set them up; then the saved table is written over them, and at the end of the
 // pass the areas are saved to the game's file.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "base/heap.h"
 #include "core/cpu_interface.h"
 #include "core/frame_step.h"
 #include "core/machine.h"
@@ -22,7 +23,7 @@ struct ScoreArea {
 };
 
 struct HiscoreState {
-    std::vector<ScoreArea> score_areas;
+    HeapArray<ScoreArea> score_areas;
     bool hiscore_loaded = false;
 };
 
@@ -60,23 +61,6 @@ ScoreArea parse_area(std::string_view line) {
     return area;
 }
 
-// An area the running machine cannot hold is left out with its whole section.
-bool area_fits(const ScoreArea& a) {
-    const int cpus = Machine->machine_spec ? machine_cpu_count(*Machine->machine_spec) : 0;
-    if (a.cpu < 0 || a.cpu >= cpus || a.length <= 0) return false;
-    const u64 space = u64(cpunum_address_mask(a.cpu)) + 1;
-    return u64(a.address) + u64(a.length) <= space;
-}
-
-// Areas that together exceed what all the machine's CPUs can address describe no real table; each save and
-// load would only walk and copy that much memory.
-u64 machine_address_space() {
-    const int cpus = Machine->machine_spec ? machine_cpu_count(*Machine->machine_spec) : 0;
-    u64 space = 0;
-    for (int cpu = 0; cpu < cpus; ++cpu) space += u64(cpunum_address_mask(cpu)) + 1;
-    return space;
-}
-
 u32 last_address(const ScoreArea& a) { return a.address + u32(a.length) - 1; }
 
 // A whole line, however long, without its line end.
@@ -106,8 +90,7 @@ void score_table_parse(const char* short_name) {
     FakeFileHandle* file = osd_fopen(nullptr, "hiscore.dat", OSDF_HISCORE_LIST, 0);
     if (!file) return;
     const std::string section = std::string(short_name) + ":";
-    bool started = false, has_data = false, valid = true;
-    u64 total = 0;
+    bool started = false, has_data = false;
     std::string line;
     while (read_line(file, line)) {
         if (!started) {
@@ -119,13 +102,13 @@ void score_table_parse(const char* short_name) {
             continue;
         }
         has_data = true;
-        ScoreArea area = parse_area(line);
-        if (!area_fits(area)) valid = false;
-        total += u64(std::max(area.length, 0));
-        hs.score_areas.push_back(area);
+        if (!hs.score_areas.push_back(parse_area(line))) {
+            // A list that cannot be had whole is no list: the game's table is left alone.
+            hs.score_areas.clear();
+            break;
+        }
     }
     osd_file_close(file);
-    if (!valid || total > machine_address_space()) hs.score_areas.clear();
 }
 
 void hiscore_reset() {
@@ -137,20 +120,27 @@ void hiscore_reset() {
 }
 
 namespace {
+// The area's bytes are moved through a buffer of its length; an area whose buffer cannot be had is skipped.
+struct AreaBuffer {
+    explicit AreaBuffer(const ScoreArea& a)
+        : bytes(a.length > 0 ? static_cast<u8*>(heap_allocate(nullptr, size_t(a.length))) : nullptr) {}
+    ~AreaBuffer() { std::free(bytes); }
+    AreaBuffer(const AreaBuffer&) = delete;
+    AreaBuffer& operator=(const AreaBuffer&) = delete;
+    u8* bytes;
+};
+
 void hiscore_load() {
     hs.hiscore_loaded = true;
     FakeFileHandle* file = open_game_file(0);
     if (!file) return;
     // A short file gives the bytes it holds; the rest of the areas keep what the game put there.
     for (const ScoreArea& a : hs.score_areas) {
-        for (int i = 0; i < a.length; ++i) {
-            u8 byte = 0;
-            if (osd_file_read(file, &byte, 1) != 1) {
-                osd_file_close(file);
-                return;
-            }
-            cpunum_write_byte(a.cpu, a.address + u32(i), byte);
-        }
+        AreaBuffer buffer(a);
+        if (!buffer.bytes) continue;
+        const int got = std::max(osd_file_read(file, buffer.bytes, a.length), 0);
+        for (int i = 0; i < got; ++i) cpunum_write_byte(a.cpu, a.address + u32(i), buffer.bytes[i]);
+        if (got < a.length) break;
     }
     osd_file_close(file);
 }
@@ -168,11 +158,13 @@ void hiscore_frame_check() {
 void hiscore_save() {
     if (hs.hiscore_loaded) {
         if (FakeFileHandle* file = open_game_file(1)) {
-            std::vector<u8> bytes;
-            for (const ScoreArea& a : hs.score_areas)
+            for (const ScoreArea& a : hs.score_areas) {
+                AreaBuffer buffer(a);
+                if (!buffer.bytes) continue;
                 for (int i = 0; i < a.length; ++i)
-                    bytes.push_back(u8(cpunum_read_byte(a.cpu, a.address + u32(i))));
-            osd_file_write(file, bytes.data(), int(bytes.size()));
+                    buffer.bytes[i] = u8(cpunum_read_byte(a.cpu, a.address + u32(i)));
+                osd_file_write(file, buffer.bytes, a.length);
+            }
             osd_file_close(file);
         }
     }

@@ -23,7 +23,7 @@ struct Tokenizer {
 };
 // A database's index is built at its first use in a run and kept until the texts are freed.
 struct DatabaseIndex {
-    std::vector<TextIndexEntry> entries;
+    HeapArray<TextIndexEntry> entries;
     bool built = false;
 };
 
@@ -120,16 +120,16 @@ int textdb_token(const char*& word, int& position) {
     }
 }
 
-int textdb_build_index(std::vector<TextIndexEntry>& index, const GameEntry* const* games) {
+int textdb_build_index(HeapArray<TextIndexEntry>& index, const GameEntry* const* games) {
     index.clear();
     if (!databases.reader.file || osd_file_seek(databases.reader.file, 0, SEEK_SET) != 0) return 0;
     databases.reader.position = 0;
-    index.reserve(TEXT_INDEX_SIZE);
+    if (!index.assign(TEXT_INDEX_SIZE, TextIndexEntry{})) return 0;
+    int used = 0;
     const char* word = nullptr;
     int position = 0;
     int kind = TEXT_TOKEN_END;
-    while (int(index.size()) < TEXT_INDEX_SIZE - 1 &&
-           (kind = textdb_token(word, position)) != TEXT_TOKEN_END) {
+    while (used < TEXT_INDEX_SIZE - 1 && (kind = textdb_token(word, position)) != TEXT_TOKEN_END) {
         if (kind != TEXT_TOKEN_WORD || !starts_with_nocase(word, "$info")) continue;
         if (textdb_token(word, position) != TEXT_TOKEN_EQUALS) continue;
         kind = textdb_token(word, position);
@@ -138,19 +138,17 @@ int textdb_build_index(std::vector<TextIndexEntry>& index, const GameEntry* cons
             for (int g = 0; games && games[g] && !match; ++g)
                 if (games[g]->short_name && equal_nocase(word, games[g]->short_name)) match = games[g];
             if (match) {
-                index.push_back({u32(position), match});
+                index[size_t(used++)] = {u32(position), match};
                 break;
             }
             if (textdb_token(word, position) != TEXT_TOKEN_COMMA) break;
             kind = textdb_token(word, position);
         }
     }
-    const int used = int(index.size());
-    index.push_back({0, nullptr});
     return used;
 }
 
-int textdb_find_text(const GameEntry* game, char* buffer, int size, const std::vector<TextIndexEntry>& index,
+int textdb_find_text(const GameEntry* game, char* buffer, int size, const HeapArray<TextIndexEntry>& index,
                      const char* tag) {
     if (!buffer || size <= 0) return 1;
     buffer[0] = 0;
@@ -184,14 +182,17 @@ int textdb_find_text(const GameEntry* game, char* buffer, int size, const std::v
         if (is_word && ((after_blank && word[0] == '$') || starts_with_nocase(word, "$info"))) break;
         after_blank = kind == TEXT_TOKEN_BLANK_LINE;
         if (kind == TEXT_TOKEN_COMMA && length > 0 && buffer[length - 1] == ' ') buffer[--length] = 0;
+        // A blank line counts its line-end bytes, though it is kept as one line feed; a word counts the space
+        // that follows it, so the zero always has room.
         const bool blank = kind == TEXT_TOKEN_BLANK_LINE;
-        const int piece = blank ? 1 : int(std::strlen(word)) + 1;
+        const int token_length = int(std::strlen(word));
+        const int piece = blank ? token_length : token_length + 1;
         if (length + piece >= size) break;
         if (blank) {
             buffer[length++] = '\n';
         } else {
-            std::memcpy(buffer + length, word, size_t(piece - 1));
-            length += piece - 1;
+            std::memcpy(buffer + length, word, size_t(token_length));
+            length += token_length;
             buffer[length++] = ' ';
         }
         buffer[length] = 0;
@@ -214,7 +215,8 @@ bool read_database(const char* name, DatabaseIndex& index, const GameEntry* game
     textdb_open(file);
     if (!index.built) {
         textdb_build_index(index.entries, game_list);
-        index.built = true;
+        // A table that could not be had is tried again at the next read.
+        index.built = !index.entries.empty();
     }
     bool found = false;
     for (const GameEntry* g = game; g && !found; g = g->parent)

@@ -3,8 +3,7 @@
 // the index for the rest of the run.
 #pragma once
 
-#include <vector>
-
+#include "base/heap.h"
 #include "base/types.h"
 
 struct GameEntry;
@@ -29,11 +28,12 @@ constexpr int TEXT_INDEX_SIZE = 3000; // the used entries and the end entry
 void textdb_open(FakeFileHandle* file);
 // The next token and the file offset it starts at; word points to its text until the next call.
 int textdb_token(const char*& word, int& position);
-// The index of the open file over the given games; the number of used entries, 0 when the file cannot be
-// rewound. The table ends with an entry {0, null}.
-int textdb_build_index(std::vector<TextIndexEntry>& index, const GameEntry* const* games);
+// The index of the open file over the given games: a table of TEXT_INDEX_SIZE entries whose used ones end
+// with an entry {0, null}. The number of used entries; 0, with an empty table, when the file cannot be
+// rewound or the table cannot be had.
+int textdb_build_index(HeapArray<TextIndexEntry>& index, const GameEntry* const* games);
 // 0 when the game's entry holds the tag (the buffer has its text), 1 otherwise.
-int textdb_find_text(const GameEntry* game, char* buffer, int size, const std::vector<TextIndexEntry>& index,
+int textdb_find_text(const GameEntry* game, char* buffer, int size, const HeapArray<TextIndexEntry>& index,
                      const char* tag);
 // Forgets both indexes (the next read builds them again).
 void text_database_free();

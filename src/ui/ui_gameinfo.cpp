@@ -63,7 +63,7 @@ std::string ui_gameinfo_text() {
     if (!game || !spec) return text;
     append(text, "%s\n%s %s\n\n%s:\n", or_empty(game->full_name), or_empty(game->year), or_empty(game->maker),
            ui_text_get(UI_TEXT_CPU));
-    for (int i = 0; i < MAX_CPU && spec->cpu[size_t(i)].cpu_type != 0; ++i) {
+    for (int i = 0; i < machine_cpu_count(*spec); ++i) {
         const CpuSpec& cpu = spec->cpu[size_t(i)];
         text += or_empty(cputype_name(cpu_type_of(cpu.cpu_type)));
         append_clock(text, cpu.cpu_clock);

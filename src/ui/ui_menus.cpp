@@ -44,12 +44,6 @@ enum MenuText : int {
 
 MenuState menu;
 
-struct MainItem {
-    int text = 0;
-    int page = 0;
-};
-std::vector<MainItem> main_items;
-
 bool game_has_shown_analog() {
     for (InputPort* p = ports(); p && port_type(*p) != IPT_END; ++p)
         if (is_analog(*p) && shown(p->type)) return true;
@@ -74,27 +68,39 @@ bool game_has_rom_list() {
 
 MenuState& menu_state() { return menu; }
 
+namespace {
+void add_main_item(int text_index, int page) {
+    const int count = ui_main_menu_count();
+    if (count >= MAIN_MENU_ITEMS) return;
+    menu.ui_main_menu_items[size_t(count)] = text(text_index);
+    menu.ui_main_menu_pages[size_t(count)] = page;
+}
+} // namespace
+
 void ui_main_menu_build() {
     if (!game_has_rom_list()) run_options.cheat = 0;
-    main_items.clear();
-    main_items.push_back({49, PAGE_KEYS_GENERAL});
-    main_items.push_back({54, PAGE_KEYS_GAME});
-    main_items.push_back({50, PAGE_DIPS});
-    if (game_has_shown_analog()) main_items.push_back({51, PAGE_ANALOG});
-    if (osd_joy_calibration_needed && osd_joy_calibration_needed())
-        main_items.push_back({52, PAGE_CALIBRATION});
-    main_items.push_back({53, PAGE_BOOKKEEPING});
-    main_items.push_back({55, PAGE_GAMEINFO});
-    main_items.push_back({56, PAGE_HISTORY});
-    if (cheat_on()) main_items.push_back({59, PAGE_CHEATS});
-    if (game_under_neogeo_bios()) main_items.push_back({60, PAGE_MEMCARD});
-    main_items.push_back({57, PAGE_RESET});
-    main_items.push_back({58, PAGE_RETURN});
+    menu.ui_main_menu_items.fill(nullptr);
+    add_main_item(49, PAGE_KEYS_GENERAL);
+    add_main_item(54, PAGE_KEYS_GAME);
+    add_main_item(50, PAGE_DIPS);
+    if (game_has_shown_analog()) add_main_item(51, PAGE_ANALOG);
+    if (osd_joy_calibration_needed && osd_joy_calibration_needed()) add_main_item(52, PAGE_CALIBRATION);
+    add_main_item(53, PAGE_BOOKKEEPING);
+    add_main_item(55, PAGE_GAMEINFO);
+    add_main_item(56, PAGE_HISTORY);
+    if (cheat_on()) add_main_item(59, PAGE_CHEATS);
+    if (game_under_neogeo_bios()) add_main_item(60, PAGE_MEMCARD);
+    add_main_item(57, PAGE_RESET);
+    add_main_item(58, PAGE_RETURN);
 }
 
-int ui_main_menu_count() { return int(main_items.size()); }
+int ui_main_menu_count() {
+    int count = 0;
+    while (count < MAIN_MENU_ITEMS && menu.ui_main_menu_items[size_t(count)]) ++count;
+    return count;
+}
 int ui_main_menu_page(int item) {
-    return item >= 0 && item < ui_main_menu_count() ? main_items[size_t(item)].page : -1;
+    return item >= 0 && item < ui_main_menu_count() ? menu.ui_main_menu_pages[size_t(item)] : -1;
 }
 
 namespace {
@@ -118,41 +124,41 @@ int open_page(PixelBitmap* bitmap, int page, int state) {
 } // namespace
 
 int ui_main_menu(PixelBitmap* bitmap, int state) {
-    int v = state == -1 ? menu.main_last : state - 1;
+    int v = state == -1 ? menu.ui_main_menu_last : state - 1;
     const int total = ui_main_menu_count();
     if (total == 0) return 0;
     if (v >= 0 && v < (1 << PAGE_STATE_SHIFT)) {
         int item = std::clamp(v, 0, total - 1);
         if (ui_control_pressed_repeat(IPT_UI_DOWN, MENU_REPEAT)) item = (item + 1) % total;
         if (ui_control_pressed_repeat(IPT_UI_UP, MENU_REPEAT)) item = (item + total - 1) % total;
-        std::vector<std::string_view> items;
-        for (const MainItem& m : main_items) items.push_back(text(m.text));
+        std::vector<std::string_view> items(menu.ui_main_menu_items.begin(),
+                                            menu.ui_main_menu_items.begin() + total);
         ui_menu_draw(bitmap, items, {}, {}, item, 0);
         if (ui_control_pressed(IPT_UI_SELECT)) {
-            const int page = main_items[size_t(item)].page;
+            const int page = menu.ui_main_menu_pages[size_t(item)];
             if (page == PAGE_RESET) {
                 request_machine_reset();
                 return item + 1;
             }
             if (page == PAGE_RETURN) {
-                menu.main_last = 0;
+                menu.ui_main_menu_last = 0;
                 return leave(0);
             }
             request_full_redraw();
             return ((1 << PAGE_STATE_SHIFT) | item) + 1;
         }
         if (ui_control_pressed(IPT_UI_CANCEL) || ui_control_pressed(IPT_UI_CONFIGURE)) {
-            menu.main_last = item;
+            menu.ui_main_menu_last = item;
             return leave(0);
         }
         return item + 1;
     }
     const int item = v & ITEM_MASK;
     if (item >= total) return 1; // a page of an item the list no longer has: the top of the main menu
-    const int result = open_page(bitmap, main_items[size_t(item)].page, v >> PAGE_STATE_SHIFT);
+    const int result = open_page(bitmap, menu.ui_main_menu_pages[size_t(item)], v >> PAGE_STATE_SHIFT);
     if (result == 0) return item + 1;
     if (result == -1) {
-        menu.main_last = v;
+        menu.ui_main_menu_last = v;
         return leave(0);
     }
     return ((result << PAGE_STATE_SHIFT) | item) + 1;

@@ -3,6 +3,7 @@
 // the whole menu.
 #pragma once
 
+#include <array>
 #include <string>
 
 struct PixelBitmap;
@@ -23,9 +24,14 @@ enum MenuPage : int {
     PAGE_RETURN = 11,
 };
 
+constexpr int MAIN_MENU_ITEMS = 12;
+
 struct MenuState {
-    int main_last = 0;    // the main menu's state when it was closed
-    int record_first = 1; // the next recording replaces the sequence
+    // The main menu's item texts, ended by a null entry, and the page of each item.
+    std::array<const char*, MAIN_MENU_ITEMS + 1> ui_main_menu_items{};
+    std::array<int, MAIN_MENU_ITEMS> ui_main_menu_pages{};
+    int ui_main_menu_last = 0; // the main menu's state when it was closed
+    int record_first = 1;      // the next recording replaces the sequence
     bool history_open = false;
     std::string history_text;
     bool history_found = false;

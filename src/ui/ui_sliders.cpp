@@ -48,7 +48,7 @@ struct LevelSnapshot {
 };
 
 struct SliderState {
-    std::array<Slider, MAX_SLIDERS> rows{};
+    std::array<Slider, MAX_SLIDERS> funcs{};
     int count = 0;
     LevelSnapshot snapshot;
 };
@@ -170,7 +170,7 @@ void slider_vector_intensity(PixelBitmap* bitmap, int delta, int) {
 }
 
 void add(SliderOperation operation, int argument = 0) {
-    if (sliders.count < MAX_SLIDERS) sliders.rows[size_t(sliders.count++)] = {operation, argument};
+    if (sliders.count < MAX_SLIDERS) sliders.funcs[size_t(sliders.count++)] = {operation, argument};
 }
 
 } // namespace
@@ -212,5 +212,5 @@ int ui_slider_total() { return sliders.count; }
 
 void ui_slider_apply(PixelBitmap* bitmap, int index, int delta) {
     if (index < 0 || index >= sliders.count) return;
-    sliders.rows[size_t(index)].operation(bitmap, delta, sliders.rows[size_t(index)].argument);
+    sliders.funcs[size_t(index)].operation(bitmap, delta, sliders.funcs[size_t(index)].argument);
 }

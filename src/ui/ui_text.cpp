@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr std::array<const char*, UI_TEXT_COUNT> ui_default_strings = {
+// The texts by index, then a null entry that ends the table.
+constexpr std::array<const char*, UI_TEXT_COUNT + 1> ui_default_strings = {
     "VORN",
     "Usage of emulators in conjunction with ROMs you don't own is forbidden by copyright law.",
     "IF YOU ARE NOT LEGALLY ENTITLED TO PLAY \"%s\" ON THIS EMULATOR, PRESS ESC.",
@@ -145,13 +146,14 @@ constexpr std::array<const char*, UI_TEXT_COUNT> ui_default_strings = {
     "Select a value",
     "All values saved",
     "One match found - added to list",
+    nullptr,
 };
 
 // A language file is read in pieces of at most this many bytes; a longer line arrives as several lines.
 constexpr int LINE_PIECE = 255;
 
 struct TextState {
-    std::array<std::optional<std::string>, UI_TEXT_COUNT + 1> translations;
+    std::array<std::optional<std::string>, UI_TEXT_COUNT + 1> ui_translations;
     LanguageInfo info;
 };
 
@@ -196,7 +198,7 @@ void read_translation(std::string_view line, FakeFileHandle* file) {
     for (int n = 0; n < UI_TEXT_COUNT; ++n) {
         if (text != ui_default_strings[size_t(n)]) continue;
         std::optional<std::string> translation = next_line(file);
-        if (translation) texts().translations[size_t(n)] = std::string(without_line_feed(*translation));
+        if (translation) texts().ui_translations[size_t(n)] = std::string(without_line_feed(*translation));
         return;
     }
 }
@@ -211,8 +213,9 @@ int uisting_init(FakeFileHandle* language_file) {
     while (std::optional<std::string> line = next_line(language_file)) {
         if (without_line_feed(*line).empty() || (*line)[0] == ';') continue;
         if ((*line)[0] == '[') {
-            const size_t close = line->find(']', 1);
-            section = line->substr(1, close == std::string::npos ? std::string::npos : close - 1);
+            // A section line without its "]" names the section up to the line's end.
+            const std::string_view name = without_line_feed(std::string_view(*line).substr(1));
+            section = std::string(name.substr(0, name.find(']')));
             continue;
         }
         if (section == "LangInfo")
@@ -225,12 +228,12 @@ int uisting_init(FakeFileHandle* language_file) {
 
 const char* ui_text_get(int n) {
     if (n < 0 || n >= UI_TEXT_COUNT) return "";
-    const std::optional<std::string>& translation = texts().translations[size_t(n)];
+    const std::optional<std::string>& translation = texts().ui_translations[size_t(n)];
     return translation ? translation->c_str() : ui_default_strings[size_t(n)];
 }
 
 void ui_text_free() {
-    for (std::optional<std::string>& slot : texts().translations) slot.reset();
+    for (std::optional<std::string>& slot : texts().ui_translations) slot.reset();
 }
 
 const LanguageInfo& ui_language_info() { return texts().info; }

@@ -39,6 +39,8 @@ struct ScriptedKey {
 struct FakeHostState {
     std::map<std::string, std::vector<u8>> files;
     std::set<int> refused_types;
+    std::set<std::string> unreadable_files;
+    bool last_open_unreadable = false;
     long write_limit = -1;
     bool fail_closes = false;
     fake_host::Display display;
@@ -193,6 +195,10 @@ void refuse_opens(int type, bool refuse) {
         host.refused_types.erase(type);
 }
 
+void make_unreadable(int type, std::string_view game, std::string_view name) {
+    host.unreadable_files.insert(file_key(type, game, name));
+}
+
 const Display& display() { return host.display; }
 void fail_host_init(bool fail) { host.fail_host_init = fail; }
 void fail_display_open(bool fail) { host.fail_display_open = fail; }
@@ -278,6 +284,7 @@ const char* osd_history_file() { return ""; }
 const char* osd_vorninfo_file() { return ""; }
 
 FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int write) {
+    host.last_open_unreadable = false;
     if (type < OSDF_ROM || type > OSDF_LANGUAGE || host.refused_types.count(type)) return nullptr;
     std::string_view game_text = game ? game : "";
     std::string_view name_text = name ? name : "";
@@ -287,6 +294,10 @@ FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int writ
         file->writing = true;
         return file.release();
     }
+    if (host.unreadable_files.count(file->key)) {
+        host.last_open_unreadable = true;
+        return nullptr;
+    }
     const std::vector<u8>* data = fake_host::find_file(type, game_text, name_text);
     if (!data && type == OSDF_ROM) data = find_by_crc(type, game_text, name_text);
     if (!data) return nullptr;
@@ -294,6 +305,8 @@ FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int writ
     file->crc = crc_of(file->data);
     return file.release();
 }
+
+int osd_fopen_unreadable() { return host.last_open_unreadable ? 1 : 0; }
 
 int osd_file_read(FakeFileHandle* file, void* buffer, int length) {
     if (!file || file->writing || length <= 0 || file->position >= file->data.size()) return 0;

@@ -32,6 +32,8 @@ void limit_writes(long bytes);
 void fail_closes(bool fail);
 // Opens of this type fail from now on, as a missing directory would.
 void refuse_opens(int type, bool refuse);
+// The file is there but cannot be read: opening it for reading fails, and the host says why.
+void make_unreadable(int type, std::string_view game, std::string_view name);
 
 struct Display {
     bool open = false;

@@ -79,6 +79,7 @@ TEST_F(UnreadableFiles, AFileThatCannotBeReadIsReportedOnceAndNeverReplaced) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(osd_fopen(c.game, c.name, c.type, 0), nullptr);
         EXPECT_EQ(osd_fopen(c.game, c.name, c.type, 0), nullptr); // the second attempt says nothing new
+        EXPECT_EQ(osd_fopen_unreadable(), 1) << "the caller can tell it from a missing file";
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "error: " + path + " could not be read: " + std::strerror(EACCES) + "\n");
 
@@ -101,6 +102,7 @@ TEST_F(UnreadableFiles, AMissingFileIsSilentAndCanBeCreated) {
         SCOPED_TRACE(c.what);
         testing::internal::CaptureStderr();
         EXPECT_EQ(osd_fopen(c.game, c.name, c.type, 0), nullptr);
+        EXPECT_EQ(osd_fopen_unreadable(), 0);
         FakeFileHandle* f = osd_fopen(c.game, c.name, c.type, 1);
         ASSERT_NE(f, nullptr);
         osd_file_write(f, "new", 3);
@@ -114,6 +116,7 @@ TEST_F(UnreadableFiles, ADirectoryInPlaceOfTheFileIsReportedAndKept) {
     fs::create_directories(dir / "nvram/mslug.nv");
     testing::internal::CaptureStderr();
     EXPECT_EQ(osd_fopen("mslug", nullptr, OSDF_NVRAM, 0), nullptr);
+    EXPECT_EQ(osd_fopen_unreadable(), 1);
     EXPECT_EQ(osd_fopen("mslug", nullptr, OSDF_NVRAM, 1), nullptr);
     const std::string path = dir / "nvram/mslug.nv";
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

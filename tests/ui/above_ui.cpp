@@ -1,10 +1,11 @@
 // What the run calls of the modules that are not yet part of the program (artwork) and
-// an empty game list, so that the interface's tests link the real run, video and input code.
+// an empty game list, so that the interface's tests link the real run, video and input code. A test may put
+// one game in the list's first slot for a while.
 #include "core/cpu_interface.h"
 #include "core/machine.h"
 #include "core/services.h"
 
-const GameEntry* game_list[] = {nullptr};
+const GameEntry* game_list[] = {nullptr, nullptr};
 
 bool artwork_loaded() { return false; }
 PixelBitmap* artwork_bitmap() { return nullptr; }

@@ -1,7 +1,11 @@
 // The high-score saver over passes of the small board: the areas are armed at reset, loaded once the game
 // has set them up, saved at the end of the pass, and left alone after a cheat was on.
+#include <cstdlib>
+
+#include "base/heap.h"
 #include "cheat_board.h"
 #include "core/services.h"
+#include "fake_host/fake_host.h"
 
 namespace cheat_test {
 namespace {
@@ -85,27 +89,37 @@ TEST_F(Hiscore, AShortFileFillsOnlyWhatItHolds) {
     EXPECT_EQ(peek(1, 0xa002), 0x34);
 }
 
-TEST_F(Hiscore, MalformedDescriptionsLeaveTheGameAlone) {
-    const char* const files[] = {
-        // an area on a CPU the board lacks, one of length 0, one past the address space
-        "cheatgame:\n0:90a0:20:00:ff\n5:a000:3:12:34\n",
-        "cheatgame:\n0:90a0:0:00:ff\n",
-        "cheatgame:\n0:fff0:20:00:ff\n",
-        // areas that each fit but together exceed both CPUs' address spaces
-        "cheatgame:\n0:90a0:20:00:ff\n0:0:10000:00:00\n1:0:10000:00:00\n0:0:10000:00:00\n",
-        // a name with a suffix, a data line of no digits
-        "cheatgamex:\n0:90a0:20:00:ff\n",
-        "cheatgame:\n0:zz\n",
-        "",
-        "cheatgame:",
+TEST_F(Hiscore, EveryDataLineOfTheSectionIsAnArea) {
+    struct Case {
+        const char* text;
+        int at_90a0; // after the reset
     };
-    for (const char* text : files) {
-        put_text(OSDF_HISCORE_LIST, "", "hiscore.dat", text);
+    const Case cases[] = {
+        // An area on a CPU the board lacks, or of length 0, leaves the others of its section armed.
+        {"cheatgame:\n0:90a0:20:00:ff\n5:a000:3:12:34\n", 0xff},
+        {"cheatgame:\n1:a000:0:00:00\n0:90a0:20:00:ff\n", 0xff},
+        {"cheatgame:\n0:90a0:20:00:ff\n0:0:10000:00:00\n1:0:10000:00:00\n0:0:10000:00:00\n", 0xff},
+        // A name with a suffix, a data line of no digits, no section at all.
+        {"cheatgamex:\n0:90a0:20:00:ff\n", 0x42},
+        {"cheatgame:\n0:zz\n", 0x42},
+        {"", 0x42},
+        {"cheatgame:", 0x42},
+    };
+    for (const Case& c : cases) {
+        put_text(OSDF_HISCORE_LIST, "", "hiscore.dat", c.text);
         poke(0, 0x90a0, 0x42);
         begin_pass();
-        EXPECT_EQ(peek(0, 0x90a0), 0x42) << text;
+        EXPECT_EQ(peek(0, 0x90a0), c.at_90a0) << c.text;
         hiscore_save();
     }
+
+    // The area on the missing CPU never shows its bytes, so its section never loads nor saves.
+    put_text(OSDF_HISCORE_LIST, "", "hiscore.dat", cases[0].text);
+    begin_pass();
+    game_initialises_tables(0x55);
+    hiscore_frame_check();
+    hiscore_save();
+    EXPECT_EQ(fake_host::find_file(OSDF_HISCORE, "cheatgame", ""), nullptr);
     // A long line is read whole: its numbers are not cut off at a fixed piece size.
     put_text(OSDF_HISCORE_LIST, "", "hiscore.dat",
              "cheatgame:                                                                       \n"
@@ -113,6 +127,62 @@ TEST_F(Hiscore, MalformedDescriptionsLeaveTheGameAlone) {
     begin_pass();
     EXPECT_EQ(peek(0, 0x90a0), 0xff);
     hiscore_save();
+}
+
+// Refuses every allocation of `refused_bytes`, or every one once `allocations_left` more have been made.
+size_t refused_bytes = 0;
+int allocations_left = 0;
+void* refusing_allocator(void* old, size_t bytes) {
+    if (bytes == refused_bytes || allocations_left-- <= 0) return nullptr;
+    return std::realloc(old, bytes);
+}
+struct RefusedAllocations {
+    RefusedAllocations(size_t bytes, int left) {
+        refused_bytes = bytes;
+        allocations_left = left;
+        heap_set_allocator(refusing_allocator);
+    }
+    ~RefusedAllocations() { heap_set_allocator(nullptr); }
+};
+
+TEST_F(Hiscore, AListThatCannotGrowIsLeftEmpty) {
+    put_text(OSDF_HISCORE_LIST, "", "hiscore.dat", description);
+    poke(0, 0x90a0, 0x42);
+    {
+        const RefusedAllocations refused(0, 1); // the first area is had, the second is not
+        begin_pass();
+    }
+    EXPECT_EQ(peek(0, 0x90a0), 0x42);
+    game_initialises_tables(0x55);
+    hiscore_frame_check();
+    hiscore_save();
+    EXPECT_EQ(fake_host::find_file(OSDF_HISCORE, "cheatgame", ""), nullptr);
+}
+
+TEST_F(Hiscore, AnAreaWhoseBufferCannotBeHadIsSkipped) {
+    put_text(OSDF_HISCORE_LIST, "", "hiscore.dat", description);
+    begin_pass();
+    game_initialises_tables(0x55);
+    hiscore_frame_check();
+    {
+        const RefusedAllocations refused(0x20, 1000); // the buffer of the 32-byte area
+        hiscore_save();
+    }
+    EXPECT_EQ(file_text(OSDF_HISCORE, "cheatgame", ""), std::string("\x12\x00\x34", 3));
+
+    // Loading skips it too: the file's first bytes go to the next area.
+    put_text(OSDF_HISCORE, "cheatgame", "", "\x07\x08\x09");
+    begin_pass();
+    game_initialises_tables(0x55);
+    {
+        const RefusedAllocations refused(0x20, 1000);
+        hiscore_frame_check();
+    }
+    EXPECT_EQ(peek(0, 0x90a1), 0x55);
+    EXPECT_EQ(peek(1, 0xa000), 0x07);
+    EXPECT_EQ(peek(1, 0xa002), 0x09);
+    hiscore_save();
+    EXPECT_EQ(file_text(OSDF_HISCORE, "cheatgame", "").size(), 35u);
 }
 
 } // namespace

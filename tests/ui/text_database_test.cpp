@@ -1,6 +1,7 @@
 // The text databases: tokens, the game index, joined texts, limits and malformed lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@ class TextDatabase : public ::testing::Test {
         text_database_free();
     }
     void TearDown() override {
+        heap_set_allocator(nullptr);
         textdb_open(nullptr);
         if (file) osd_file_close(file);
         text_database_free();
@@ -42,7 +44,7 @@ class TextDatabase : public ::testing::Test {
         return result == 0 ? std::string(buffer.data()) : "<none>";
     }
     FakeFileHandle* file = nullptr;
-    std::vector<TextIndexEntry> index;
+    HeapArray<TextIndexEntry> index;
 };
 
 TEST_F(TextDatabase, TokensWithTheirKindsAndOffsets) {
@@ -79,7 +81,7 @@ TEST_F(TextDatabase, AnInfoLineIndexesItsFirstKnownGameOnly) {
     open("$info=zzz,yyy\n$bio\nnothing\n\n$end\n"
          "$info=kof99,kof99n,kof99p\n$bio\nThe text.\n\n$end\n");
     EXPECT_EQ(textdb_build_index(index, GAMES), 1);
-    ASSERT_EQ(index.size(), 2u);
+    ASSERT_EQ(index.size(), size_t(TEXT_INDEX_SIZE));
     EXPECT_EQ(index[0].game, &KOF99);
     EXPECT_EQ(index[1].game, nullptr);
     EXPECT_EQ(text_of(KOF99, "$bio"), "The text. \n");
@@ -112,6 +114,28 @@ TEST_F(TextDatabase, TextStopsBeforeTheBufferFillsAndTagsMustComeFirst) {
     open("$info=kof99\n$bio\nabcdefgh xyz\n\n$end\n$info=nam1975\n$info=kof99n\n$vorn\nx\n");
     textdb_build_index(index, GAMES);
     EXPECT_EQ(text_of(KOF99, "$bio", 10), "abcdefgh ");
+    textdb_open(nullptr);
+    osd_file_close(file);
+    // A blank line counts the bytes of its line end: "\r\n" does not fit where "\n" or "\r" does.
+    struct Edge {
+        const char* body;
+        int size;
+        const char* text;
+    };
+    const Edge edges[] = {
+        {"abc\r\n\r\nxyz\n", 6, "abc "},   {"abc\r\n\r\nxyz\n", 7, "abc \n"},
+        {"abc\n\nxyz\n", 6, "abc \n"},     {"abc\r\rxyz\n", 6, "abc \n"},
+        {"abc\r\n\r\nxyz\n", 9, "abc \n"}, {"abc\r\n\r\nxyz\n", 10, "abc \nxyz "},
+    };
+    for (const Edge& e : edges) {
+        open(std::string("$info=kof99\n$bio\n") + e.body);
+        textdb_build_index(index, GAMES);
+        EXPECT_EQ(text_of(KOF99, "$bio", e.size), e.text) << e.body << e.size;
+        textdb_open(nullptr);
+        osd_file_close(file);
+    }
+    open("$info=kof99\n$bio\nabcdefgh xyz\n\n$end\n$info=nam1975\n$info=kof99n\n$vorn\nx\n");
+    textdb_build_index(index, GAMES);
     EXPECT_EQ(text_of(KOF99, "$vorn"), "<none>");
     EXPECT_EQ(text_of(NAM, "$vorn"), "<none>") << "the next $info ends the search";
     EXPECT_EQ(text_of(KOF99N, "$vorn"), "x ");
@@ -126,6 +150,31 @@ TEST_F(TextDatabase, MalformedLinesAreSkipped) {
     EXPECT_EQ(text.rfind("Still found ", 0), 0u);
     EXPECT_EQ(text.size(), std::string("Still found ").size() + 254 + 2)
         << "a long word keeps 254 characters";
+}
+
+// Refuses the allocations of the index table, and only those.
+void* no_index_table(void* old, size_t bytes) {
+    return bytes == TEXT_INDEX_SIZE * sizeof(TextIndexEntry) ? nullptr : std::realloc(old, bytes);
+}
+
+TEST_F(TextDatabase, AnIndexTableThatCannotBeHadGivesNoEntriesUntilItCan) {
+    open("$info=kof99\n$bio\nThe text.\n\n$end\n");
+    heap_set_allocator(no_index_table);
+    EXPECT_EQ(textdb_build_index(index, GAMES), 0);
+    EXPECT_TRUE(index.empty());
+    EXPECT_EQ(text_of(KOF99, "$bio"), "<none>");
+
+    // The history page's reader: no text while the table cannot be had, the text once it can.
+    const std::string history = "$info=kof99\n$bio\nThe text.\n\n$end\n";
+    fake_host::put_file(OSDF_INFO_DB, "", "history.dat", std::vector<u8>(history.begin(), history.end()));
+    game_list[0] = &KOF99;
+    char buffer[64] = "left over";
+    EXPECT_EQ(collect_game_texts(&KOF99, buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "");
+    heap_set_allocator(nullptr);
+    EXPECT_EQ(collect_game_texts(&KOF99, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "The text. \n");
+    game_list[0] = nullptr;
 }
 
 TEST_F(TextDatabase, NoFilesGiveAnEmptyText) {

@@ -114,6 +114,10 @@ TEST_F(UiScreens, GameInformationNamesClocksAndScreen) {
                                  "\nScreen Resolution:\n"
                                  "304 x 224 (H) 60.000000 Hz\n";
     EXPECT_EQ(ui_gameinfo_text(), expected);
+    // The list ends at an entry of type 0, whatever flags the entry holds.
+    spec.cpu[2] = {CPU_IS_AUDIO, 4000000};
+    EXPECT_EQ(ui_gameinfo_text(), expected);
+    spec.cpu[2] = {};
     spec.video_flags = VIDEO_VECTOR_SCREEN;
     EXPECT_NE(ui_gameinfo_text().find("\nVector Game\n"), std::string::npos);
     spec.video_flags = 0;
@@ -217,6 +221,18 @@ TEST_F(UiScreens, StatePromptTakesLettersAndDigits) {
         code_first_new_press();
         ui_frame(bitmap.get());
     }
+}
+
+TEST_F(UiScreens, ALoadSaysWhetherTheStateIsMissingOrCouldNotBeRead) {
+    ui_init();
+    request_state_io(STATE_OP_LOAD, '7');
+    service_state_request();
+    EXPECT_EQ(ui_state().message_text, "Error: No state saved at position 7");
+    fake_host::put_file(OSDF_STATE, "testgame", "7", {1, 2, 3});
+    fake_host::make_unreadable(OSDF_STATE, "testgame", "7");
+    request_state_io(STATE_OP_LOAD, '7');
+    service_state_request();
+    EXPECT_EQ(ui_state().message_text, "Error: The state at position 7 could not be read");
 }
 
 TEST_F(UiScreens, PauseHoldsUntilPressedAgainAndShiftStepsOneFrame) {

@@ -97,6 +97,20 @@ TEST_F(UiTexts, LanguageFilePairsDefaultTextsWithTranslations) {
     EXPECT_STREQ(ui_text_get(57), "Reset Game");
 }
 
+TEST_F(UiTexts, ASectionLineWithoutItsBracketEndsAtTheLineEnd) {
+    const char* const files[] = {"[Strings\nReset Game\nNeu\n", "[Strings\r\nReset Game\r\nNeu\r\n",
+                                 "[LangInfo\nVersion=3\n[Strings\nReset Game\nNeu\n"};
+    for (const char* text : files) {
+        load(text);
+        EXPECT_STREQ(ui_text_get(57), "Neu") << text;
+    }
+    EXPECT_EQ(ui_language_info().version, 3);
+    // The name ends at the first "]"; what follows it on the line is not part of it.
+    load("[Str]ings\nReset Game\nNeu\n[Strings]Other\nGamma\nG\n");
+    EXPECT_STREQ(ui_text_get(57), "Reset Game");
+    EXPECT_STREQ(ui_text_get(26), "G");
+}
+
 TEST_F(UiTexts, LongLinesArriveInPieces) {
     // A line of 300 characters is read as 255 and 45; neither is a default text, and the line after it pairs.
     load("[Strings]\n" + std::string(300, 'x') + "\nCheat\nSchummeln\n");
