@@ -401,7 +401,8 @@ TEST_F(Run, TheSavedSpriteBufferIsTheOneTheCopiesFill) {
     generic_video().spriteram = nullptr;
     const std::vector<u8>* saved = fake_host::find_file(OSDF_STATE, game.short_name, "1");
     ASSERT_NE(saved, nullptr);
-    EXPECT_NE(std::search(saved->begin(), saved->end(), std::begin(sprites), std::end(sprites)), saved->end());
+    EXPECT_NE(std::search(saved->begin(), saved->end(), std::begin(sprites), std::end(sprites)),
+              saved->end());
     EXPECT_EQ(generic_video().buffered_spriteram.data, nullptr); // taken down with the run
 }
 
