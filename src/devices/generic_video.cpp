@@ -16,6 +16,12 @@ GenericVideo& generic_video() {
     return video;
 }
 
+void generic_video_set_sprite_buffers(SpriteBuffer first, SpriteBuffer second) {
+    GenericVideo& v = generic_video();
+    v.buffered_spriteram = v.buffered_spriteram16 = v.buffered_spriteram32 = first;
+    v.buffered_spriteram_2 = v.buffered_spriteram16_2 = v.buffered_spriteram32_2 = second;
+}
+
 namespace {
 
 GenericVideo& gv() { return generic_video(); }
@@ -49,7 +55,8 @@ int generic_vh_start() {
         LOG("Error: generic_vh_start() called but videoram_size not initialized\n");
         return 1;
     }
-    v.videoram_dirty.assign(static_cast<size_t>(v.videoram_size), 1);
+    // A size below 0 is as much memory as cannot be had.
+    if (v.videoram_size < 0 || !v.videoram_dirty.assign(static_cast<size_t>(v.videoram_size), 1)) return 1;
     v.generic_bitmap = screen_sized_bitmap();
     if (!v.generic_bitmap) {
         v.videoram_dirty.clear();
@@ -60,7 +67,7 @@ int generic_vh_start() {
 }
 
 void generic_video_stop() {
-    gv().videoram_dirty = {};
+    gv().videoram_dirty.clear();
     bitmap_free(gv().generic_bitmap);
 }
 

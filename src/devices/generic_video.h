@@ -4,8 +4,7 @@
 // the machine's (common_state).
 #pragma once
 
-#include <vector>
-
+#include "base/heap.h"
 #include "base/types.h"
 #include "core/bitmap.h"
 
@@ -19,7 +18,7 @@ struct GenericVideo {
     u8* videoram = nullptr;
     int videoram_size = 0;
     u8* colorram = nullptr;
-    std::vector<u8> videoram_dirty;
+    HeapArray<u8> videoram_dirty;
     BitmapPtr generic_bitmap;
     u8* spriteram = nullptr;
     u16* spriteram16 = nullptr;
@@ -27,11 +26,16 @@ struct GenericVideo {
     u8* spriteram_2 = nullptr;
     u16* spriteram16_2 = nullptr;
     u32* spriteram32_2 = nullptr;
+    // The video start's buffers, the ones the saved state holds; the 16- and 32-bit views are the same
+    // blocks.
     SpriteBuffer buffered_spriteram, buffered_spriteram16, buffered_spriteram32;
     SpriteBuffer buffered_spriteram_2, buffered_spriteram16_2, buffered_spriteram32_2;
 };
 
 GenericVideo& generic_video();
+
+// Points the buffered copies and their 16- and 32-bit views at the video start's blocks (null: none).
+void generic_video_set_sprite_buffers(SpriteBuffer first, SpriteBuffer second);
 
 int generic_vh_start();
 void generic_video_stop();

@@ -16,7 +16,7 @@ MathBox& math_box() {
 
 void MathBox::step1() {
     const s32 p = s32{r_[0]} * r_[4];
-    const s32 q = -s32{r_[1]} * r_[5];
+    const s32 q = s32{w(-r_[1])} * r_[5];
     r_[7] = w((q >> 16) + (p >> 16));
     r_[14] = w((p >> 1) & 0x7fff);
     r_[12] = w((q >> 1) & 0x7fff);
@@ -68,7 +68,7 @@ void MathBox::divide(s16 low, s16 high) {
 }
 
 void MathBox::search() {
-    do {
+    while (r_[6] >= 0) {
         r_[14] = static_cast<s16>(w(r_[7] + r_[4]) >> 1);
         r_[15] = static_cast<s16>(w(r_[8] + r_[5]) >> 1);
         if (r_[11] < r_[14] && r_[15] < r_[14] && w(r_[14] + r_[15]) >= 0) {
@@ -79,7 +79,7 @@ void MathBox::search() {
             r_[5] = r_[15];
         }
         r_[6] = w(r_[6] - 1);
-    } while (r_[6] >= 0);
+    }
     result_ = static_cast<u16>(r_[8]);
 }
 

@@ -28,8 +28,8 @@ double pulse_seconds() { return dispenser.time_msec * 0.001; }
 } // namespace
 
 void ticket_dispenser_init(int msec, int motor_on_high, int status_active_high) {
-    // A timer of the previous run is discarded; the stored ticket count is kept.
-    if (dispenser.power) timer_discard(dispenser.timer);
+    // A pulse timer of the previous run went with that run's timer pool: its record may now be another
+    // owner's timer, so the handle is dropped, not discarded. The stored ticket count is kept.
     dispenser = Dispenser{};
     dispenser.time_msec = msec;
     dispenser.motoron = motor_on_high ? ACTIVE_BIT : 0;

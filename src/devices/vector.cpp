@@ -21,11 +21,11 @@ struct Clip {
 };
 
 struct Display {
-    std::vector<VectorPoint> lists[2];
+    HeapArray<VectorPoint> lists[2];
     int new_index = 0;
     int new_count = 0, old_count = 0;
     int clear_count = 0;
-    std::vector<u32> pixels;
+    HeapArray<u32> pixels;
     int pixel_count = 0;
     s64 x1 = 0, y1 = 0;
     s64 x_scale = 0, y_scale = 0;
@@ -43,7 +43,7 @@ struct Display {
     float gamma = 1.2f;
     int gamma_table[256] = {};
     int gamma_reversed[256] = {};
-    std::vector<s64> cosine;
+    HeapArray<s64> cosine;
     void (*plot)(int x, int y, u32 col, int dirty) = nullptr;
     u32 random_state = 1;
     u8* dirty_grid = nullptr;
@@ -53,8 +53,8 @@ struct Display {
 
 Display display;
 
-std::vector<VectorPoint>& new_list() { return display.lists[display.new_index]; }
-std::vector<VectorPoint>& old_list() { return display.lists[display.new_index ^ 1]; }
+HeapArray<VectorPoint>& new_list() { return display.lists[display.new_index]; }
+HeapArray<VectorPoint>& old_list() { return display.lists[display.new_index ^ 1]; }
 
 void build_gamma() {
     for (int i = 0; i < 256; i++) {
@@ -145,8 +145,8 @@ void vector_mark_dirty() {
     const int n = std::min(display.new_count, display.old_count);
     VectorPoint old_clip{}, new_clip{};
     bool clips_match = true, last_match = false;
-    std::vector<VectorPoint>& olds = old_list();
-    std::vector<VectorPoint>& news = new_list();
+    HeapArray<VectorPoint>& olds = old_list();
+    HeapArray<VectorPoint>& news = new_list();
     for (int i = 0; i < n; i++) {
         const VectorPoint& o = olds[i];
         VectorPoint& e = news[i];
@@ -300,12 +300,14 @@ int vector_video_start() {
         LOG("Vector games have to use direct RGB modes!\n");
         return 1;
     }
-    display.cosine.assign(COSINE_ENTRIES, 0);
+    if (!display.cosine.assign(COSINE_ENTRIES, 0) || !display.pixels.assign(VECTOR_PIXEL_RECORD, 0) ||
+        !display.lists[0].assign(VECTOR_LIST_SIZE, VectorPoint{}) ||
+        !display.lists[1].assign(VECTOR_LIST_SIZE, VectorPoint{})) {
+        vector_video_stop();
+        return 1;
+    }
     for (int i = 0; i < COSINE_ENTRIES; i++)
         display.cosine[i] = static_cast<s64>(1.0 / std::cos(std::atan(i / 2048.0)) * 268435456.0 + 0.5);
-    display.pixels.assign(VECTOR_PIXEL_RECORD, 0);
-    display.lists[0].assign(VECTOR_LIST_SIZE, VectorPoint{});
-    display.lists[1].assign(VECTOR_LIST_SIZE, VectorPoint{});
     display.orientation = 0;
     build_gamma();
     display.started = true;
@@ -313,10 +315,10 @@ int vector_video_start() {
 }
 
 void vector_video_stop() {
-    display.cosine = {};
-    display.pixels = {};
-    display.lists[0] = {};
-    display.lists[1] = {};
+    display.cosine.clear();
+    display.pixels.clear();
+    display.lists[0].clear();
+    display.lists[1].clear();
     display.new_count = display.old_count = display.pixel_count = 0;
     display.started = false;
 }
@@ -382,7 +384,7 @@ void vector_set_dirty_grid(u8* grid, int rows) {
     display.dirty_rows = grid ? std::clamp(rows, 0, VECTOR_DIRTY_ROWS) : 0;
 }
 
-const std::vector<VectorPoint>& vector_new_list() { return new_list(); }
+const HeapArray<VectorPoint>& vector_new_list() { return new_list(); }
 int vector_new_count() { return display.new_count; }
 int vector_pixel_count() { return display.pixel_count; }
 
@@ -413,7 +415,7 @@ void vector_update_screen(PixelBitmap* bitmap, int full_refresh) {
             bitmap->row<u16>(y)[x] = 0;
     }
     display.pixel_count = 0;
-    std::vector<VectorPoint>& list = new_list();
+    HeapArray<VectorPoint>& list = new_list();
     for (int i = 0; i < display.new_count; i++) {
         VectorPoint& p = list[i];
         if (p.status == VECTOR_CLIP) {

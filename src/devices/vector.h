@@ -4,8 +4,7 @@
 // the next frame erases exactly those instead of clearing the screen. 15- and 32-bit bitmaps only.
 #pragma once
 
-#include <vector>
-
+#include "base/heap.h"
 #include "base/types.h"
 
 struct PixelBitmap;
@@ -51,6 +50,6 @@ u32 vector_random();
 void vector_set_dirty_grid(u8* grid, int rows);
 
 // The lists as the update sees them, for inspection.
-const std::vector<VectorPoint>& vector_new_list();
+const HeapArray<VectorPoint>& vector_new_list();
 int vector_new_count();
 int vector_pixel_count();

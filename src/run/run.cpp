@@ -24,6 +24,7 @@
 #include "core/scheduler.h"
 #include "core/services.h"
 #include "core/state.h"
+#include "devices/generic_video.h"
 #include "drivers/game_list.h"
 #include "run/graphics_decode.h"
 #include "video/drawgfx.h"
@@ -111,6 +112,7 @@ void free_input_ports() {
 }
 
 void free_sprite_buffers() {
+    generic_video_set_sprite_buffers({}, {});
     run.buffered_spriteram.reset();
     run.buffered_spriteram_2.reset();
 }
@@ -132,6 +134,9 @@ int allocate_sprite_buffers() {
         state_register("generic_video", 0, "buffered_spriteram_2", run.buffered_spriteram_2.get(),
                        common.spriteram_2_size);
     }
+    // The helpers' copies fill the blocks the saved state holds.
+    generic_video_set_sprite_buffers({run.buffered_spriteram.get(), common.spriteram_size},
+                                     {run.buffered_spriteram_2.get(), common.spriteram_2_size});
     return 0;
 }
 

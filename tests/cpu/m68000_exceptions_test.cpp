@@ -162,6 +162,23 @@ TEST_F(M68000Test, SlicesEndAtTheFirstNegativeCount) {
     EXPECT_EQ(d(0), 1u);
 }
 
+// RESET reads the word after it before it drives the reset line: a callback that rewrites that word
+// does not change what runs next.
+TEST_F(M68000Test, ResetRunsTheWordItReadBeforeTheCallback) {
+    static int calls = 0;
+    calls = 0;
+    load(CODE, {0x4E70, 0x7001, 0x7003}); // RESET; MOVEQ #1,D0; MOVEQ #3,D0
+    m68000_set_reset_callback([] {
+        ++calls;
+        Ram::poke16(CODE + 2, 0x7002); // MOVEQ #2,D0
+    });
+    EXPECT_EQ(row.execute(0), 132 + 4);
+    m68000_set_reset_callback(nullptr);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(d(0), 1u);
+    EXPECT_EQ(pc(), CODE + 4);
+}
+
 TEST_F(M68000Test, StopOutlastsAClearAMaskedLevelAndASaveAndLoad) {
     state_registry_clear();
     state_save_set_tag(1);

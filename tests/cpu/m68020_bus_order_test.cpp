@@ -237,3 +237,27 @@ TEST(M68020BusOrder, PcRelativeOperandsInTheWindowComeInAddressOrder) {
 }
 
 } // namespace
+
+// CHK takes Dn before it reads the bound: a read handler that clears D0 does not save a value of 6 from
+// a bound of 5, in either size.
+TEST(M68020BusOrder, ChkTakesDnBeforeItReadsTheBound) {
+    struct Case {
+        u16 opcode;
+        bool long_bound;
+    };
+    for (const Case c : {Case{0x4190, false}, Case{0x4110, true}}) { // CHK.W (A0),D0; CHK.L (A0),D0
+        load({c.opcode});
+        set(A0, 0x2000), set(D0, 6), set(SR, 0x2700);
+        Ram::poke32(6 * 4, 0x3000); // the CHK vector
+        if (c.long_bound)
+            Ram::poke32(0x2000, 5);
+        else
+            Ram::poke16(0x2000, 5);
+        M68kMemorySlots& s = m68020_memory_slots();
+        s.read16 = [](u32 a) { return set(D0, 0), Ram::read16(a); };
+        s.read32 = [](u32 a) { return set(D0, 0), Ram::read32(a); };
+        step();
+        EXPECT_EQ(reg(PC), 0x3000u) << c.opcode;
+        EXPECT_EQ(reg(SR) & 0x08, 0u) << c.opcode; // above the bound: N clear
+    }
+}

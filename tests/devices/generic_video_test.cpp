@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "base/heap.h"
 #include "core/common.h"
 #include "core/machine.h"
 #include "core/state.h"
@@ -34,7 +35,7 @@ class GenericVideoTest : public ::testing::Test {
         Machine->machine_spec = nullptr;
         state_registry_clear();
     }
-    static std::vector<u8>& dirty() { return generic_video().videoram_dirty; }
+    static HeapArray<u8>& dirty() { return generic_video().videoram_dirty; }
 };
 
 TEST_F(GenericVideoTest, WritesMarkOnlyChangedBytes) {
@@ -59,6 +60,22 @@ TEST_F(GenericVideoTest, StartNeedsAVideoRamSize) {
     generic_video().videoram_size = 0;
     EXPECT_EQ(generic_vh_start(), 1);
     EXPECT_TRUE(dirty().empty());
+}
+
+void* refuse_all(void*, size_t) { return nullptr; }
+
+// Dirty flags that cannot be had fail the start, with nothing allocated; so does a size below 0.
+TEST_F(GenericVideoTest, StartFailsWhenTheDirtyFlagsCannotBeHad) {
+    heap_set_allocator(refuse_all);
+    const int refused = generic_vh_start();
+    heap_set_allocator(nullptr);
+    EXPECT_EQ(refused, 1);
+    EXPECT_TRUE(dirty().empty());
+    EXPECT_FALSE(generic_video().generic_bitmap);
+    generic_video().videoram_size = -1;
+    EXPECT_EQ(generic_vh_start(), 1);
+    EXPECT_TRUE(dirty().empty());
+    EXPECT_FALSE(generic_video().generic_bitmap);
 }
 
 TEST_F(GenericVideoTest, SpriteCopiesAreCutToTheirBuffers) {

@@ -219,4 +219,23 @@ TEST_F(TicketBoard, MotorPulsesCountTickets) {
     EXPECT_EQ(common_state().coins.dispensed_tickets, 9u);
 }
 
+// A run that ended with the motor on leaves its pulse timer behind in the old pool. The next run's init
+// drops that handle: the timer that now holds the same record, another owner's, still fires.
+TEST_F(TicketBoard, InitLeavesTheNewRunsTimersAlone) {
+    add_cpu(0, CPU_M68000, 1000000);
+    start_and_reset();
+    ticket_dispenser_init(10, 1, 1);
+    ticket_dispenser_write(0, 0x80);
+
+    start_and_reset(); // the next run: a new pool, made the same way
+    static int fired = 0;
+    fired = 0;
+    ASSERT_NE(timer_start_oneshot(0.005, 0, [](int) { ++fired; }), nullptr);
+    ticket_dispenser_init(10, 1, 1);
+    while (timer_now() < 0.008)
+        if (!run_next_slice()) break;
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(ticket_dispenser_read(0), 0u); // no pulse of the old run toggles the new status
+}
+
 } // namespace

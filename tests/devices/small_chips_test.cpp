@@ -116,6 +116,22 @@ TEST(MathBox, BoundarySearch) {
     EXPECT_EQ(math_box().reg(4), static_cast<s16>(0xf000));
     EXPECT_EQ(math_box().reg(7), 0x7000);
     EXPECT_EQ(result(), 0);
+    // The first search left R6 at -1: a second one without a new count makes no pass at all.
+    math_box_go(0x1c, 0);
+    EXPECT_EQ(math_box().reg(4), static_cast<s16>(0xf000));
+    EXPECT_EQ(math_box().reg(14), static_cast<s16>(0xf000));
+    EXPECT_EQ(math_box().reg(6), -1);
+}
+
+// -R1 is a 16-bit negation: -0x8000 stays -0x8000, so with R5 = 1 the product is -0x8000 and its high
+// word makes R7 = -1 (a 32-bit negation would give +0x8000 and R7 = 0).
+TEST(MathBox, TheRotationNegatesR1In16Bits) {
+    for (int offset : {0x00, 0x04, 0x06, 0x08}) load(offset, 0); // R0, R2, R3, R4
+    load(0x02, -0x8000);
+    math_box_go(0x0a, 1);
+    math_box_go(0x0b, 0); // R5 = 1 - R3 = 1
+    EXPECT_EQ(math_box().reg(7), -1);
+    EXPECT_EQ(static_cast<u16>(result()), 0xffffu);
 }
 
 std::vector<std::pair<int, int>> flip_reports;

@@ -2,9 +2,11 @@
 // and shown in a snapshot, an empty frame erases it, a looping list returns, and the display's list rules.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
+#include "base/heap.h"
 #include "core/bitmap.h"
 #include "core/osd.h"
 #include "core/run_options.h"
@@ -275,6 +277,29 @@ TEST_F(VectorBoard, ListOverflowHoldsTheLastEntry) {
     vector_set_flicker(100);
     EXPECT_FLOAT_EQ(vector_get_flicker(), 100.0f);
     vector_set_flicker(0);
+}
+
+// The display's four blocks, the cosine table, the pixel record and the two lists, are had in that order;
+// whichever cannot be had, the start answers 1 and keeps none of them.
+int allocations_left = 0;
+void* failing_allocator(void* old, size_t bytes) {
+    if (allocations_left-- <= 0) return nullptr;
+    return std::realloc(old, bytes);
+}
+
+TEST_F(VectorBoard, AFailedAllocationFailsTheStartAndKeepsNothing) {
+    for (int left = 0; left < 4; left++) {
+        avgdvg_stop<'a'>();
+        allocations_left = left;
+        heap_set_allocator(failing_allocator);
+        const int result = avgdvg_start(2);
+        heap_set_allocator(nullptr);
+        EXPECT_EQ(result, 1) << left;
+        EXPECT_EQ(vector_new_list().size(), 0u) << left;
+        vector_add_point(1, 2, 0xffffff, 255);
+        EXPECT_EQ(vector_new_count(), 0) << left;
+        ASSERT_EQ(avgdvg_start(2), 0);
+    }
 }
 
 TEST_F(VectorBoard, AntialiasedLineOfBeamOneLandsOnWholePixels) {

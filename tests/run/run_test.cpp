@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/common.h"
 #include "core/frame_step.h"
 #include "core/input/input_code.h"
 #include "core/input/input_port.h"
@@ -16,6 +18,8 @@
 #include "core/rom/rom.h"
 #include "core/run_options.h"
 #include "core/scripted_machine.h"
+#include "core/state.h"
+#include "devices/generic_video.h"
 #include "fake_host/fake_host.h"
 #include "run/graphics_decode.h"
 #include "video/drawgfx.h"
@@ -376,6 +380,30 @@ TEST_F(Run, RecordingForbidsHighScoreFiles) {
     EXPECT_EQ(hooks.hiscore_allowed, 0);
     osd_file_close(run_options.record);
     run_options.record = nullptr;
+}
+
+// The sprite buffer that the video start registers is the one the helpers fill: a marker copied on the
+// first frame is in the state saved right after.
+TEST_F(Run, TheSavedSpriteBufferIsTheOneTheCopiesFill) {
+    static u8 sprites[6] = {0xA5, 0x5A, 0xC3, 0x3C, 0x0F, 0xF0};
+    spec.video_flags = VIDEO_SPRITES_BUFFERED;
+    game.init_hook = [] {
+        load_regions();
+        common_state().spriteram_size = sizeof sprites;
+    };
+    spec.video_update = [](PixelBitmap*, int) {
+        if (++hooks.video_updates != 1) return;
+        generic_video().spriteram = sprites;
+        spriteram_buffer_copy(0, 0);
+        request_state_io(STATE_OP_SAVE, '1');
+    };
+    run(0);
+    generic_video().spriteram = nullptr;
+    const std::vector<u8>* saved = fake_host::find_file(OSDF_STATE, game.short_name, "1");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_NE(std::search(saved->begin(), saved->end(), std::begin(sprites), std::end(sprites)),
+              saved->end());
+    EXPECT_EQ(generic_video().buffered_spriteram.data, nullptr); // taken down with the run
 }
 
 TEST(GraphicsLayout, RegionFractionsBecomeBitCounts) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/memory/memory_control.h"
 #include "core/state.h"
 #include "cpu/z80/z80_core.h"
 
@@ -107,8 +108,9 @@ bool is_pair(int number) { return number >= Z80_PC && number <= Z80_HL2; }
 
 u8 visible_r(const Z80Context& c) { return static_cast<u8>((c.R & 0x7F) | (c.R2 & 0x80)); }
 
-// Stack word n lies at SP + 2n; a word that would pass the top of memory is not there.
-u32 stack_address(int number) { return word(z80.ctx.SP) + 2 * static_cast<u32>(-4 - number); }
+// Stack word n lies at SP + 2n; a word that would pass the top of memory is not there, however far the
+// index reaches.
+u64 stack_address(int number) { return word(z80.ctx.SP) + 2 * u64{static_cast<u32>(-4 - number)}; }
 
 } // namespace
 
@@ -134,9 +136,9 @@ unsigned z80_get_reg(int number) {
     default: break;
     }
     if (number <= -4) {
-        const u32 address = stack_address(number);
+        const u64 address = stack_address(number);
         if (address > 0xFFFE) return 0;
-        return read16(address);
+        return read16(static_cast<u16>(address));
     }
     return 0;
 }
@@ -166,8 +168,8 @@ void z80_set_reg(int number, unsigned value) {
     default: break;
     }
     if (number <= -4) {
-        const u32 address = stack_address(number);
-        if (address <= 0xFFFE) write16(address, value);
+        const u64 address = stack_address(number);
+        if (address <= 0xFFFE) write16(static_cast<u16>(address), value);
     }
 }
 
@@ -230,8 +232,36 @@ const char* z80_info(const void* context, int number) {
     return out;
 }
 
+namespace {
+
+// The byte that a disassembly shows, taken from the memory that backs the address without moving the
+// fetch window or calling a handler; -1 where only a handler answers there.
+int shown_byte(u16 address) {
+    const OpcodeWindow& w = opcode_window();
+    if (fetch_in_window(address, 1)) return w.opcode_fetch_base[address];
+    const MemorySelection& sel = memory_detail::bus.selection;
+    if (!sel.cells[0][0]) return -1;
+    const u32 a = address & sel.address_mask[0];
+    const u32 slot = memory_detail::lookup<mem8_a16>(sel.cells[0][0], a);
+    if (slot >= HANDLER_BANK1 && slot <= HANDLER_BANK24) {
+        const u8* base = bank_base()[slot];
+        return base ? base[a - memory_detail::read_table<mem8_a16>()[slot].offset] : -1;
+    }
+    if (slot == HANDLER_RAM || slot == HANDLER_ROM || slot == HANDLER_RAMROM) {
+        const u8* p = memory_find_base(activecpu(), a);
+        return p ? *p : -1;
+    }
+    return -1;
+}
+
+} // namespace
+
 unsigned z80_dasm(char* buffer, unsigned pc) {
-    std::snprintf(buffer, 8, "$%02X", peek_opcode(static_cast<u16>(pc)));
+    const int byte = shown_byte(static_cast<u16>(pc));
+    if (byte < 0)
+        std::snprintf(buffer, 8, "$??");
+    else
+        std::snprintf(buffer, 8, "$%02X", byte);
     return 1;
 }
 

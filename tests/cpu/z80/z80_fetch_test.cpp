@@ -55,6 +55,32 @@ TEST_F(Z80Fetch, JumpsIntoABank) {
     EXPECT_EQ(reg(Z80_BC) >> 8, 0x55u);
 }
 
+// A disassembly shows the byte behind each address but leaves the fetch window where it was and never
+// calls a handler: the handler range above 0xF000 shows no byte.
+TEST_F(Z80Fetch, DisassemblyMovesNothingAndReadsNoHandler) {
+    static int handler_reads = 0;
+    handler_reads = 0;
+    z80_flat::flat().observe = [](char kind, u16, u8) { handler_reads += kind == 'r'; };
+    load(0x1000, {0x3E});
+    at(0x9000) = 0xC9;
+    at(0xF010) = 0x76;
+    set(REG_PC, 0x1000);
+    const OpcodeWindow before = opcode_window();
+    struct Case {
+        unsigned pc;
+        const char* text;
+    };
+    for (const Case c : {Case{0x1000, "$3E"}, Case{0x9000, "$C9"}, Case{0xF010, "$??"}}) {
+        char text[8] = {};
+        EXPECT_EQ(z80_core_entry.dasm(text, c.pc), 1u);
+        EXPECT_STREQ(text, c.text) << std::hex << c.pc;
+        EXPECT_EQ(opcode_window().start, before.start) << std::hex << c.pc;
+        EXPECT_EQ(opcode_window().size, before.size) << std::hex << c.pc;
+        EXPECT_EQ(opcode_window().opcode_fetch_base, before.opcode_fetch_base) << std::hex << c.pc;
+    }
+    EXPECT_EQ(handler_reads, 0);
+}
+
 TEST_F(Z80Fetch, RandomCodeAlwaysReturns) {
     std::mt19937 random(1234);
     for (int trial = 0; trial < 20; trial++) {

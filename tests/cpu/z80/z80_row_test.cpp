@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include <climits>
+
 #include "cpu/z80/z80_fixture.h"
 
 namespace {
@@ -82,6 +84,16 @@ TEST_F(Z80Row, StackWords) {
     set(-4, 0x9999);
     EXPECT_EQ(at(0xFFFF), 0x11);
     EXPECT_EQ(at(0x0000), 0x22);
+
+    // An index far below -4 reaches past the top of memory; it does not wrap back into it.
+    load(0x0008, {0xEF, 0xBE});
+    set(Z80_SP, 0x0010);
+    for (int index : {INT_MIN, INT_MIN + 1, -0x7FFF}) {
+        EXPECT_EQ(reg(index), 0u) << index;
+        set(index, 0x5555);
+        EXPECT_EQ(at(0x0008), 0xEF) << index;
+        EXPECT_EQ(at(0x0009), 0xBE) << index;
+    }
 }
 
 TEST_F(Z80Row, CycleTables) {

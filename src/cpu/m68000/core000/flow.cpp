@@ -188,12 +188,18 @@ void m68000_reset(u16) {
         charge(132);
         return;
     }
-    // The instruction after RESET runs even when the slice is spent, but a RESET that itself runs so
-    // does not extend the slice again.
+    // The word after RESET is read before the reset line is driven, and that word runs next even when
+    // the slice is spent. A RESET that itself runs so ends the slice, so a run of RESETs cannot hold
+    // the slice for ever; its next word is then fetched in the next slice.
     const bool spent = m68k_icount < 0;
+    const u32 next_pc = cpu.pc;
+    if (!spent) {
+        core.next_opcode = next_word();
+        core.run_next = true;
+    }
     if (cpu.reset_callback) cpu.reset_callback();
+    if (!spent) cpu.ppc = next_pc;
     charge(132);
-    if (m68k_icount < 0 && !spent) core.run_next = true;
 }
 
 void m68000_nop(u16) { charge(4); }

@@ -50,8 +50,9 @@ struct M68000Core {
     M68kMemorySlots memory_slots{};
     // Cycles handed back at the end of a slice that a handler ended with the counter at zero.
     int slice_credit = 0;
-    // Set by RESET: the next instruction runs without the end-of-slice test.
+    // Set by RESET: the word it read, next_opcode, runs without the end-of-slice test.
     bool run_next = false;
+    u16 next_opcode = 0;
     int stopped_flag = 0;
     u32 state_dummy = 0;
     std::array<M68000Handler, 65536> jump_table{};

@@ -96,11 +96,16 @@ void m68000_run() {
         // Stopped or halted: the slice passes without an instruction.
         if (m68k_icount >= 0) m68k_icount = 0;
     } else {
-        while (m68k_icount >= 0 || std::exchange(core.run_next, false)) {
-            const u32 pc = cpu.pc;
-            cpu.ppc = pc;
-            const u16 opcode = fetch16(pc);
-            cpu.pc = pc + 2;
+        while (m68k_icount >= 0 || core.run_next) {
+            u16 opcode;
+            if (std::exchange(core.run_next, false)) {
+                opcode = core.next_opcode;
+            } else {
+                const u32 pc = cpu.pc;
+                cpu.ppc = pc;
+                opcode = fetch16(pc);
+                cpu.pc = pc + 2;
+            }
             core.jump_table[opcode](opcode);
         }
     }

@@ -147,8 +147,9 @@ void m68020_chk() {
         LOG(M == Ea::dn ? "%08x: Chk 32d\n" : "%08x: Chk 32\n", cpu.pc);
         if (!is_020()) return m68k_exception_illegal();
     }
-    const s32 bound = m68k::sign_extend<S>(read_ea<S, M>());
+    // Dn is taken before the bound is read: a handler that serves the read cannot change it.
     const s32 v = m68k::sign_extend<S>(dreg(rx()));
+    const s32 bound = m68k::sign_extend<S>(read_ea<S, M>());
     if (v < 0 || v > bound) {
         cpu.flag_n = v < 0 ? 0x80 : 0;
         m68k_take_exception(VECTOR_CHK, Kind::trap, cpu.pc);

@@ -132,7 +132,7 @@ void m68020_ext() {
     }
 }
 
-void m68020_extb_l() {
+void m68020_extb_l_dn() {
     if (!is_020()) return m68k_exception_illegal();
     u32& d = dreg(ry());
     d = static_cast<u32>(static_cast<s8>(d));
@@ -396,7 +396,7 @@ void put_move_rows(Records& r) {
     put(r, m68020_exg<Ea::dn, Ea::an>, 0xF1F8, 0xC188, {6, 6, 2});
     put(r, m68020_ext<Size::w>, 0xFFF8, 0x4880, {4, 4, 4});
     put(r, m68020_ext<Size::l>, 0xFFF8, 0x48C0, {4, 4, 4});
-    put(r, m68020_extb_l, 0xFFF8, 0x49C0, {0, 0, 4});
+    put(r, m68020_extb_l_dn, 0xFFF8, 0x49C0, {0, 0, 4});
     put(r, m68020_swap_dn, 0xFFF8, 0x4840, {4, 4, 4});
     for_each_ea<Size::l, EA_CONTROL>([&]<Ea M>(u16 f, u16 y) {
         constexpr Cycles c = control_cost<M>;
