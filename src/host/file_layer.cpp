@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/log.h"
 #include "base/text.h"
@@ -698,14 +699,13 @@ int osd_locate_set(const char* name, int type) {
 int osd_rom_set_files(const char* game, OsdSetFileFn each, void* context) {
     if (!game || !*game) return -1;
     split_paths();
-    std::vector<std::string> seen; // lower-case names already reported
+    std::unordered_set<std::string> seen; // lower-case names already reported
     int count = 0;
     bool found = false;
     const auto report = [&](const std::string& name, u64 length) {
         std::string key = name;
         for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name.empty() || std::find(seen.begin(), seen.end(), key) != seen.end()) return;
-        seen.push_back(std::move(key));
+        if (name.empty() || !seen.insert(std::move(key)).second) return;
         if (each) each(name.c_str(), static_cast<u32>(std::min<u64>(length, 0xffffffff)), context);
         ++count;
     };
