@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -114,6 +115,28 @@ TEST_F(FileLayer, AMemberNamedWithABackslashIsListedAndLoadedUnderItsWholeName) 
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(read_all(f), bytes_of("x"));
     osd_file_close(f);
+}
+
+TEST_F(FileLayer, ListingASetTakesTimeInProportionToItsMembers) {
+    // A name seen before is not listed twice; the names seen are not searched one by one, so four times the
+    // members take about four times as long, not sixteen.
+    const std::pair<const char*, int> sets[] = {{"small", 16000}, {"large", 64000}};
+    for (const auto& [game, members] : sets) {
+        std::vector<ZipMember> files;
+        for (int i = 0; i < members; ++i) files.push_back({"m" + std::to_string(i) + ".bin", {1}, false});
+        files.push_back({"M0.BIN", {2}, false});
+        write_bytes(dir / ("roms/" + std::string(game) + ".zip"), build_zip(files));
+    }
+    double best[2] = {1e9, 1e9};
+    for (int run = 0; run < 3; ++run) {
+        for (int s = 0; s < 2; ++s) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(osd_rom_set_files(sets[s].first, nullptr, nullptr), sets[s].second);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            best[s] = std::min(best[s], took.count());
+        }
+    }
+    EXPECT_LT(best[1], 10 * best[0]) << best[0] << " s for 16,000 members, " << best[1] << " s for 64,000";
 }
 
 TEST_F(FileLayer, SearchPathsSplitAndTheGameDirectoryComesFirst) {
