@@ -224,21 +224,14 @@ int romident_report(RomIdentifier& id, const char* path, u32 crc, u32 length) {
 }
 
 void romident_plain_file(RomIdentifier& id, const char* path) {
-    std::vector<u8> data;
     u32 length = 0, crc = 0;
     // Opening a named pipe or a device could wait for ever; only files are read.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return;
     FilePtr file(std::fopen(path, "rb"));
-    if (!file) return;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return;
-    const long size = std::ftell(file.get());
-    if (size <= 0 || size > 0xffffffffL || std::fseek(file.get(), 0, SEEK_SET) != 0) return;
-    data.resize(static_cast<size_t>(size));
-    if (std::fread(data.data(), 1, data.size(), file.get()) != data.size()) return;
+    // An empty file, or one that cannot be read whole (nor held in memory), is skipped.
+    if (!file || read_file_crc(file.get(), nullptr, length, crc) != 0 || length == 0) return;
     file.reset();
-    length = static_cast<u32>(size);
-    crc = static_cast<u32>(crc32(0, data.data(), static_cast<uInt>(data.size())));
     romident_report(id, path, crc, length);
 }
 
