@@ -6,6 +6,7 @@
 
 #include "core/machine.h"
 #include "core/osd.h"
+#include "host/display.h"
 #include "host/platform/audio_device.h"
 
 void AudioFeedback::start(double samples_per_frame) {
@@ -86,7 +87,7 @@ int osd_audio_start(int stereo) {
     // The device takes the stream in exactly this form and converts it itself where the hardware differs.
     if (!stream.open)
         std::fprintf(stderr, "Error creating DirectSound: %08x\n", 0u);
-    else if (stream.settings.verbose)
+    else if (host_verbose())
         std::fprintf(stderr, "Primary buffer: %d Hz, %d bits, %d channels\n", rate, 16, channels);
     osd_volume_set(stream.settings.attenuation);
     stream.feedback.start(rate / frame_rate);
@@ -97,7 +98,7 @@ int osd_audio_frame(const s16* samples) {
     if (Machine->sample_rate != 0 && stream.open) {
         const u32 before = queued_bytes();
         const u32 bytes = stream.block_align * stream.feedback.current_count();
-        stream.feedback.measure(stream.settings.throttle, before, stream.low, stream.high);
+        stream.feedback.measure(video_options().throttle != 0, before, stream.low, stream.high);
         if (samples) audio_device_write(stream.write_position, samples, bytes);
         stream.write_position = (stream.write_position + bytes) % stream.size;
         if (queued_bytes() < before) ++stream.overflows;
@@ -110,7 +111,7 @@ void osd_audio_stop() {
     if (!stream.open) return;
     audio_device_close();
     stream.open = false;
-    if (stream.settings.verbose && (stream.overflows || stream.underflows))
+    if (host_verbose() && (stream.overflows || stream.underflows))
         std::fprintf(stderr, "Sound buffer: overflows=%d underflows=%d\n", stream.overflows,
                      stream.underflows);
 }

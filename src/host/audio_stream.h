@@ -27,9 +27,9 @@ class AudioFeedback {
 // Size in bytes of the ring for a rate, block size and frame rate: about half a second, a multiple of 1024.
 u32 audio_ring_size(int sample_rate, int block_align, double frame_rate);
 
+// The feedback follows the `throttle` option (and F10) and reports with `verbose`, both read as they stand at
+// each frame.
 struct AudioSettings {
-    int attenuation = 0;  // the volume option, -32..0 dB
-    bool throttle = true; // the display layer's throttle
-    bool verbose = false;
+    int attenuation = 0; // the volume option, -32..0 dB
 };
 AudioSettings& audio_settings();

@@ -87,18 +87,30 @@ void crash_print_report(std::FILE* stream, const char* map_path, const CrashInfo
 
 namespace {
 
-std::string crash_map_path; // beside the program, named once at the start
+struct CrashReport {
+    std::string map_path; // beside the program, named once at the start
+    bool reporting = false;
+};
 
-void report_to_standard_error(const CrashInfo& info) {
-    crash_print_report(stderr, crash_map_path.c_str(), info);
+CrashReport& crash_report() {
+    static CrashReport report;
+    return report;
 }
 
 } // namespace
+
+int crash_exception_filter(const CrashInfo& info) {
+    CrashReport& report = crash_report();
+    if (report.reporting) return 1;
+    report.reporting = true;
+    crash_print_report(stderr, report.map_path.c_str(), info);
+    return 1;
+}
 
 void crash_report_install(const char* program_path) {
 #if defined(VORN_SANITIZED)
     return; // the sanitizers keep the signals, for their own reports
 #endif
-    crash_map_path = crash_map_name(program_path);
-    crash_signals_install(report_to_standard_error);
+    crash_report().map_path = crash_map_name(program_path);
+    crash_signals_install([](const CrashInfo& info) { crash_exception_filter(info); });
 }

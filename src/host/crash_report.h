@@ -19,5 +19,9 @@ std::string crash_symbol_lookup(const char* map_path, u64 address);
 // Prints the report's lines on the stream.
 void crash_print_report(std::FILE* stream, const char* map_path, const CrashInfo& info);
 
+// The report of the process's first fatal fault on standard error; a fault met while reporting is not
+// reported. Answers 1: the process ends after the report.
+int crash_exception_filter(const CrashInfo& info);
+
 // Has the platform layer report every fatal fault of the process; does nothing in sanitizer builds.
 void crash_report_install(const char* program_path);

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/log.h"
 #include "base/text.h"
@@ -49,7 +50,7 @@ struct PathText {
 
 struct FileLayer {
     FileLayerSettings settings;
-    std::vector<std::string> rom_paths, sample_paths;
+    HeapArray<const char*> rom_paths, sample_paths; // pieces of the private copies below
     PathText rom_text, sample_text;
     bool rom_split_due = true, sample_split_due = true;
     std::list<StatCacheEntry> cache; // most recently used first; created at the first split of the ROM path
@@ -181,10 +182,17 @@ std::string join(const std::string& dir, const std::string& name) {
 // What an opening finds, before it is moved into the handle that osd_fopen allocated.
 using Found = std::optional<FakeFileHandle>;
 
-Found loaded_handle(std::vector<u8> data, FakeFileKind kind) {
+Found loaded_handle(FileBlock data) {
     Found h(std::in_place);
-    h->kind = kind;
-    h->data = std::move(data);
+    h->kind = FILE_KIND_LOADED;
+    h->file_data = std::move(data);
+    return h;
+}
+
+Found member_handle(std::vector<u8> data) {
+    Found h(std::in_place);
+    h->kind = FILE_KIND_MEMBER;
+    h->member_data = std::move(data);
     return h;
 }
 
@@ -259,10 +267,10 @@ Found create_in(const std::string& dir, const std::string& path, bool append) {
 Found load_whole(const std::string& dir, const char* name) {
     const std::string path = resolve_now(join(dir, name), nullptr);
     if (path.empty()) return std::nullopt;
-    std::vector<u8> data;
+    FileBlock data;
     u32 length, crc;
     if (load_file_crc(path.c_str(), &data, length, crc) != 0) return std::nullopt;
-    auto h = loaded_handle(std::move(data), FILE_KIND_LOADED);
+    auto h = loaded_handle(std::move(data));
     h->crc = crc;
     h->path = path;
     return h;
@@ -274,7 +282,7 @@ Found load_member(const std::string& zip, const char* name, bool with_crc) {
     std::vector<u8> data;
     u32 crc = 0; // the reader has checked the data against it
     if (load_zipped_file(zip.c_str(), name, data, &crc) != 0) return std::nullopt;
-    auto h = loaded_handle(std::move(data), FILE_KIND_MEMBER);
+    auto h = member_handle(std::move(data));
     if (with_crc) h->crc = crc;
     h->path = zip + "/" + name;
     return h;
@@ -309,12 +317,12 @@ std::string find_in_entry(const std::string& entry, const std::string& name, Pat
     return join(entry, pick->first);
 }
 
-const std::vector<SetForm>& set_forms(const std::vector<std::string>& paths, const char* game) {
+const std::vector<SetForm>& set_forms(const HeapArray<const char*>& paths, const char* game) {
     FileLayer& l = layer();
     auto& known = &paths == &l.rom_paths ? l.rom_sets : l.sample_sets;
     auto [at, added] = known.try_emplace(game);
     if (!added) return at->second;
-    for (const std::string& entry : paths) {
+    for (const char* entry : paths) {
         for (const char* suffix : {"", ".zip", ".zif"}) {
             PathStat st;
             const std::string set = find_in_entry(entry, std::string(game) + suffix, &st);
@@ -327,13 +335,13 @@ const std::vector<SetForm>& set_forms(const std::vector<std::string>& paths, con
 }
 
 template <typename Visit>
-void for_each_set_form(const std::vector<std::string>& paths, const char* game, Visit visit) {
+void for_each_set_form(const HeapArray<const char*>& paths, const char* game, Visit visit) {
     for (const SetForm& form : set_forms(paths, game))
         if (visit(form.path, form.archive)) return;
 }
 
 // A file of a ROM or sample set, in the first form of the set that holds it.
-Found open_set_file(const std::vector<std::string>& paths, const char* game, const char* name, bool stream) {
+Found open_set_file(const HeapArray<const char*>& paths, const char* game, const char* name, bool stream) {
     Found h;
     for_each_set_form(paths, game, [&](const std::string& set, bool archive) {
         if (archive) {
@@ -451,13 +459,16 @@ void swap_pairs(void* buffer, int length) {
     for (int i = 0; i + 1 < length; i += 2) std::swap(p[i], p[i + 1]);
 }
 
-// Copies an option's text into the list's private buffer, grown to fit, and appends its pieces between ";"
-// (empty pieces vanish). The process ends when the copy cannot be had: every search after it would look in
-// the wrong places.
-void split_into(PathText& buffer, const std::string& option, std::vector<std::string>& entries,
-                const char* failure) {
-    if (buffer.capacity < option.size() + 1) {
-        char* grown = static_cast<char*>(heap_allocate(buffer.text.get(), option.size() + 1));
+// Copies an option's text into the list's private buffer, grown to fit, and makes each piece of it between
+// ";" an entry (empty pieces vanish); a first text, when not empty, goes ahead of them as an entry of its
+// own. The process ends when the copy cannot be had: every search after it would look in the wrong places.
+// When the list cannot grow, the pieces that do not fit are left out.
+void split_into(PathText& buffer, const std::string& first, const std::string& option,
+                HeapArray<const char*>& entries, const char* failure) {
+    entries.clear();
+    const size_t need = first.size() + 1 + option.size() + 1;
+    if (buffer.capacity < need) {
+        char* grown = static_cast<char*>(heap_allocate(buffer.text.get(), need));
         if (!grown) {
             LOG("%s", failure);
             // abort leaves buffered streams unwritten, and the log's reason with them.
@@ -466,13 +477,20 @@ void split_into(PathText& buffer, const std::string& option, std::vector<std::st
         }
         (void)buffer.text.release(); // realloc has freed or kept it
         buffer.text.reset(grown);
-        buffer.capacity = option.size() + 1;
+        buffer.capacity = need;
     }
     char* text = buffer.text.get();
-    std::memcpy(text, option.c_str(), option.size() + 1);
+    std::memcpy(text, first.c_str(), first.size() + 1);
+    char* pieces = text + first.size() + 1;
+    std::memcpy(pieces, option.c_str(), option.size() + 1);
+    if (!first.empty() && !entries.push_back(text)) return;
     char* rest = nullptr;
-    for (char* piece = strtok_r(text, ";", &rest); piece; piece = strtok_r(nullptr, ";", &rest))
-        entries.emplace_back(piece);
+    for (char* piece = strtok_r(pieces, ";", &rest); piece; piece = strtok_r(nullptr, ";", &rest)) {
+        if (!entries.push_back(piece)) {
+            LOG("%s: the search path's entries from %s on are left out\n", option.c_str(), piece);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -506,9 +524,8 @@ void file_layer_reset() {
 void decompose_rom_path() {
     FileLayer& l = layer();
     l.rom_split_due = false;
-    l.rom_paths.clear();
-    if (!l.settings.game_directory.empty()) l.rom_paths.push_back(l.settings.game_directory);
-    split_into(l.rom_text, l.settings.rompath, l.rom_paths, "decompose_rom_path: failed to malloc!\n");
+    split_into(l.rom_text, l.settings.game_directory, l.settings.rompath, l.rom_paths,
+               "decompose_rom_path: failed to malloc!\n");
     if (l.cache.empty()) l.cache.resize((l.rom_paths.size() + 1) * 6);
     l.entry_names.clear();
     l.rom_sets.clear();
@@ -519,14 +536,13 @@ void decompose_sample_path() {
     l.sample_split_due = false;
     l.entry_names.clear();
     l.sample_sets.clear();
-    l.sample_paths.clear();
-    split_into(l.sample_text, l.settings.samplepath, l.sample_paths,
+    split_into(l.sample_text, {}, l.settings.samplepath, l.sample_paths,
                "decompose_sample_path: failed to malloc!\n");
 }
 
-const std::vector<std::string>& rom_path_entries() {
+std::vector<std::string> rom_path_entries() {
     split_paths();
-    return layer().rom_paths;
+    return {layer().rom_paths.begin(), layer().rom_paths.end()};
 }
 
 int osd_stat_cached(const char* path, PathStat* out) { return resolve_cached(path, out).empty() ? -1 : 0; }
@@ -564,9 +580,10 @@ FakeFileHandle* osd_fopen(const char* game, const char* name, int type, int writ
 int osd_file_read(FakeFileHandle* h, void* buffer, int length) {
     if (!h || length <= 0) return 0;
     if (h->file) return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(length), h->file.get()));
-    if (h->offset >= h->data.size()) return 0;
-    const u32 n = std::min<u32>(static_cast<u32>(length), static_cast<u32>(h->data.size()) - h->offset);
-    std::memcpy(buffer, h->data.data() + h->offset, n);
+    const std::span<const u8> data = h->data();
+    if (h->offset >= data.size()) return 0;
+    const u32 n = std::min<u32>(static_cast<u32>(length), static_cast<u32>(data.size()) - h->offset);
+    std::memcpy(buffer, data.data() + h->offset, n);
     h->offset += n;
     return static_cast<int>(n);
 }
@@ -612,7 +629,10 @@ int osd_file_read_strided(FakeFileHandle* h, void* buffer, int count, int step) 
 int osd_file_seek(FakeFileHandle* h, int offset, int origin) {
     if (!h) return -1;
     if (h->file) return std::fseek(h->file.get(), offset, origin);
-    const s64 base = origin == 0 ? 0 : origin == 1 ? s64{h->offset} : origin == 2 ? s64(h->data.size()) : -1;
+    const s64 base = origin == 0   ? 0
+                     : origin == 1 ? s64{h->offset}
+                     : origin == 2 ? s64(h->data().size())
+                                   : -1;
     if (base >= 0) h->offset = static_cast<u32>(std::clamp<s64>(base + offset, 0, 0xffffffff));
     return 0;
 }
@@ -646,7 +666,7 @@ void osd_file_discard(FakeFileHandle* h) {
 
 int osd_file_size(FakeFileHandle* h) {
     if (!h) return 0;
-    if (!h->file) return static_cast<int>(h->data.size());
+    if (!h->file) return static_cast<int>(h->data().size());
     const long here = std::ftell(h->file.get());
     std::fseek(h->file.get(), 0, SEEK_END);
     const long size = std::ftell(h->file.get());
@@ -703,14 +723,13 @@ int osd_locate_set(const char* name, int type) {
 int osd_rom_set_files(const char* game, OsdSetFileFn each, void* context) {
     if (!game || !*game) return -1;
     split_paths();
-    std::vector<std::string> seen; // lower-case names already reported
+    std::unordered_set<std::string> seen; // lower-case names already reported
     int count = 0;
     bool found = false;
     const auto report = [&](const std::string& name, u64 length) {
         std::string key = name;
         for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name.empty() || std::find(seen.begin(), seen.end(), key) != seen.end()) return;
-        seen.push_back(std::move(key));
+        if (name.empty() || !seen.insert(std::move(key)).second) return;
         if (each) each(name.c_str(), static_cast<u32>(std::min<u64>(length, 0xffffffff)), context);
         ++count;
     };
@@ -739,19 +758,31 @@ int osd_rom_set_files(const char* game, OsdSetFileFn each, void* context) {
     return found ? count : -1;
 }
 
-int load_file_crc(const char* path, std::vector<u8>* data, u32& length, u32& crc) {
-    FILE* f = open_regular(path, "rb");
-    if (!f) return -1;
-    FilePtr file(f);
+int read_file_crc(std::FILE* f, FileBlock* data, u32& length, u32& crc) {
     if (std::fseek(f, 0, SEEK_END) != 0) return -1;
     const long size = std::ftell(f);
     if (size < 0 || size > 0xffffffffL || std::fseek(f, 0, SEEK_SET) != 0) return -1;
-    std::vector<u8> buffer(static_cast<size_t>(size));
-    if (size > 0 && std::fread(buffer.data(), 1, buffer.size(), f) != buffer.size()) return -1;
+    FileBlock buffer;
+    buffer.length = static_cast<size_t>(size);
+    if (size > 0) {
+        buffer.bytes.reset(static_cast<u8*>(heap_allocate(nullptr, buffer.length)));
+        if (!buffer.bytes) {
+            LOG("load_file_crc: no memory for %ld bytes\n", size);
+            return -1;
+        }
+        if (std::fread(buffer.bytes.get(), 1, buffer.length, f) != buffer.length) return -1;
+    }
     length = static_cast<u32>(size);
-    crc = static_cast<u32>(crc32(0, buffer.data(), static_cast<uInt>(buffer.size())));
+    crc = static_cast<u32>(crc32(0, buffer.bytes.get(), static_cast<uInt>(buffer.length)));
     if (data) *data = std::move(buffer);
     return 0;
+}
+
+int load_file_crc(const char* path, FileBlock* data, u32& length, u32& crc) {
+    FILE* f = open_regular(path, "rb");
+    if (!f) return -1;
+    FilePtr file(f);
+    return read_file_crc(f, data, length, crc);
 }
 
 int osd_rom_crc_lookup(const char* game, const char* name, u32& length, u32& crc) {

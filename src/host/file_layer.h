@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ enum FakeFileKind : int { FILE_KIND_STREAM = 0, FILE_KIND_LOADED = 1, FILE_KIND_
 using FileLayerOpener = std::FILE* (*)(const char* path, const char* mode);
 void file_layer_set_opener(FileLayerOpener opener);
 
+// A block of the layer's allocator and its length; given back with free.
+struct FileBlock {
+    struct Free {
+        void operator()(u8* p) const { std::free(p); }
+    };
+    std::unique_ptr<u8, Free> bytes;
+    size_t length = 0;
+};
+
 struct FakeFileHandle {
     // Handles are made only through the layer's allocator, and only where a failure can be answered.
     static void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
@@ -34,9 +44,12 @@ struct FakeFileHandle {
     }
     static void operator delete(void* p) noexcept { std::free(p); }
 
-    FilePtr file;         // a plain stream; null for loaded kinds
-    std::vector<u8> data; // the whole file or member, for loaded kinds
-    u32 offset = 0;       // read position in data
+    FilePtr file; // a plain stream; null for loaded kinds
+    // The loaded kinds: a whole file in a block of the layer's allocator, a member as the archive reader
+    // gives it.
+    FileBlock file_data;
+    std::vector<u8> member_data;
+    u32 offset = 0; // read position in data
     FakeFileKind kind = FILE_KIND_STREAM;
     u32 crc = 0; // CRC-32 of data, for loaded ROM and sample files
     bool write_failed = false;
@@ -44,6 +57,11 @@ struct FakeFileHandle {
     ReplacementTarget replacement; // for replacing handles
     std::string path;
     std::string write_error; // why the first failed write failed
+
+    std::span<const u8> data() const {
+        if (file_data.bytes) return {file_data.bytes.get(), file_data.length};
+        return member_data;
+    }
 };
 
 // Closes a handle; a file being written is dropped, and the file it would have replaced stays as it was.
@@ -83,7 +101,8 @@ void file_layer_reset();
 
 void decompose_rom_path();
 void decompose_sample_path();
-const std::vector<std::string>& rom_path_entries();
+// The ROM path's entries as the next search takes them.
+std::vector<std::string> rom_path_entries();
 
 // What an existence test found.
 struct PathStat {
@@ -93,8 +112,11 @@ struct PathStat {
 };
 // A cached existence test: 0 when the path exists (out filled), -1 when not. Results are kept for the run.
 int osd_stat_cached(const char* path, PathStat* out);
-// Reads a whole regular file and its CRC-32; data may be null when only length and CRC are wanted.
-int load_file_crc(const char* path, std::vector<u8>* data, u32& length, u32& crc);
+// Reads a whole regular file and its CRC-32; data may be null when only length and CRC are wanted. -1 when
+// the file cannot be read or its buffer cannot be had.
+int load_file_crc(const char* path, FileBlock* data, u32& length, u32& crc);
+// The same for a stream open at any position; the stream stays open.
+int read_file_crc(std::FILE* file, FileBlock* data, u32& length, u32& crc);
 // Length and CRC of a ROM file of a set, without keeping its data; crc on entry is the CRC to look for in
 // archives when no member has the name. 0 found, -1 not.
 int osd_rom_crc_lookup(const char* game, const char* name, u32& length, u32& crc);

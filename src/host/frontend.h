@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/heap.h"
 #include "base/types.h"
 
 struct GameEntry;
@@ -47,7 +48,7 @@ bool compare_by_name(const GameEntry* a, const GameEntry* b);
 
 // One row of a ROM-set check.
 struct RomCheckResult {
-    std::string name;
+    const char* name = ""; // as the game's ROM list gives it
     u32 expected_length = 0;
     u32 found_length = 0;
     u32 expected_crc = 0;
@@ -70,7 +71,8 @@ int print_discard(std::FILE* stream, const char* format, ...) __attribute__((for
 
 // Fills the table with one row per ROM file of the game, looked up in its set and its parents' sets: the
 // number of rows, 0 when no set is found, -1 when the game has no ROM list.
-int romset_check_files(const GameEntry& game, std::vector<RomCheckResult>& table);
+// The rows of a game's check, in ROM list order; 0 also when the table cannot be had.
+int romset_check_files(const GameEntry& game, HeapArray<RomCheckResult>& table);
 int romset_verify_report(const GameEntry& game, report_printer print, std::FILE* out);
 int romset_is_missing(const GameEntry& game);
 int sampleset_verify(const GameEntry& game);

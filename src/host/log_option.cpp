@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 int log_option_changed(rc_entry* entry, const char*, int priority) {
-    if (vorn_log::enabled && !vorn_log::sink && !log_open("error.log")) {
+    if (vorn_log::enabled && !error_log() && !log_open("error.log")) {
         std::perror("unable to open log file\n");
         std::exit(1);
     }

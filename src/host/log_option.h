@@ -2,8 +2,13 @@
 // time the option is turned on.
 #pragma once
 
+#include <cstdio>
+
 #include "base/log.h"
 #include "host/option_registry.h"
+
+// The stream of "error.log"; null while the log is closed.
+inline std::FILE* error_log() { return vorn_log::sink; }
 
 // The option's destination.
 inline int* log_flag() { return &vorn_log::enabled; }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "host/bounded_format.h"
 #include "host/platform/replacement_file.h"
@@ -215,9 +216,14 @@ int rc_assign_value(rc_entry* entry, const char* text, int priority) {
             std::fprintf(stderr, "error: malloc failed for %s\n", entry->name);
             return -1;
         }
-        *std::get<OptionText*>(entry->destination) = std::string(copy);
+        OptionText& value = *std::get<OptionText*>(entry->destination);
+        OptionText previous = std::exchange(value, std::string(copy));
         std::free(copy);
-        break;
+        // A text its callback refuses never takes the place of the value in force.
+        if (!entry->callback) break;
+        const int result = entry->callback(entry, text, priority);
+        if (result != 0) value = std::move(previous);
+        return result;
     }
     case RC_FLOAT: {
         float value = 0;

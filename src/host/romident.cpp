@@ -53,7 +53,7 @@ constexpr u32 BEST_AVAILABLE_MASK =
 
 void print_row(const GameEntry& game, const RomCheckResult& r, report_printer print, std::FILE* out) {
     const char* g = game.short_name;
-    const char* n = r.name.c_str();
+    const char* n = r.name;
     const int len = static_cast<int>(r.expected_length);
     switch (r.status) {
     case ROM_STATUS_NEEDS_REDUMP: print(out, "%-8s: %-12s %7d bytes ROM NEEDS REDUMP\n", g, n, len); break;
@@ -103,17 +103,20 @@ bool rom_is_own(const RomModule& file, const GameEntry& parent) {
     return !romlist_has_crc(file.value, parent);
 }
 
-int romset_check_files(const GameEntry& game, std::vector<RomCheckResult>& table) {
-    table.clear();
+int romset_check_files(const GameEntry& game, HeapArray<RomCheckResult>& table) {
     if (!romlist_region_first(&game)) return -1;
+    size_t rows = 0;
+    for_each_rom(game, [&](const RomModule&) { ++rows; });
+    if (!table.assign(rows, RomCheckResult{})) return 0;
     if (!osd_locate_set(game.short_name, OSDF_ROM)) {
         const GameEntry* parent = game.parent;
         if (is_placeholder_record(parent) || (parent->flags & GAMEFLAG_NOT_PLAYABLE) ||
             !osd_locate_set(parent->short_name, OSDF_ROM))
             return 0;
     }
+    size_t at = 0;
     for_each_rom(game, [&](const RomModule& file) {
-        RomCheckResult row;
+        RomCheckResult& row = table[at++];
         row.name = text_or_empty(file.name);
         row.expected_crc = file.value;
         row.found_crc = file.value;
@@ -121,20 +124,19 @@ int romset_check_files(const GameEntry& game, std::vector<RomCheckResult>& table
         bool found = false;
         for (const GameEntry* set = &game; !is_placeholder_record(set) && !found; set = set->parent) {
             u32 length = 0, crc = crc_recorded(file) ? file.value : 0;
-            if (osd_rom_crc_lookup(set->short_name, row.name.c_str(), length, crc) == 0) {
+            if (osd_rom_crc_lookup(set->short_name, row.name, length, crc) == 0) {
                 found = true;
                 row.found_length = length;
                 row.found_crc = crc;
             }
         }
         row.status = status_of(file, found, row.expected_length, row.found_length, row.found_crc);
-        table.push_back(std::move(row));
     });
-    return static_cast<int>(table.size());
+    return static_cast<int>(rows);
 }
 
 int romset_verify_report(const GameEntry& game, report_printer print, std::FILE* out) {
-    std::vector<RomCheckResult> table;
+    HeapArray<RomCheckResult> table;
     const int rows = romset_check_files(game, table);
     if (rows == 0) return ROMSET_NOT_FOUND;
     if (rows < 0) return ROMSET_GOOD;
@@ -166,7 +168,7 @@ int romset_verify_report(const GameEntry& game, report_printer print, std::FILE*
 int romset_is_missing(const GameEntry& game) {
     if (!romlist_region_first(&game)) return 0;
     if (!game.parent) return osd_locate_set(game.short_name, OSDF_ROM) ? 0 : 1;
-    std::vector<RomCheckResult> table;
+    HeapArray<RomCheckResult> table;
     if (romset_check_files(game, table) == 0) return 1;
     int i = 0;
     bool own_present = false;
@@ -224,21 +226,14 @@ int romident_report(RomIdentifier& id, const char* path, u32 crc, u32 length) {
 }
 
 void romident_plain_file(RomIdentifier& id, const char* path) {
-    std::vector<u8> data;
     u32 length = 0, crc = 0;
     // Opening a named pipe or a device could wait for ever; only files are read.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return;
     FilePtr file(std::fopen(path, "rb"));
-    if (!file) return;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return;
-    const long size = std::ftell(file.get());
-    if (size <= 0 || size > 0xffffffffL || std::fseek(file.get(), 0, SEEK_SET) != 0) return;
-    data.resize(static_cast<size_t>(size));
-    if (std::fread(data.data(), 1, data.size(), file.get()) != data.size()) return;
+    // An empty file, or one that cannot be read whole (nor held in memory), is skipped.
+    if (!file || read_file_crc(file.get(), nullptr, length, crc) != 0 || length == 0) return;
     file.reset();
-    length = static_cast<u32>(size);
-    crc = static_cast<u32>(crc32(0, data.data(), static_cast<uInt>(data.size())));
     romident_report(id, path, crc, length);
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/machine.h"
 #include "core/osd.h"
+#include "host/display.h"
 
 TEST(AudioFeedback, CarriesTheFractionOfTheExactRate) {
     AudioFeedback f;
@@ -86,4 +87,54 @@ TEST(HostAudioDevice, TheDiskDriverReceivesTheSamplesGiven) {
     // Frame 10 stands whole somewhere in what was played.
     const auto frame10 = frames.begin() + 10 * 735;
     EXPECT_NE(std::search(played.begin(), played.end(), frame10, frame10 + 735), played.end());
+}
+
+// The stream follows the program's throttle and verbose options as they stand.
+class AudioStreamOptions : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        path = testing::TempDir() + "vorn_audio_options_" + std::to_string(getpid()) + ".raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Machine->sample_rate = 44100;
+    }
+    void TearDown() override {
+        osd_audio_stop();
+        Machine->sample_rate = 0;
+        video_options().throttle = 1;
+        host_verbose() = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+        std::remove(path.c_str());
+    }
+    std::string path;
+};
+
+TEST_F(AudioStreamOptions, WithoutThrottleEveryFrameAsksTheExactRate) {
+    // The ring starts full and is then filled far faster than it plays: with the throttle the count would be
+    // corrected at once.
+    video_options().throttle = 0;
+    std::vector<s16> frame(800);
+    std::vector<int> counts{osd_audio_start(0)};
+    for (int f = 0; f < 40; ++f) counts.push_back(osd_audio_frame(frame.data()));
+    EXPECT_EQ(counts, std::vector<int>(41, 735));
+}
+
+TEST_F(AudioStreamOptions, VerboseReportsTheFormatAtStartAndTheOverflowsAtStop) {
+    host_verbose() = 1;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(osd_audio_start(0), 735);
+    const std::string started = testing::internal::GetCapturedStderr();
+    // (The disk driver announces itself there as well.)
+    EXPECT_NE(started.find("Primary buffer: 44100 Hz, 16 bits, 1 channels\n"), std::string::npos) << started;
+    // Past the hundredth frame, where the start-up count is dropped, far more than the ring holds.
+    std::vector<s16> frame(800);
+    for (int f = 0; f < 200; ++f) osd_audio_frame(frame.data());
+    testing::internal::CaptureStderr();
+    osd_audio_stop();
+    const std::string stopped = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stopped.rfind("Sound buffer: overflows=", 0), 0u) << stopped;
+    EXPECT_NE(stopped.find(" underflows=0\n"), std::string::npos) << stopped;
 }

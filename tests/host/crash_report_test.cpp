@@ -51,3 +51,12 @@ TEST(CrashReport, NamesTheFaultAndTheNearestSymbol) {
               "\n-----------------------------------------------------\n"
               "Exception at EIP=00402010: UNKNOWN EXCEPTION\n");
 }
+
+TEST(CrashReport, TheFilterReportsTheFirstFaultOnlyAndLetsTheProcessEnd) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(crash_exception_filter({CRASH_INTEGER_DIVIDE_BY_ZERO, 0x1234, false, 0}), 1);
+    EXPECT_EQ(crash_exception_filter({CRASH_ACCESS_VIOLATION, 0x5678, false, 0}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "\n-----------------------------------------------------\n"
+              "Exception at EIP=00001234: INTEGER DIVIDE BY ZERO\n");
+}

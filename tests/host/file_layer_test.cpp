@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/rom/zip_builder.h"
 #include "core/run_options.h"
 #include "host/file_contents.h"
+#include "host/frontend.h"
 
 namespace fs = std::filesystem;
 
@@ -114,6 +116,32 @@ TEST_F(FileLayer, AMemberNamedWithABackslashIsListedAndLoadedUnderItsWholeName) 
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(read_all(f), bytes_of("x"));
     osd_file_close(f);
+}
+
+TEST_F(FileLayer, ListingASetTakesTimeInProportionToItsMembers) {
+    // A name seen before is not listed twice; the names seen are not searched one by one, so four times the
+    // members take about four times as long, not sixteen.
+    const std::pair<const char*, int> sets[] = {{"small", 16000}, {"large", 64000}};
+    for (const auto& [game, members] : sets) {
+        std::vector<ZipMember> files;
+        for (int i = 0; i < members; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "m%d.bin", i);
+            files.push_back({name, {1}, false});
+        }
+        files.push_back({"M0.BIN", {2}, false});
+        write_bytes(dir / ("roms/" + std::string(game) + ".zip"), build_zip(files));
+    }
+    double best[2] = {1e9, 1e9};
+    for (int run = 0; run < 3; ++run) {
+        for (int s = 0; s < 2; ++s) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(osd_rom_set_files(sets[s].first, nullptr, nullptr), sets[s].second);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            best[s] = std::min(best[s], took.count());
+        }
+    }
+    EXPECT_LT(best[1], 10 * best[0]) << best[0] << " s for 16,000 members, " << best[1] << " s for 64,000";
 }
 
 TEST_F(FileLayer, SearchPathsSplitAndTheGameDirectoryComesFirst) {
@@ -283,6 +311,46 @@ TEST_F(FileLayer, AFailedAllocationIsReportedAndAnswered) {
     FakeFileHandle* f = osd_fopen("demo", nullptr, OSDF_NVRAM, 0);
     ASSERT_NE(f, nullptr);
     osd_file_close(f);
+}
+
+namespace {
+
+void* small_blocks_only(void* old, size_t bytes) { return bytes > 1000 ? nullptr : std::realloc(old, bytes); }
+
+} // namespace
+
+TEST_F(FileLayer, AFileTooLargeToHoldIsNotFoundAndTheSearchPathKeepsWhatFits) {
+    const auto rom = bytes_of(std::string(4096, 'r'));
+    write_bytes(dir / "roms/g/a.bin", rom);
+    const std::string path = dir / "roms/g/a.bin";
+    rom_path_entries();
+    heap_set_allocator(small_blocks_only);
+    u32 length = 0, crc = 0;
+    EXPECT_EQ(load_file_crc(path.c_str(), nullptr, length, crc), -1);
+    EXPECT_EQ(open_rom("g", "a.bin"), nullptr);
+    // Identification skips it as it skips a file it cannot read.
+    char* said = nullptr;
+    size_t said_size = 0;
+    RomIdentifier id;
+    id.out = open_memstream(&said, &said_size);
+    romident_plain_file(id, path.c_str());
+    heap_set_allocator(nullptr);
+    std::fclose(id.out);
+    EXPECT_EQ(std::string(said, said_size), "");
+    EXPECT_EQ(id.tally, 0);
+    std::free(said);
+    EXPECT_EQ(load_file_crc(path.c_str(), nullptr, length, crc), 0);
+    EXPECT_EQ(length, 4096u);
+    EXPECT_EQ(crc, crc_of(rom));
+
+    // The private copy of the path, then room for one entry: the entries after it are left out.
+    file_layer_reset();
+    file_layer_settings().rompath = "a;b;c";
+    heap_set_allocator(failing_allocator);
+    allocations_left = 2;
+    decompose_rom_path();
+    heap_set_allocator(nullptr);
+    EXPECT_EQ(rom_path_entries(), (std::vector<std::string>{"a"}));
 }
 
 TEST_F(FileLayer, AFailedCopyOfASearchPathEndsTheProcess) {

@@ -214,8 +214,9 @@ TEST_F(Frontend, CheckRowsGiveEachProblemItsStatus) {
     write_file(dir / "roms" / "tcheck" / "short.bin", prog);
     write_file(dir / "roms" / "tcheck" / "redump.bin", prog);
     write_file(dir / "roms" / "tcheck" / "nodump.bin", prog);
-    std::vector<RomCheckResult> table;
+    HeapArray<RomCheckResult> table;
     ASSERT_EQ(romset_check_files(g, table), 4);
+    EXPECT_STREQ(table[2].name, "gone.bin");
     EXPECT_EQ(table[0].status, ROM_STATUS_BAD_LENGTH);
     EXPECT_EQ(table[0].found_length, 1024u);
     EXPECT_EQ(table[1].status, ROM_STATUS_NEEDS_REDUMP);
@@ -235,6 +236,18 @@ TEST_F(Frontend, CheckRowsGiveEachProblemItsStatus) {
                   EXPECT_EQ(romset_verify_report(g, print_discard, f), ROMSET_BEST_AVAILABLE);
               }),
               "");
+}
+
+TEST_F(Frontend, ACheckWhoseTableCannotBeHadFindsNoSet) {
+    write_zip("tgame", {{"prog.bin", prog}, {"gfx.bin", gfx, true}});
+    HeapArray<RomCheckResult> table;
+    heap_set_allocator([](void*, size_t) -> void* { return nullptr; });
+    const int rows = romset_check_files(game, table);
+    const int verdict = romset_verify_report(game, print_discard, stdout);
+    heap_set_allocator(nullptr);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(verdict, ROMSET_NOT_FOUND);
+    EXPECT_EQ(romset_check_files(game, table), 3); // its list names three files
 }
 
 TEST_F(Frontend, UnrecordedChecksumIsBestAvailableAtBestAndBadWhenMissing) {

@@ -43,10 +43,12 @@ class LogOption : public ::testing::Test {
 TEST_F(LogOption, OpensTheLogWhenTurnedOnAndOnlySilencesItWhenTurnedOff) {
     ASSERT_EQ(rc_assign_value(&entry, "0", RC_PRIORITY_DEFAULT), 0);
     EXPECT_FALSE(exists("error.log"));
+    EXPECT_EQ(error_log(), nullptr);
     EXPECT_EQ(error_log_printf("x"), 0);
 
     ASSERT_EQ(rc_assign_value(&entry, "1", RC_PRIORITY_COMMAND_LINE), 0);
     EXPECT_TRUE(exists("error.log"));
+    EXPECT_NE(error_log(), nullptr);
     EXPECT_EQ(entry.priority, RC_PRIORITY_COMMAND_LINE);
     EXPECT_EQ(error_log_printf("kept\n"), 5);
 

@@ -117,6 +117,27 @@ TEST_F(OptionRegistry, IniLinesAndPriorities) {
     EXPECT_EQ(rc_priority_of(registry.get(), "frameskip"), RC_PRIORITY_COMMAND_LINE);
 }
 
+namespace {
+
+// Accepts any text but "bad", as the options whose texts name a mode or a shape do.
+int refuse_bad(rc_entry* entry, const char* text, int priority) {
+    if (std::string(text) == "bad") return -1;
+    entry->priority = priority;
+    return 0;
+}
+
+} // namespace
+
+TEST(OptionRegistryCallbacks, ATextItsCallbackRefusesLeavesTheValueInForce) {
+    OptionText effect;
+    rc_entry e{"effect", nullptr, RC_STRING, &effect, "none", 0, 0, refuse_bad, nullptr};
+    ASSERT_EQ(rc_assign_value(&e, "none", RC_PRIORITY_DEFAULT), 0);
+    ASSERT_EQ(rc_assign_value(&e, "scan2", RC_PRIORITY_INI), 0);
+    EXPECT_EQ(rc_assign_value(&e, "bad", RC_PRIORITY_COMMAND_LINE), -1);
+    EXPECT_EQ(effect, "scan2");
+    EXPECT_EQ(e.priority, RC_PRIORITY_INI);
+}
+
 TEST_F(OptionRegistry, DumpReadsBackWithBlanksAndUnsetTexts) {
     o.rompath = "/home/me/my roms";
     const std::string text = dump();
