@@ -156,11 +156,16 @@ void adpcma_write_register(Ym2610Chip& chip, int reg, int value) {
 void adpcma_reset(Ym2610Chip& chip) {
     for (int c = 0; c < 6; ++c) {
         AdpcmAChannel& ch = chip.adpcm[c];
+        // The channel's level, the shift it gave and the register values survive a reset; the multiplier,
+        // the addresses and the decoder are cleared.
+        const u8 level = ch.IL;
+        const u8 shift = ch.vol_shift;
         ch = AdpcmAChannel{};
+        ch.IL = level;
+        ch.vol_shift = shift;
         ch.flag_mask = static_cast<u8>(1 << c);
         ch.pan = PAN_CENTER;
     }
-    for (int& r : chip.adpcmreg) r = 0;
     chip.TL = 0x3f;
     chip.arrived_end = 0;
 }

@@ -16,6 +16,9 @@
 namespace {
 
 constexpr const char* MODULE = "YM2610";
+// Bank B's ADPCM-A level, start and end registers.
+constexpr int ADPCMA_KEPT_BEGIN = 0x108;
+constexpr int ADPCMA_KEPT_END = 0x130;
 
 struct FreeChips {
     void operator()(Ym2610Chip* chips) const { std::free(chips); }
@@ -307,8 +310,12 @@ void ym2610_reset_chip(int index) {
         }
         ch.fc = 0;
     }
-    // The register image follows the registers, so that a later state load replays the reset values.
+    // The register image follows the registers, so that a later state load replays the reset values. The
+    // ADPCM-A levels, starts and ends are not reset and keep theirs.
+    u8 adpcma_kept[ADPCMA_KEPT_END - ADPCMA_KEPT_BEGIN];
+    std::memcpy(adpcma_kept, chip.regs + ADPCMA_KEPT_BEGIN, sizeof adpcma_kept);
     std::memset(chip.regs, 0, sizeof chip.regs);
+    std::memcpy(chip.regs + ADPCMA_KEPT_BEGIN, adpcma_kept, sizeof adpcma_kept);
     for (int bank = 0; bank < 0x200; bank += 0x100) {
         for (int a = 0xb6; a >= 0xb4; --a) {
             chip.regs[bank + a] = 0xc0;

@@ -75,15 +75,15 @@ class PsgChip {
   public:
     // A fresh chip of the given record number, with the periods of an all-zero register image, so that a
     // frame generated before the first reset ends. Register 7 waits for the reset, which tells the ports.
-    void start(int number, const PsgConfig& config, int index, int stream_channel) {
+    void start(int record, const PsgConfig& config, int index, int stream_channel) {
         *this = PsgChip{};
-        number_ = number;
-        sample_rate_ = Machine->sample_rate;
-        port_a_read_ = config.port_a_read[index];
-        port_b_read_ = config.port_b_read[index];
-        port_a_write_ = config.port_a_write[index];
-        port_b_write_ = config.port_b_write[index];
-        stream_ = stream_channel;
+        number = record;
+        sample_rate = Machine->sample_rate;
+        port_a_read = config.port_a_read[index];
+        port_b_read = config.port_b_read[index];
+        port_a_write = config.port_a_write[index];
+        port_b_write = config.port_b_write[index];
+        stream = stream_channel;
         set_clock(config.clock);
         build_vol_table();
         for (int reg = 0; reg <= AY_ESHAPE; ++reg)
@@ -91,23 +91,23 @@ class PsgChip {
     }
 
     void reset() {
-        register_latch_ = 0;
-        rng_ = 1;
-        output_[0] = output_[1] = output_[2] = 0;
-        output_n_ = 0xff;
-        last_enable_ = -1;
+        register_latch = 0;
+        rng = 1;
+        output[0] = output[1] = output[2] = 0;
+        output_n = 0xff;
+        last_enable = -1;
         for (int reg = 0; reg <= AY_ESHAPE; ++reg) write_register(reg, 0);
     }
 
     void set_clock(int clock) {
         if (clock <= 0) return;
         // At least one unit, or a period of 0 would never let the generator's counters come round.
-        update_step_ = std::max(1, static_cast<int>(static_cast<s64>(sample_rate_) * 0x8000 * 8 / clock));
+        update_step = std::max(1, static_cast<int>(static_cast<s64>(sample_rate) * 0x8000 * 8 / clock));
     }
 
     void write_synced(int reg, int value) {
         if (reg < 0 || reg > 15) return;
-        if (reg <= AY_ESHAPE && (reg == AY_ESHAPE || regs_[reg] != value)) stream_catch_up(stream_, 0);
+        if (reg <= AY_ESHAPE && (reg == AY_ESHAPE || regs[reg] != value)) stream_catch_up(stream, 0);
         write_register(reg, value);
     }
 
@@ -115,92 +115,90 @@ class PsgChip {
     int read_port(int reg);
     void generate(s16* const* buffers, int length);
 
-    int stream() const { return stream_; }
-    int& register_latch() { return register_latch_; }
-
   private:
     void build_vol_table() {
         double out = 32767;
         for (int i = 31; i > 0; --i) {
-            vol_table_[i] = static_cast<int>(out + 0.5);
+            vol_table[i] = static_cast<int>(out + 0.5);
             out /= 1.188502227; // 1.5 dB per step
         }
-        vol_table_[0] = 0;
+        vol_table[0] = 0;
     }
 
     void follow_envelope() {
         for (int ch = 0; ch < 3; ++ch)
-            if (envelope_[ch]) vol_[ch] = vol_e_;
+            if (envelope[ch]) vol[ch] = vol_e;
     }
 
     void write_port(int reg, int value) {
         const bool port_b = reg == AY_PORTB;
         const char name = port_b ? 'B' : 'A';
-        PsgPortWrite handler = port_b ? port_b_write_ : port_a_write_;
-        if (regs_[AY_ENABLE] & (port_b ? 0x80 : 0x40)) {
+        PsgPortWrite handler = port_b ? port_b_write : port_a_write;
+        if (regs[AY_ENABLE] & (port_b ? 0x80 : 0x40)) {
             if (handler)
                 handler(0, static_cast<u32>(value));
             else
                 LOG("PC %04x: warning - write %02x to 8910 #%d Port %c\n", activecpu_get_reg(REG_PC), value,
-                    number_, name);
+                    number, name);
         } else {
-            LOG("warning: write to 8910 #%d Port %c set as input - ignored\n", number_, name);
+            LOG("warning: write to 8910 #%d Port %c set as input - ignored\n", number, name);
         }
     }
 
     void step_envelope() {
-        if (holding_) return;
-        count_e_ -= STEP;
-        if (count_e_ > 0) return;
+        if (holding) return;
+        count_e -= STEP;
+        if (count_e > 0) return;
         do {
-            --count_env_;
-            count_e_ += period_e_;
-        } while (count_e_ <= 0);
-        if (count_env_ < 0) {
-            if (hold_) {
-                if (alternate_) attack_ ^= 0x1f;
-                holding_ = 1;
-                count_env_ = 0;
+            --count_env;
+            count_e += period_e;
+        } while (count_e <= 0);
+        if (count_env < 0) {
+            if (hold) {
+                if (alternate) attack ^= 0x1f;
+                holding = 1;
+                count_env = 0;
             } else {
-                if (alternate_ && (count_env_ & 0x20)) attack_ ^= 0x1f;
-                count_env_ &= 0x1f;
+                if (alternate && (count_env & 0x20)) attack ^= 0x1f;
+                count_env &= 0x1f;
             }
         }
-        vol_e_ = vol_table_[count_env_ ^ attack_];
+        vol_e = vol_table[count_env ^ attack];
         follow_envelope();
     }
 
-    int number_ = 0;
-    int stream_ = 0;
-    int sample_rate_ = 0;
-    PsgPortRead port_a_read_ = nullptr;
-    PsgPortRead port_b_read_ = nullptr;
-    PsgPortWrite port_a_write_ = nullptr;
-    PsgPortWrite port_b_write_ = nullptr;
-    int register_latch_ = 0;
-    u8 regs_[16] = {};
-    int last_enable_ = -1;
-    int update_step_ = 0;
-    int period_[3] = {};
-    int period_n_ = 0;
-    int period_e_ = 0;
-    int count_[3] = {};
-    int count_n_ = 0;
-    int count_e_ = 0;
-    int vol_[3] = {};
-    int vol_e_ = 0;
-    u8 envelope_[3] = {};
-    u8 output_[3] = {};
-    u8 output_n_ = 0;
-    s8 count_env_ = 0;
-    u8 hold_ = 0, alternate_ = 0, attack_ = 0, holding_ = 0;
-    int rng_ = 0;
-    int vol_table_[32] = {};
+  public:
+    int number = 0; // the record's number, as messages name the chip
+    int stream = 0;
+    int sample_rate = 0;
+    PsgPortRead port_a_read = nullptr;
+    PsgPortRead port_b_read = nullptr;
+    PsgPortWrite port_a_write = nullptr;
+    PsgPortWrite port_b_write = nullptr;
+    int register_latch = 0;
+    u8 regs[16] = {};
+    int last_enable = -1;
+    int update_step = 0;
+    int period[3] = {};
+    int period_n = 0;
+    int period_e = 0;
+    int count[3] = {};
+    int count_n = 0;
+    int count_e = 0;
+    int vol[3] = {};
+    int vol_e = 0;
+    u8 envelope[3] = {};
+    u8 output[3] = {};
+    u8 output_n = 0;
+    s8 count_env = 0;
+    u8 hold = 0, alternate = 0, attack = 0, holding = 0;
+    int rng = 0;
+    int vol_table[32] = {};
 };
 
 void PsgChip::write_register(int reg, int value) {
     if (reg < 0 || reg > 15) return;
-    regs_[reg] = static_cast<u8>(value);
+    regs[reg] = static_cast<u8>(value);
     switch (reg) {
     case 0:
     case 1:
@@ -209,54 +207,54 @@ void PsgChip::write_register(int reg, int value) {
     case 4:
     case 5: {
         const int ch = reg >> 1;
-        regs_[2 * ch + 1] &= 0x0f;
-        const int period = (regs_[2 * ch] + 256 * regs_[2 * ch + 1]) * update_step_;
-        set_period(period_[ch], count_[ch], period ? period : update_step_);
+        regs[2 * ch + 1] &= 0x0f;
+        const int steps = (regs[2 * ch] + 256 * regs[2 * ch + 1]) * update_step;
+        set_period(period[ch], count[ch], steps ? steps : update_step);
         break;
     }
     case AY_NOISEPER: {
-        regs_[AY_NOISEPER] &= 0x1f;
-        const int period = regs_[AY_NOISEPER] * update_step_;
-        set_period(period_n_, count_n_, period ? period : update_step_);
+        regs[AY_NOISEPER] &= 0x1f;
+        const int steps = regs[AY_NOISEPER] * update_step;
+        set_period(period_n, count_n, steps ? steps : update_step);
         break;
     }
     case AY_ENABLE:
-        if ((last_enable_ == -1 || ((last_enable_ ^ value) & 0x40)) && port_a_write_)
-            port_a_write_(0, (value & 0x40) ? regs_[AY_PORTA] : 0xff);
-        if ((last_enable_ == -1 || ((last_enable_ ^ value) & 0x80)) && port_b_write_)
-            port_b_write_(0, (value & 0x80) ? regs_[AY_PORTB] : 0xff);
-        last_enable_ = value;
+        if ((last_enable == -1 || ((last_enable ^ value) & 0x40)) && port_a_write)
+            port_a_write(0, (value & 0x40) ? regs[AY_PORTA] : 0xff);
+        if ((last_enable == -1 || ((last_enable ^ value) & 0x80)) && port_b_write)
+            port_b_write(0, (value & 0x80) ? regs[AY_PORTB] : 0xff);
+        last_enable = value;
         break;
     case AY_AVOL:
     case AY_BVOL:
     case AY_CVOL: {
         const int ch = reg - AY_AVOL;
-        regs_[reg] &= 0x1f;
-        envelope_[ch] = regs_[reg] & 0x10;
-        const int v = regs_[reg] & 0x0f;
-        vol_[ch] = envelope_[ch] ? vol_e_ : v ? vol_table_[2 * v + 1] : 0;
+        regs[reg] &= 0x1f;
+        envelope[ch] = regs[reg] & 0x10;
+        const int v = regs[reg] & 0x0f;
+        vol[ch] = envelope[ch] ? vol_e : v ? vol_table[2 * v + 1] : 0;
         break;
     }
     case AY_EFINE:
     case AY_ECOARSE: {
-        const int period = (regs_[AY_EFINE] + 256 * regs_[AY_ECOARSE]) * update_step_;
-        set_period(period_e_, count_e_, period ? period : std::max(1, update_step_ / 2));
+        const int steps = (regs[AY_EFINE] + 256 * regs[AY_ECOARSE]) * update_step;
+        set_period(period_e, count_e, steps ? steps : std::max(1, update_step / 2));
         break;
     }
     case AY_ESHAPE:
-        regs_[AY_ESHAPE] &= 0x0f;
-        attack_ = (regs_[AY_ESHAPE] & 0x04) ? 0x1f : 0x00;
-        if ((regs_[AY_ESHAPE] & 0x08) == 0) {
-            hold_ = 1;
-            alternate_ = attack_;
+        regs[AY_ESHAPE] &= 0x0f;
+        attack = (regs[AY_ESHAPE] & 0x04) ? 0x1f : 0x00;
+        if ((regs[AY_ESHAPE] & 0x08) == 0) {
+            hold = 1;
+            alternate = attack;
         } else {
-            hold_ = regs_[AY_ESHAPE] & 0x01;
-            alternate_ = regs_[AY_ESHAPE] & 0x02;
+            hold = regs[AY_ESHAPE] & 0x01;
+            alternate = regs[AY_ESHAPE] & 0x02;
         }
-        count_e_ = period_e_;
-        count_env_ = 0x1f;
-        holding_ = 0;
-        vol_e_ = vol_table_[count_env_ ^ attack_];
+        count_e = period_e;
+        count_env = 0x1f;
+        holding = 0;
+        vol_e = vol_table[count_env ^ attack];
         follow_envelope();
         break;
     case AY_PORTA:
@@ -270,58 +268,57 @@ int PsgChip::read_port(int reg) {
     if (reg == AY_PORTA || reg == AY_PORTB) {
         const bool port_b = reg == AY_PORTB;
         const char name = port_b ? 'B' : 'A';
-        if (regs_[AY_ENABLE] & (port_b ? 0x80 : 0x40))
-            LOG("warning: read from 8910 #%d Port %c set as output\n", number_, name);
-        PsgPortRead handler = port_b ? port_b_read_ : port_a_read_;
+        if (regs[AY_ENABLE] & (port_b ? 0x80 : 0x40))
+            LOG("warning: read from 8910 #%d Port %c set as output\n", number, name);
+        PsgPortRead handler = port_b ? port_b_read : port_a_read;
         if (handler)
-            regs_[reg] = static_cast<u8>(handler(0));
+            regs[reg] = static_cast<u8>(handler(0));
         else
-            LOG("PC %04x: warning - read 8910 #%d Port %c\n", activecpu_get_reg(REG_PC), number_, name);
+            LOG("PC %04x: warning - read 8910 #%d Port %c\n", activecpu_get_reg(REG_PC), number, name);
     }
-    return regs_[reg];
+    return regs[reg];
 }
 
 void PsgChip::generate(s16* const* buffers, int length) {
     // Worked on in a local copy, which the stores into the buffers cannot touch.
     PsgChip p = *this;
-    const u8 enable = p.regs_[AY_ENABLE];
+    const u8 enable = p.regs[AY_ENABLE];
     const int span = length * STEP;
     for (int ch = 0; ch < 3; ++ch) {
         // A silent or disabled channel only has its counter carried past this call.
         if (enable & (1 << ch)) {
-            if (p.count_[ch] <= span) p.count_[ch] += span;
-            p.output_[ch] = 1;
-        } else if (p.regs_[AY_AVOL + ch] == 0) {
-            if (p.count_[ch] <= span) p.count_[ch] += span;
+            if (p.count[ch] <= span) p.count[ch] += span;
+            p.output[ch] = 1;
+        } else if (p.regs[AY_AVOL + ch] == 0) {
+            if (p.count[ch] <= span) p.count[ch] += span;
         }
     }
-    if ((enable & 0x38) == 0x38 && p.count_n_ <= span) p.count_n_ += span;
-    int outn = p.output_n_ | enable;
+    if ((enable & 0x38) == 0x38 && p.count_n <= span) p.count_n += span;
+    int outn = p.output_n | enable;
 
     for (int i = 0; i < length; ++i) {
         int sum[3] = {0, 0, 0};
         int left = STEP;
         do {
-            const int next = std::min(p.count_n_, left);
+            const int next = std::min(p.count_n, left);
             for (int ch = 0; ch < 3; ++ch)
-                run_tone(p.count_[ch], p.output_[ch], p.period_[ch], next, sum[ch],
-                         (outn & (0x08 << ch)) != 0);
-            p.count_n_ -= next;
-            if (p.count_n_ <= 0) {
-                if ((p.rng_ + 1) & 2) {
-                    p.output_n_ = static_cast<u8>(~p.output_n_);
-                    outn = p.output_n_ | enable;
+                run_tone(p.count[ch], p.output[ch], p.period[ch], next, sum[ch], (outn & (0x08 << ch)) != 0);
+            p.count_n -= next;
+            if (p.count_n <= 0) {
+                if ((p.rng + 1) & 2) {
+                    p.output_n = static_cast<u8>(~p.output_n);
+                    outn = p.output_n | enable;
                 }
-                if (p.rng_ & 1) p.rng_ ^= 0x28000;
-                p.rng_ >>= 1;
-                p.count_n_ += p.period_n_;
+                if (p.rng & 1) p.rng ^= 0x28000;
+                p.rng >>= 1;
+                p.count_n += p.period_n;
             }
             left -= next;
         } while (left > 0);
         p.step_envelope();
         for (int ch = 0; ch < 3; ++ch)
             buffers[ch][i] =
-                static_cast<s16>((static_cast<unsigned>(sum[ch]) * static_cast<unsigned>(p.vol_[ch])) >> 15);
+                static_cast<s16>((static_cast<unsigned>(sum[ch]) * static_cast<unsigned>(p.vol[ch])) >> 15);
     }
     *this = p;
 }
@@ -406,16 +403,16 @@ void psg_set_output_level(int chip, int channel, int volume) {
     const PsgChip* p = chip_at(chip);
     if (!p) return;
     for (int ch = 0; ch < 3; ++ch)
-        if (channel < 0 || channel == ch) mixer_set_channel_volume(p->stream() + ch, volume);
+        if (channel < 0 || channel == ch) mixer_set_channel_volume(p->stream + ch, volume);
 }
 
 void psg_port_write(int chip, int port, int value) {
     PsgChip* p = chip_at(chip);
     if (!p) return;
     if ((port & 1) == 0)
-        p->register_latch() = value & 15;
+        p->register_latch = value & 15;
     else
-        p->write_synced(p->register_latch(), value);
+        p->write_synced(p->register_latch, value);
 }
 
 void psg_write_synced(int chip, int reg, int value) {
@@ -424,7 +421,7 @@ void psg_write_synced(int chip, int reg, int value) {
 
 int psg_read_data(int chip) {
     PsgChip* p = chip_at(chip);
-    return p ? p->read_port(p->register_latch()) : 0;
+    return p ? p->read_port(p->register_latch) : 0;
 }
 
 int psg_read_port(int chip, int reg) {
@@ -442,5 +439,5 @@ void psg_generate(int chip, s16* const* buffers, int count) {
 
 int* psg_register_latch(int chip) {
     PsgChip* p = chip_at(chip);
-    return p ? &p->register_latch() : nullptr;
+    return p ? &p->register_latch : nullptr;
 }

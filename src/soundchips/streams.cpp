@@ -129,13 +129,14 @@ void stream_set_rc_filter(int channel, int r1, int r2, int r3, int c_picofarads)
 void stream_apply_rc_filter(int channel, s16* buffer, int count, int sample_rate) {
     if (!valid_slot(channel) || count <= 0) return;
     StreamSlot& s = streams.slots[channel];
-    const s64 r_sum = static_cast<s64>(s.rc_r1) + s.rc_r2 + s.rc_r3;
-    // A filter without resistance (or capacitance) has no time constant: it passes the signal unchanged.
-    if (s.rc_c == 0 || r_sum == 0 || sample_rate <= 0) return;
-    const s64 req = static_cast<s64>(s.rc_r1) * (static_cast<s64>(s.rc_r2) + s.rc_r3) / r_sum;
-    if (req == 0) return;
+    const double r_sum = static_cast<double>(s.rc_r1) + s.rc_r2 + s.rc_r3;
+    // A filter without any resistance is off: it passes the signal and keeps no memory of it.
+    if (s.rc_c == 0 || r_sum == 0) return;
+    const double req = s.rc_r1 * (static_cast<double>(s.rc_r2) + s.rc_r3) / r_sum;
     const float c = static_cast<float>(s.rc_c * 1e-12);
-    const s64 k = static_cast<s64>(65536.0 * std::exp(-1.0 / (static_cast<double>(req) * c * sample_rate)));
+    const double time_constant = req * c * sample_rate;
+    // No time constant at all lets every sample through as it is.
+    const s64 k = time_constant > 0 ? static_cast<s64>(65536.0 * std::exp(-1.0 / time_constant)) : 0;
     s64 y = s.rc_last;
     for (int i = 0; i < count; ++i) {
         y = buffer[i] + (y - buffer[i]) * k / 65536;

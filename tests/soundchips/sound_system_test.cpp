@@ -255,19 +255,29 @@ TEST(Streams, RcFilterFollowsItsStepAndIsOffWithoutResistance) {
     BareRig rig;
     ASSERT_TRUE(rig.start());
     const int channel = add_constant_stream(0, 0, sound_rig::RATE);
-    std::vector<s16> step(8, 1000);
-    // Req = 1000 x 2000 / 3000 = 666 ohms; 1 uF: k = 65536 e^(-1 / (666 x 1e-6 x 44100)) = 63342.
+    std::vector<s16> step(8, 30000);
+    // Req = 1000 x 2000 / 3000 = 666.67 ohms (not 666); 1 uF: k = 65536 e^(-1 / (Req x 1e-6 x 44100)) =
+    // 63344.
     stream_set_rc_filter(channel, 1000, 1000, 1000, 1000000);
     stream_apply_rc_filter(channel, step.data(), 8, sound_rig::RATE);
-    const s64 k = static_cast<s64>(65536.0 * std::exp(-1.0 / (666.0 * static_cast<float>(1e-6) * 44100)));
-    EXPECT_EQ(k, 63342);
+    const double req = 1000.0 * 2000.0 / 3000.0;
+    const s64 k = static_cast<s64>(65536.0 * std::exp(-1.0 / (req * static_cast<float>(1e-6) * 44100)));
+    EXPECT_EQ(k, 63344);
     s64 y = 0;
     for (int i = 0; i < 8; ++i) {
-        y = 1000 + (y - 1000) * k / 65536;
+        y = 30000 + (y - 30000) * k / 65536;
         EXPECT_EQ(step[i], y) << i;
     }
-    EXPECT_GT(step[0], 0);
-    EXPECT_LT(step[7], 1000);
+    EXPECT_EQ(step[0], 1004);
+    // R1 = 0 gives Req = 0 and k = 0: the samples pass, and the last one is what the next frame starts from.
+    std::vector<s16> through = {700, 500};
+    stream_set_rc_filter(channel, 0, 1000, 1000, 1000000);
+    stream_apply_rc_filter(channel, through.data(), 2, sound_rig::RATE);
+    EXPECT_EQ(through, (std::vector<s16>{700, 500}));
+    std::vector<s16> after(1, 0);
+    stream_set_rc_filter(channel, 1000, 1000, 1000, 1000000);
+    stream_apply_rc_filter(channel, after.data(), 1, sound_rig::RATE);
+    EXPECT_EQ(after[0], 500 * k / 65536);
     std::vector<s16> pass(4, 1234);
     stream_set_rc_filter(channel, 0, 0, 0, 10000);
     stream_apply_rc_filter(channel, pass.data(), 4, sound_rig::RATE);

@@ -142,6 +142,21 @@ TEST(AdpcmA, ADumpStopsWithoutTheFlagAndLevelsSetTheVolume) {
         EXPECT_EQ(chip0().adpcm[0].vol_mul, c.mul) << c.total << " " << c.level;
         EXPECT_EQ(chip0().adpcm[0].vol_shift, c.shift);
     }
+    // A reset clears the multiplier, not the channel level: level register 0 (IL 31) still counts once the
+    // total level is written again. 0x3f gives v = 0 + 31: multiplier 15 - 7, shift 1 + 3.
+    rig.write_b(0x08, 0xc0);
+    ym2610_sound_reset();
+    EXPECT_EQ(chip0().adpcm[0].vol_mul, 0);
+    rig.write_b(0x01, 0x3f);
+    EXPECT_EQ(chip0().adpcm[0].vol_mul, 8);
+    EXPECT_EQ(chip0().adpcm[0].vol_shift, 4);
+    // The register values stay too: a start low byte after a reset joins the high byte written before it.
+    rig.write_b(0x18, 0x12);
+    ym2610_sound_reset();
+    EXPECT_EQ(chip0().adpcm[0].start, 0u);
+    rig.write_b(0x10, 0x34);
+    EXPECT_EQ(chip0().adpcm[0].start, 0x123400u);
+    EXPECT_EQ(chip0().regs[0x108], 0xc0); // the image keeps the level, as a later state load replays it
 }
 
 TEST(AdpcmA, MissingOrOutOfRangeSamplesStaySilentWithTheirMessage) {
