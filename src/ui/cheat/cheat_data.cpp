@@ -332,15 +332,17 @@ void cheat_line_write(int cheat_index) {
     for (size_t i = 0; i < cheat.entries.size(); ++i) {
         const CheatEntry& e = cheat.entries[i];
         const int value = selectable_type(e.type) ? e.maximum : e.data;
+        // A CPU without address bits (one the board lacks) still gets one digit: an empty field would not
+        // read back.
+        const int digits = std::max(cheat_address_digits(e.cpu), 1);
         const int type = e.type + (i ? 500 : 0);
         char line[4400];
         int length =
             cheat.comment.empty()
-                ? std::snprintf(line, sizeof line, "%s:%d:%.*X:%02X:%03d:%s\n", game_name(), e.cpu,
-                                cheat_address_digits(e.cpu), e.address, value, type, cheat.name.c_str())
-                : std::snprintf(line, sizeof line, "%s:%d:%.*X:%02X:%03d:%s:%s\n", game_name(), e.cpu,
-                                cheat_address_digits(e.cpu), e.address, value, type, cheat.name.c_str(),
-                                cheat.comment.c_str());
+                ? std::snprintf(line, sizeof line, "%s:%d:%.*X:%02X:%03d:%s\n", game_name(), e.cpu, digits,
+                                e.address, value, type, cheat.name.c_str())
+                : std::snprintf(line, sizeof line, "%s:%d:%.*X:%02X:%03d:%s:%s\n", game_name(), e.cpu, digits,
+                                e.address, value, type, cheat.name.c_str(), cheat.comment.c_str());
         osd_file_write(file, line, std::min(length, int(sizeof line) - 1));
     }
     osd_file_close(file);

@@ -122,16 +122,17 @@ int cheat_page_edit(PixelBitmap* bitmap, int index, int state) {
             }
         }
     } else if (selected <= 1) {
-        take_typed(selected == 0 ? cheat.name : cheat.comment, CHEAT_TEXT_LONGEST);
+        take_typed(selected == 0 ? cheat.name : cheat.comment, CHEAT_TEXT_LONGEST, true);
     } else if (entry && (field == 1 || field == 2)) {
-        cheat_activate(index, false);
-        if (field == 1) {
-            shift_hex_in(entry->address, cpunum_address_mask(entry->cpu));
-        } else {
-            u8& target = entry->flags & ENTRY_SELECT ? entry->maximum : entry->data;
-            u32 value = target;
-            shift_hex_in(value, 0xFF);
-            target = u8(value);
+        u32 value = field == 1 ? entry->address : entry->flags & ENTRY_SELECT ? entry->maximum : entry->data;
+        if (shift_hex_in(value, field == 1 ? cpunum_address_mask(entry->cpu) : 0xFF)) {
+            // Off before the entry changes, so that a patch's byte goes back to the address it was taken
+            // from.
+            cheat_activate(index, false);
+            if (field == 1)
+                entry->address = value;
+            else
+                (entry->flags & ENTRY_SELECT ? entry->maximum : entry->data) = u8(value);
         }
     }
     rows.draw(bitmap, selected);

@@ -121,17 +121,22 @@ int typed_hex_digit() {
 }
 
 // Takes what was typed since the last frame into a name, a comment or a label: backspace removes the last
-// character, printable ones are appended. A colon would split the field when the cheat file is read back.
-void take_typed(std::string& text, size_t longest) {
+// character, printable ones are appended.
+bool take_typed(std::string& text, size_t longest, bool refuse_colon) {
+    bool changed = false;
     for (int c = osd_typed_char(0); c != 0; c = osd_typed_char(0)) {
-        if (c == 8 && !text.empty()) text.pop_back();
-        if (c >= 0x20 && c < 0x7F && c != ':' && text.size() < longest) text += char(c);
+        if (c == 8 && !text.empty()) text.pop_back(), changed = true;
+        if (c >= 0x20 && c < 0x7F && !(refuse_colon && c == ':') && text.size() < longest)
+            text += char(c), changed = true;
     }
+    return changed;
 }
 
-void shift_hex_in(u32& value, u32 mask) {
+bool shift_hex_in(u32& value, u32 mask) {
     const int digit = typed_hex_digit();
-    if (digit >= 0) value = ((value << 4) | u32(digit)) & mask;
+    if (digit < 0) return false;
+    value = ((value << 4) | u32(digit)) & mask;
+    return true;
 }
 
 } // namespace cheat_pages

@@ -58,8 +58,10 @@ int typed_hex_digit();
 // A watchpoint's label holds at most 254 characters; names and comments are cut only by the line reader.
 constexpr size_t WATCH_LABEL_LONGEST = 254;
 constexpr size_t CHEAT_TEXT_LONGEST = 255;
-void take_typed(std::string& text, size_t longest);
-void shift_hex_in(u32& value, u32 mask);
+// Both report whether the field changed. Names and comments refuse a colon: it would split the field when
+// the cheat file is read back.
+bool take_typed(std::string& text, size_t longest, bool refuse_colon);
+bool shift_hex_in(u32& value, u32 mask);
 
 // A sub-page opened from a list runs in its place, with its own selection, until it goes back.
 template <typename Page>

@@ -58,11 +58,10 @@ int cheat_page_watch_edit(PixelBitmap* bitmap, int n, int state) {
         request_full_redraw();
     }
     // What is typed moves or renames the watchpoint on the screen; its old text goes with a full redraw.
-    const u32 address_before = w.address;
-    const std::string label_before = w.label;
-    if (menu().edit_mode && selected == 1) shift_hex_in(w.address, cpunum_address_mask(w.cpu));
-    if (menu().edit_mode && selected == 5) take_typed(w.label, WATCH_LABEL_LONGEST);
-    if (w.address != address_before || w.label != label_before) request_full_redraw();
+    bool typed = false;
+    if (menu().edit_mode && selected == 1) typed = shift_hex_in(w.address, cpunum_address_mask(w.cpu));
+    if (menu().edit_mode && selected == 5) typed = take_typed(w.label, WATCH_LABEL_LONGEST, false);
+    if (typed) request_full_redraw();
     e().watches_set = std::any_of(e().watchpoints.begin(), e().watchpoints.end(),
                                   [](const Watchpoint& x) { return x.bytes != 0; });
     if (!menu().edit_mode) {

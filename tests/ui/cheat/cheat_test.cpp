@@ -131,6 +131,20 @@ TEST_F(CheatFiles, WrittenCheatsReadBackEqual) {
     EXPECT_EQ(cheat(0).entries[1].type, 998);
 }
 
+// A cheat on a CPU the board lacks has an address mask, and so an address width, of 0; its saved line still
+// carries the address field, so that it reads back.
+TEST_F(CheatFiles, ACheatOnAMissingCpuIsWrittenSoThatItReadsBack) {
+    put_text(OSDF_CHEAT, "", "cheat.dat", "cheatgame:3:12345:01:101:On a missing CPU\n");
+    load("");
+    ASSERT_EQ(engine().cheat_count(), 1);
+    cheat_line_write(0);
+    EXPECT_EQ(file_text(OSDF_CHEAT, "", "cheat.dat"), "cheatgame:3:0:01:101:On a missing CPU\n");
+    cheat_files_load();
+    ASSERT_EQ(engine().cheat_count(), 1);
+    EXPECT_EQ(cheat(0).entries[0].cpu, 3);
+    EXPECT_EQ(cheat(0).entries[0].type, 101);
+}
+
 TEST_F(CheatFiles, TypeCodesDecodeFromTheirTable) {
     load("");
     cheat_insert_new(0);
@@ -724,6 +738,43 @@ TEST_F(CheatMenu, WatchEditorChangesRequestAFullRedraw) {
     frame();
     EXPECT_EQ(engine().watchpoints[0].label, "Hi");
     EXPECT_TRUE(redraw_requested());
+}
+
+// A watchpoint's label is never written to a cheat file, so a colon is a character like any other there.
+TEST_F(CheatMenu, WatchLabelTakesAColon) {
+    load("");
+    frame();
+    for (int i = 0; i < 6; ++i) press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // the watchpoint list
+    press(KEYCODE_ENTER); // the editor of watchpoint 0
+    for (int i = 0; i < 5; ++i) press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // edits the label
+    fake_host::type_chars("P1:HP");
+    frame();
+    EXPECT_EQ(engine().watchpoints[0].label, "P1:HP");
+}
+
+// Entering and leaving the edit mode of an entry's address changes nothing, so the cheat stays on; a typed
+// digit changes the entry, which turns the cheat off first.
+TEST_F(CheatMenu, EditingAnAddressTurnsTheCheatOffOnlyWhenADigitChangesIt) {
+    put_text(OSDF_CHEAT, "", "cheat.dat", "cheatgame:0:9000:09:000:Nine lives\n");
+    load("");
+    cheat_activate(0, true);
+    frame();
+    press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // the edit list
+    press(KEYCODE_ENTER); // the editor of the first cheat
+    for (int i = 0; i < 4; ++i) press(KEYCODE_DOWN);
+    press(KEYCODE_ENTER); // edits the address
+    ASSERT_TRUE(cheat_pages::menu().edit_mode);
+    for (int i = 0; i < 3; ++i) frame();
+    press(KEYCODE_ENTER); // ends the edit
+    ASSERT_FALSE(cheat_pages::menu().edit_mode);
+    EXPECT_TRUE(cheat(0).flags & CHEAT_ACTIVE) << "nothing was typed";
+    press(KEYCODE_ENTER);
+    press(KEYCODE_5);
+    EXPECT_EQ(cheat(0).entries[0].address, 0x0005u);
+    EXPECT_FALSE(cheat(0).flags & CHEAT_ACTIVE);
 }
 
 // A CPU step without a machine description stays on CPU 0.
