@@ -172,9 +172,11 @@ TEST_F(M68000Test, ResetRunsTheWordItReadBeforeTheCallback) {
         ++calls;
         Ram::poke16(CODE + 2, 0x7002); // MOVEQ #2,D0
     });
+    Ram::flat().change_pc_calls = 0;
     EXPECT_EQ(row.execute(0), 132 + 4);
     m68000_set_reset_callback(nullptr);
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Ram::flat().change_pc_calls, 1); // the fetch base is taken again after the callback
     EXPECT_EQ(d(0), 1u);
     EXPECT_EQ(pc(), CODE + 4);
 }

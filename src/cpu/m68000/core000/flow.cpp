@@ -197,7 +197,11 @@ void m68000_reset(u16) {
         core.next_opcode = next_word();
         core.run_next = true;
     }
-    if (cpu.reset_callback) cpu.reset_callback();
+    // The callback may remap the bus, so the fetch base is taken afresh after it.
+    if (cpu.reset_callback) {
+        cpu.reset_callback();
+        slots.change_pc(cpu.pc);
+    }
     if (!spent) cpu.ppc = next_pc;
     charge(132);
 }
