@@ -85,10 +85,11 @@ std::string ui_gameinfo_text() {
     if (spec->video_flags & VIDEO_VECTOR_SCREEN) {
         append(text, "\n%s\n", ui_text_get(UI_TEXT_VECTOR_GAME));
     } else {
+        // The screen as the game describes it: the rotation options turn the picture, not the game.
         const ClipRect& area = Machine->visible_rect;
         append(text, "\n%s:\n", ui_text_get(UI_TEXT_RESOLUTION));
         append(text, "%d x %d (%s) %f Hz\n", area.max_x - area.min_x + 1, area.max_y - area.min_y + 1,
-               (ui_game_orientation() & ORIENT_SWAP_XY) ? "V" : "H", double(spec->frame_rate));
+               (game->flags & ORIENT_SWAP_XY) ? "V" : "H", double(spec->frame_rate));
     }
     return text;
 }

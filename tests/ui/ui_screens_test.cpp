@@ -118,6 +118,13 @@ TEST_F(UiScreens, GameInformationNamesClocksAndScreen) {
     spec.cpu[2] = {CPU_IS_AUDIO, 4000000};
     EXPECT_EQ(ui_gameinfo_text(), expected);
     spec.cpu[2] = {};
+    // "V" follows the game's own orientation, not a rotation that the options add to the screen.
+    Machine->orientation = ORIENT_SWAP_XY;
+    EXPECT_EQ(ui_gameinfo_text(), expected);
+    game.flags = ORIENT_SWAP_XY;
+    Machine->orientation = 0;
+    EXPECT_NE(ui_gameinfo_text().find("304 x 224 (V) 60.000000 Hz\n"), std::string::npos);
+    game.flags = 0;
     spec.video_flags = VIDEO_VECTOR_SCREEN;
     EXPECT_NE(ui_gameinfo_text().find("\nVector Game\n"), std::string::npos);
     spec.video_flags = 0;
