@@ -61,6 +61,23 @@ ScoreArea parse_area(std::string_view line) {
     return area;
 }
 
+// An area the running machine cannot hold is left out with its whole section.
+bool area_fits(const ScoreArea& a) {
+    const int cpus = Machine->machine_spec ? machine_cpu_count(*Machine->machine_spec) : 0;
+    if (a.cpu < 0 || a.cpu >= cpus || a.length <= 0) return false;
+    const u64 space = u64(cpunum_address_mask(a.cpu)) + 1;
+    return u64(a.address) + u64(a.length) <= space;
+}
+
+// Areas that together exceed what all the machine's CPUs can address describe no real table; each save and
+// load would only walk and copy that much memory.
+u64 machine_address_space() {
+    const int cpus = Machine->machine_spec ? machine_cpu_count(*Machine->machine_spec) : 0;
+    u64 space = 0;
+    for (int cpu = 0; cpu < cpus; ++cpu) space += u64(cpunum_address_mask(cpu)) + 1;
+    return space;
+}
+
 u32 last_address(const ScoreArea& a) { return a.address + u32(a.length) - 1; }
 
 // A whole line, however long, without its line end.
@@ -90,7 +107,8 @@ void score_table_parse(const char* short_name) {
     FakeFileHandle* file = osd_fopen(nullptr, "hiscore.dat", OSDF_HISCORE_LIST, 0);
     if (!file) return;
     const std::string section = std::string(short_name) + ":";
-    bool started = false, has_data = false;
+    bool started = false, has_data = false, valid = true;
+    u64 total = 0;
     std::string line;
     while (read_line(file, line)) {
         if (!started) {
@@ -102,13 +120,17 @@ void score_table_parse(const char* short_name) {
             continue;
         }
         has_data = true;
-        if (!hs.score_areas.push_back(parse_area(line))) {
+        const ScoreArea area = parse_area(line);
+        if (!area_fits(area)) valid = false;
+        total += u64(std::max(area.length, 0));
+        if (!hs.score_areas.push_back(area)) {
             // A list that cannot be had whole is no list: the game's table is left alone.
             hs.score_areas.clear();
             break;
         }
     }
     osd_file_close(file);
+    if (!valid || total > machine_address_space()) hs.score_areas.clear();
 }
 
 void hiscore_reset() {

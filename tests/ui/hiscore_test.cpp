@@ -89,37 +89,27 @@ TEST_F(Hiscore, AShortFileFillsOnlyWhatItHolds) {
     EXPECT_EQ(peek(1, 0xa002), 0x34);
 }
 
-TEST_F(Hiscore, EveryDataLineOfTheSectionIsAnArea) {
-    struct Case {
-        const char* text;
-        int at_90a0; // after the reset
+TEST_F(Hiscore, MalformedDescriptionsLeaveTheGameAlone) {
+    const char* const files[] = {
+        // an area on a CPU the board lacks, one of length 0, one past the address space
+        "cheatgame:\n0:90a0:20:00:ff\n5:a000:3:12:34\n",
+        "cheatgame:\n0:90a0:0:00:ff\n",
+        "cheatgame:\n0:fff0:20:00:ff\n",
+        // areas that each fit but together exceed both CPUs' address spaces
+        "cheatgame:\n0:90a0:20:00:ff\n0:0:10000:00:00\n1:0:10000:00:00\n0:0:10000:00:00\n",
+        // a name with a suffix, a data line of no digits
+        "cheatgamex:\n0:90a0:20:00:ff\n",
+        "cheatgame:\n0:zz\n",
+        "",
+        "cheatgame:",
     };
-    const Case cases[] = {
-        // An area on a CPU the board lacks, or of length 0, leaves the others of its section armed.
-        {"cheatgame:\n0:90a0:20:00:ff\n5:a000:3:12:34\n", 0xff},
-        {"cheatgame:\n1:a000:0:00:00\n0:90a0:20:00:ff\n", 0xff},
-        {"cheatgame:\n0:90a0:20:00:ff\n0:0:10000:00:00\n1:0:10000:00:00\n0:0:10000:00:00\n", 0xff},
-        // A name with a suffix, a data line of no digits, no section at all.
-        {"cheatgamex:\n0:90a0:20:00:ff\n", 0x42},
-        {"cheatgame:\n0:zz\n", 0x42},
-        {"", 0x42},
-        {"cheatgame:", 0x42},
-    };
-    for (const Case& c : cases) {
-        put_text(OSDF_HISCORE_LIST, "", "hiscore.dat", c.text);
+    for (const char* text : files) {
+        put_text(OSDF_HISCORE_LIST, "", "hiscore.dat", text);
         poke(0, 0x90a0, 0x42);
         begin_pass();
-        EXPECT_EQ(peek(0, 0x90a0), c.at_90a0) << c.text;
+        EXPECT_EQ(peek(0, 0x90a0), 0x42) << text;
         hiscore_save();
     }
-
-    // The area on the missing CPU never shows its bytes, so its section never loads nor saves.
-    put_text(OSDF_HISCORE_LIST, "", "hiscore.dat", cases[0].text);
-    begin_pass();
-    game_initialises_tables(0x55);
-    hiscore_frame_check();
-    hiscore_save();
-    EXPECT_EQ(fake_host::find_file(OSDF_HISCORE, "cheatgame", ""), nullptr);
     // A long line is read whole: its numbers are not cut off at a fixed piece size.
     put_text(OSDF_HISCORE_LIST, "", "hiscore.dat",
              "cheatgame:                                                                       \n"
