@@ -38,6 +38,7 @@ constexpr int frameskip_wait_table[FRAMESKIP_LEVELS][FRAMESKIP_LEVELS] = {
 struct PixelFormatShifts {
     int red_right = 3, red_left = 10, green_right = 3, green_left = 5, blue_right = 3, blue_left = 0;
     int red32 = 16, green32 = 8, blue32 = 0;
+    bool operator==(const PixelFormatShifts&) const = default;
 
     u32 pixel16(u8 r, u8 g, u8 b) const {
         return ((r >> red_right) << red_left) | ((g >> green_right) << green_left) |
