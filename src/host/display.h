@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "base/heap.h"
 #include "base/types.h"
 
 struct rc_entry;
@@ -71,10 +72,11 @@ struct DisplayState {
     bool reset_timing = false;
     int last_leds = -1;
 
-    std::vector<std::array<u8, 3>> pen_colors;
-    std::vector<u8> pen_dirty;
+    // The four pen tables; their allocation fails softly.
+    HeapArray<std::array<u8, 3>> pen_colors;
+    HeapArray<u8> pen_dirty;
     bool palette_dirty = false;
-    std::vector<u32> pen_lookup16, pen_lookup32;
+    HeapArray<u32> pen_lookup16, pen_lookup32;
     u32 ui_white_pen = 0;
     std::array<int, 256> gamma_table{};
     bool gamma_dirty = true;

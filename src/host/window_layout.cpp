@@ -76,6 +76,16 @@ Rect rect_centred(const Rect& r, const Rect& area) {
     return {left, top, left + r.width(), top + r.height()};
 }
 
+Rect rect_kept_inside(const Rect& r, const Rect& area) {
+    auto shift = [](int low, int high, int area_low, int area_high) {
+        if (high > area_high) return area_high - high > area_low - low ? area_high - high : area_low - low;
+        return low < area_low ? area_low - low : 0;
+    };
+    const int dx = shift(r.left, r.right, area.left, area.right);
+    const int dy = shift(r.top, r.bottom, area.top, area.bottom);
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
 double window_aspect_for(const WindowLayout& l, bool monitor_shape, int attributes, int width, int height) {
     if (monitor_shape) {
         u32 a = static_cast<u32>(attributes);
@@ -141,6 +151,17 @@ void window_constrain_rect(Rect& rect, int edge) {
     case EDGE_BOTTOM_LEFT: rect = anchored(rect, lw, lh, true, false); break;
     default: rect = anchored(rect, lw, lh, false, false); break;
     }
+}
+
+Rect window_aspect_fit(const Rect& area) {
+    const double a = effective_aspect();
+    if (!(a > 0) || area.empty()) return area;
+    int w = area.width(), h = static_cast<int>(w / a);
+    if (h > area.height()) {
+        h = area.height();
+        w = std::min(area.width(), static_cast<int>(h * a));
+    }
+    return rect_centred({0, 0, w, h}, area);
 }
 
 void window_scale_factors(const Rect& rect, int* x_multiplier, int* y_multiplier) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/osd.h"
 #include "core/run_options.h"
@@ -16,7 +17,7 @@ namespace {
 class DisplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_state_ = display_state();
+        saved_state_ = std::move(display_state());
         saved_options_ = video_options();
         VideoOptions& o = video_options();
         o.throttle = 0;
@@ -26,7 +27,7 @@ class DisplayTest : public ::testing::Test {
         display_state().frameskip_counter = 0;
     }
     void TearDown() override {
-        display_state() = saved_state_;
+        display_state() = std::move(saved_state_);
         video_options() = saved_options_;
     }
     DisplayState saved_state_;
