@@ -172,30 +172,27 @@ void push_desktop_maximize() {
     for (int i = 0; i < 4; ++i) process_window_messages();
 }
 
-// The maximize button is the program's own maximize toggle. On the 1024 x 768 desktop, whose 32-bit pixels
-// align the client to 4 pixels, the game's shape allows 1024 x 754 at most, and whole multiples of the
-// picture with its border fit three times each way: 914 x 674, centred at (55, 47), aligned to x 56. The
-// restore rectangle is the default client of the picture with its border, 306 x 226, centred at (359, 271)
-// and aligned to x 360. Pumping on after a press toggles nothing more.
-TEST_F(HostWindowPresentOpen, TheMaximizeButtonTogglesBetweenTheGameFitAndTheRestoreRectangle) {
+// The desktop's maximize is the desktop's: the program neither sizes the window for it nor toggles back to a
+// smaller rectangle. On the 1024 x 768 desktop, whose 32-bit pixels align the client to 4 pixels, the game's
+// start fits whole multiples of the picture with its border, three times each way: 914 x 674, centred at
+// (55, 47) and aligned to x 56. A maximize told to a window already at that size leaves it there, however
+// often it comes.
+TEST_F(HostWindowPresentOpen, TheDesktopMaximizeNeverShrinksTheWindow) {
     VideoOptions& o = video_options();
     o.ddraw = 0;
     o.window = 1;
-    o.maximize = 0;
+    o.maximize = 1;
     o.keepaspect = 1;
     o.resolution_width = o.resolution_height = 0;
     ASSERT_EQ(window_init(), 0);
     ASSERT_EQ(osd_display_open(GAME_WIDTH, GAME_HEIGHT, 32, 60, 0, 0), 0);
     osd_visible_area_changed(0, GAME_WIDTH - 1, 0, GAME_HEIGHT - 1);
-    const Rect restore{360, 271, 360 + GAME_WIDTH + 2, 271 + GAME_HEIGHT + 2};
-    ASSERT_EQ(video_window_rect(), restore);
-
+    const Rect fitted{56, 47, 56 + 914, 47 + 674};
+    ASSERT_EQ(video_window_rect(), fitted);
     push_desktop_maximize();
-    EXPECT_EQ(video_window_rect(), (Rect{56, 47, 56 + 914, 47 + 674}));
+    EXPECT_EQ(video_window_rect(), fitted);
     push_desktop_maximize();
-    EXPECT_EQ(video_window_rect(), restore);
-    push_desktop_maximize();
-    EXPECT_EQ(video_window_rect(), (Rect{56, 47, 56 + 914, 47 + 674}));
+    EXPECT_EQ(video_window_rect(), fitted);
 }
 
 TEST_F(HostWindowPresentOpen, TheMaximizeButtonDoesNothingOnTheFullScreen) {
