@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "base/heap.h"
 #include "core/bitmap.h"
 #include "core/osd.h"
 #include "host/display.h"
@@ -206,6 +209,68 @@ TEST_F(HostWindowPresentOpen, TheMaximizeButtonDoesNothingOnTheFullScreen) {
     push_desktop_maximize();
     EXPECT_EQ(video_window_rect(), screen);
     EXPECT_EQ(screen, (Rect{0, 0, 1024, 768}));
+}
+
+} // namespace
+
+namespace {
+
+// Memory that cannot be had is answered: no picture buffer fails the display's open, and a renderer whose
+// staging picture cannot be had is given up, with its message, for the window's own surface.
+size_t refused_from = 0, refused_below = 0;
+void* refusing_allocator(void* old, size_t bytes) {
+    if (bytes >= refused_from && bytes < refused_below) return nullptr;
+    return std::realloc(old, bytes);
+}
+
+struct RefusedBlocks {
+    RefusedBlocks(size_t from, size_t below) {
+        refused_from = from;
+        refused_below = below;
+        heap_set_allocator(refusing_allocator);
+    }
+    ~RefusedBlocks() { heap_set_allocator(nullptr); }
+};
+
+constexpr size_t PICTURE_BYTES = 7'680'000;
+
+TEST_F(HostWindowPresentOpen, NoPictureBufferFailsTheOpen) {
+    video_options().window = 1;
+    ASSERT_EQ(window_init(), 0);
+    RefusedBlocks refused(PICTURE_BYTES, SIZE_MAX);
+    EXPECT_EQ(osd_display_open(GAME_WIDTH, GAME_HEIGHT, 32, 60, 0, 0), 1);
+}
+
+TEST_F(HostWindowPresentOpen, NoStagingPictureLeavesTheFrameToTheWindowSurface) {
+    VideoOptions& o = video_options();
+    o.ddraw = 1;
+    o.window = 1;
+    o.dirty = 0;
+    ASSERT_EQ(window_init(), 0);
+    {
+        RefusedBlocks refused(1, PICTURE_BYTES);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(osd_display_open(GAME_WIDTH, GAME_HEIGHT, 32, 60, 0, 0), 0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Error creating blit surface"),
+                  std::string::npos);
+    }
+    osd_visible_area_changed(0, GAME_WIDTH - 1, 0, GAME_HEIGHT - 1);
+    BitmapPtr bitmap = osd_alloc_bitmap(GAME_WIDTH, GAME_HEIGHT, -32);
+    ASSERT_TRUE(bitmap);
+    for (int y = 0; y < GAME_HEIGHT; ++y)
+        for (int x = 0; x < GAME_WIDTH; ++x) bitmap->row<u32>(y)[x] = game_colour(x, y);
+    window_draw(bitmap.get(), 1);
+    SurfacePixels shown;
+    ASSERT_TRUE(video_surface_lock(&shown, false));
+    // The window holds three times the game with a border of one pixel; its centre shows game pixel
+    // (152, 112).
+    u32 centre;
+    std::memcpy(&centre,
+                shown.pixels + static_cast<ptrdiff_t>(shown.height / 2) * shown.pitch + shown.width / 2 * 4,
+                4);
+    video_surface_show();
+    EXPECT_EQ(centre & (shown.format.red | shown.format.green | shown.format.blue),
+              game_colour(GAME_WIDTH / 2, GAME_HEIGHT / 2));
 }
 
 } // namespace
