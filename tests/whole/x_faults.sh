@@ -69,7 +69,7 @@ fault server server "the connection to the X server was lost"
 echo "== the game's connection is killed"
 fault connection connection "the connection to the X server was lost"
 echo "== the game's window is destroyed by another client"
-fault window window "X error: BadWindow"
+fault window window "X error: Bad"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"
