@@ -307,7 +307,11 @@ void window_maximize() {
     }
     Rect current = window_rect();
     Rect r = current;
-    window_constrain_rect(r, EDGE_BOTTOM_RIGHT);
+    // A picture that nothing stretches is held at whole multiples, which the game's shape would undo.
+    if (monitor_shaped() || directdraw_stretches_in_software())
+        window_constrain_rect(r, EDGE_BOTTOM_RIGHT);
+    else
+        window_bound_rect(r);
     if (!(r == current) || window_aligned_x(r.left) != current.left) place(r);
     cursor_update();
 }

@@ -102,6 +102,31 @@ double window_aspect_for(const WindowLayout& l, bool monitor_shape, int attribut
     return ratio;
 }
 
+namespace {
+
+// The smallest client that shows the whole picture with its border, in the aspect a.
+void minimum_client(double a, int* min_w, int* min_h) {
+    *min_w = layout.visible_width + 2;
+    *min_h = static_cast<int>((layout.visible_width + 2) / a);
+    int b_w = static_cast<int>((layout.visible_height + 2) * a), b_h = layout.visible_height + 2;
+    if (b_w > *min_w || b_h > *min_h) {
+        *min_w = b_w;
+        *min_h = b_h;
+    }
+}
+
+} // namespace
+
+void window_bound_rect(Rect& rect) {
+    const double a = effective_aspect();
+    if (!(a > 0)) return;
+    int min_w = 0, min_h = 0;
+    minimum_client(a, &min_w, &min_h);
+    Rect minimum{rect.left, rect.top, rect.left + min_w + layout.extra_width,
+                 rect.top + min_h + layout.extra_height};
+    rect = rect_intersection(rect_union(rect, minimum), layout.maximum);
+}
+
 void window_constrain_rect(Rect& rect, int edge) {
     const double a = effective_aspect();
     if (!(a > 0)) return;

@@ -57,6 +57,8 @@ WindowLayout& window_layout();
 double window_aspect_for(const WindowLayout& layout, bool monitor_shape, int attributes, int width,
                          int height);
 void window_constrain_rect(Rect& rect, int edge);
+// The first steps of the constraint alone: at least the smallest window of the picture, at most the maximum.
+void window_bound_rect(Rect& rect);
 // The largest rectangle of the window's aspect inside area, centred in it.
 Rect window_aspect_fit(const Rect& area);
 void window_scale_factors(const Rect& rect, int* x_multiplier, int* y_multiplier);

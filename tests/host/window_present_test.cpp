@@ -274,3 +274,43 @@ TEST_F(HostWindowPresentOpen, NoStagingPictureLeavesTheFrameToTheWindowSurface) 
 }
 
 } // namespace
+
+namespace {
+
+// Where nothing stretches the picture, the window holds whole multiples of it with its border, as the
+// maximize computes them: a 240 x 180 game on the 1024 x 768 desktop fits 1022 x 766 inside its border, three
+// times across (the most) and four times down, so the client is 722 x 722. Nothing fits it to the game's
+// shape afterwards, not even a return from the full screen.
+struct UnstretchedCase {
+    int ddraw, hwstretch;
+};
+
+class HostWindowUnstretched : public HostWindowPresentOpen,
+                              public ::testing::WithParamInterface<UnstretchedCase> {};
+
+TEST_P(HostWindowUnstretched, TheWindowHoldsTheWholeMultiplesOfThePicture) {
+    VideoOptions& o = video_options();
+    o.ddraw = GetParam().ddraw;
+    o.hwstretch = GetParam().hwstretch;
+    o.window = 1;
+    o.maximize = 1;
+    o.keepaspect = 1;
+    ASSERT_EQ(window_init(), 0);
+    ASSERT_EQ(osd_display_open(240, 180, 32, 60, 0, 0), 0);
+    osd_visible_area_changed(0, 239, 0, 179);
+    EXPECT_EQ(video_window_rect().width(), 722);
+    EXPECT_EQ(video_window_rect().height(), 722);
+    const Rect before = video_window_rect();
+    window_toggle_full_screen();
+    window_toggle_full_screen();
+    osd_visible_area_changed(0, 239, 0, 179);
+    EXPECT_EQ(video_window_rect(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, HostWindowUnstretched,
+                         ::testing::Values(UnstretchedCase{0, 1}, UnstretchedCase{1, 0}),
+                         [](const auto& info) {
+                             return std::string(info.param.ddraw ? "NoHwStretch" : "NoDdraw");
+                         });
+
+} // namespace
