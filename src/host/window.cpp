@@ -25,6 +25,7 @@ struct WindowState {
     HeapArray<u8> picture;
     PixelBitmap* last_bitmap = nullptr;
     Rect saved_windowed;
+    bool saved_maximized = false; // the desktop held the window maximized when it went to the full screen
     Rect restore;
     bool shown = false;
     s64 last_pump = 0;
@@ -59,13 +60,15 @@ void take_frame_extras() {
     l.top_border = f.top;
 }
 
-// The whole window, frame included: the rectangle that the sizing rules work on.
-Rect window_rect() {
+// The whole window, frame included, around that client area.
+Rect outer_of(const Rect& c) {
     const WindowLayout& l = window_layout();
-    const Rect c = video_window_rect();
     return {c.left - l.left_border, c.top - l.top_border, c.right + l.extra_width - l.left_border,
             c.bottom + l.extra_height - l.top_border};
 }
+
+// The whole window: the rectangle that the sizing rules work on.
+Rect window_rect() { return outer_of(video_window_rect()); }
 
 // Moves and sizes the whole window, its left edge aligned. A window that the desktop holds maximized has the
 // desktop's rectangle and keeps it.
@@ -269,11 +272,15 @@ void window_destroy() {
 void window_toggle_full_screen() {
     VideoOptions& o = video_options();
     if (o.ddraw) directdraw_close();
+    // A window that the desktop maximized comes back maximized, over the rectangle it had before.
+    const bool maximized = !full_screen() && video_window_maximized();
+    const Rect windowed = maximized ? outer_of(video_window_normal_rect()) : window_rect();
     video_window_hide();
     o.window = !o.window;
     const WindowLayout& l = window_layout();
     if (full_screen()) {
-        window.saved_windowed = window_rect();
+        window.saved_windowed = windowed;
+        window.saved_maximized = maximized;
         video_window_set_full_screen(true, nullptr);
         take_frame_extras();
     } else {
@@ -290,6 +297,10 @@ void window_toggle_full_screen() {
     }
     window_maximize();
     video_window_show();
+    if (!full_screen() && window.saved_maximized) {
+        window.saved_maximized = false;
+        video_window_maximize();
+    }
     if (o.ddraw) directdraw_open(0, 0, 0, 0, nullptr);
     window_maximize();
     cursor_update();

@@ -146,7 +146,8 @@ TEST_F(WindowManagerDesktop, AltEnterTwiceReturnsTheWholeWindowToItsRectangle) {
 }
 
 // On the desktop's maximize the window takes the work area and the picture is drawn in the game's shape,
-// centred in it: left half red, right half blue, black beside it. The restore gives the rectangle back.
+// centred in it: left half red, right half blue, black beside it. The restore gives the rectangle back, also
+// after a trip to the full screen.
 TEST_F(WindowManagerDesktop, TheDesktopMaximizeNeverShrinksTheWindowAndItsRestoreGivesItBack) {
     const ServerView before = view();
     const Rect work = video_work_area();
@@ -182,6 +183,13 @@ TEST_F(WindowManagerDesktop, TheDesktopMaximizeNeverShrinksTheWindowAndItsRestor
     EXPECT_NEAR(red, picture_width / 2, 4);
     EXPECT_NEAR(blue, picture_width / 2, 4);
     XDestroyImage(image);
+
+    // A trip to the full screen comes back maximized, and the restore still knows the rectangle.
+    window_toggle_full_screen();
+    settle();
+    window_toggle_full_screen();
+    settle();
+    EXPECT_EQ(view().client, maximized.client);
 
     desktop_maximize(0);
     const ServerView restored = view();

@@ -133,6 +133,12 @@ FrameExtents video_frame_extents() { return device.full_screen ? FrameExtents{} 
 
 bool video_window_maximized() { return device.window && desktop_maximized(); }
 
+void video_window_maximize() {
+    if (device.window) SDL_MaximizeWindow(device.window);
+}
+
+Rect video_window_normal_rect() { return device.normal.empty() ? video_window_rect() : device.normal; }
+
 // SDL moves the frame to the position less the frame it knows of, which lags behind a frame that comes back
 // after the full screen; the frame asked for at creation stands for it.
 void video_window_place(const Rect& rect) {

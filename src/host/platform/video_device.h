@@ -34,6 +34,10 @@ FrameExtents video_frame_extents();
 // Whether the desktop holds the window maximized: it then has the desktop's size and place, not the
 // program's.
 bool video_window_maximized();
+// Asks the desktop to maximize the window.
+void video_window_maximize();
+// The client area the window had when it was last neither maximized by the desktop nor on the full screen.
+Rect video_window_normal_rect();
 // The smallest client size that the window may be given, by the program or by a border drag.
 void video_window_set_minimum(int width, int height);
 void video_window_show();
