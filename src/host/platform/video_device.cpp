@@ -62,6 +62,19 @@ void cover_screen() {
 // How long a window manager is given to map a window where it was put.
 constexpr int PLACEMENT_WAIT_MS = 300, PLACEMENT_POLL_MS = 5;
 
+bool window_hidden() { return device.window && (SDL_GetWindowFlags(device.window) & SDL_WINDOW_HIDDEN); }
+
+// A window placed while hidden is reported where it was put once the desktop has mapped it.
+void wait_for_placement(const Rect& placed) {
+    for (int waited = 0; waited < PLACEMENT_WAIT_MS; waited += PLACEMENT_POLL_MS) {
+        SDL_PumpEvents();
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(device.window, &x, &y);
+        if (x == placed.left && y == placed.top) return;
+        SDL_Delay(PLACEMENT_POLL_MS);
+    }
+}
+
 // The drivers that show nothing. SDL falls back to one of them when no display can be reached.
 constexpr const char* displayless_drivers[] = {"offscreen", "dummy", "evdev"};
 
@@ -116,10 +129,6 @@ bool video_window_exists() { return device.window != nullptr; }
 
 u32 video_window_id() { return device.window ? SDL_GetWindowID(device.window) : 0; }
 
-namespace {
-bool window_hidden() { return device.window && (SDL_GetWindowFlags(device.window) & SDL_WINDOW_HIDDEN); }
-} // namespace
-
 Rect video_window_rect() {
     if (!device.window) return {};
     if (window_hidden() && !device.hidden_place.empty()) return device.hidden_place;
@@ -157,19 +166,6 @@ void video_window_place(const Rect& rect) {
 void video_window_set_minimum(int width, int height) {
     if (device.window && width > 0 && height > 0) SDL_SetWindowMinimumSize(device.window, width, height);
 }
-
-// A window placed while hidden is reported where it was put once the desktop has mapped it.
-namespace {
-void wait_for_placement(const Rect& placed) {
-    for (int waited = 0; waited < PLACEMENT_WAIT_MS; waited += PLACEMENT_POLL_MS) {
-        SDL_PumpEvents();
-        int x = 0, y = 0;
-        SDL_GetWindowPosition(device.window, &x, &y);
-        if (x == placed.left && y == placed.top) return;
-        SDL_Delay(PLACEMENT_POLL_MS);
-    }
-}
-} // namespace
 
 void video_window_show() {
     if (!device.window) return;
