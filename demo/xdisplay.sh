@@ -41,6 +41,30 @@ vorn_xvfb_stop() {
     fi
 }
 
+vorn_wm_pid=""
+
+# Starts a window manager on the display, so that the window gets a frame, a maximize and a restore as on a
+# player's desktop, and waits until it manages the screen.
+vorn_wm_start() {
+    local i
+    openbox --sm-disable >/dev/null 2>&1 &
+    vorn_wm_pid=$!
+    for i in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    echo "the window manager did not start" >&2
+    return 1
+}
+
+vorn_wm_stop() {
+    if [ -n "$vorn_wm_pid" ]; then
+        kill "$vorn_wm_pid" 2>/dev/null || true
+        wait "$vorn_wm_pid" 2>/dev/null || true
+        vorn_wm_pid=""
+    fi
+}
+
 # The id of vorn's window, waiting up to 20 seconds for it: the window of the process $vorn_pid when the caller
 # set it, so that keys never reach another run's window on a shared display.
 vorn_window() {

@@ -1,6 +1,6 @@
 # Installs the Debian packages that building, testing and running need, when any is missing.
 vorn_packages=(cmake ninja-build g++ ccache zlib1g-dev libsdl2-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
-               clang-format binutils-m68k-linux-gnu z80asm xvfb xdotool x11-utils imagemagick sox)
+               clang-format binutils-m68k-linux-gnu z80asm xvfb openbox xdotool x11-utils imagemagick sox)
 
 vorn_install_packages() {
     local missing=() p

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "host/display.h"
 
@@ -57,9 +56,11 @@ Features features;
 
 struct BlitCache {
     BlitParams shape;
+    PixelFormatShifts shifts; // the destination format the pattern was converted to
     bool valid = false;
     bool misaligned_reported = false; // once per shape: a window surface can keep one start for every frame
-    std::vector<u32> pattern;         // PATTERN_ROWS rows of 16 destination-format masks
+    bool pattern_built = false;
+    std::array<u32, PATTERN_ROWS * 16> pattern{}; // PATTERN_ROWS rows of 16 destination-format masks
 };
 
 BlitCache cache;
@@ -276,16 +277,18 @@ const char* cpu_features_report() {
 }
 
 int blit_run(const BlitParams& request, int update, const PixelFormatShifts& shifts) {
-    if (!cache.valid || !same_shape(cache.shape, request)) {
+    // The pattern holds pixels of the destination format, so a new format at the same shape rebuilds it too.
+    if (!cache.valid || !same_shape(cache.shape, request) || !(cache.shifts == shifts)) {
         test_features();
         cache.valid = true;
         cache.shape = request;
+        cache.shifts = shifts;
         cache.misaligned_reported = false;
-        cache.pattern.clear();
+        cache.pattern_built = false;
         for (const EffectPattern& p : effect_patterns) {
             if (p.code != request.effect || !features.mmx) continue;
             const int dst_bytes = request.dst_depth == 16 ? 2 : 4;
-            cache.pattern.resize(static_cast<size_t>(PATTERN_ROWS) * 16);
+            cache.pattern_built = true;
             for (int i = 0; i < PATTERN_ROWS; ++i)
                 for (int e = 0; e < 16; ++e)
                     cache.pattern[static_cast<size_t>(i) * 16 + e] =
@@ -296,7 +299,7 @@ int blit_run(const BlitParams& request, int update, const PixelFormatShifts& shi
     if (r.x_multiplier < 1) r.x_multiplier = 1;
     if (r.x_multiplier > 3) r.x_multiplier = 3;
     if (r.y_multiplier < 1) r.y_multiplier = 1;
-    if (r.effect >= EFFECT_RGB16 && cache.pattern.empty()) r.effect = 0;
+    if (r.effect >= EFFECT_RGB16 && !cache.pattern_built) r.effect = 0;
     // The pattern buffer holds the rows of 1,199 source lines.
     if (r.effect >= EFFECT_RGB16 && r.height > PATTERN_ROWS / 2 - 1) r.effect = 0;
     const int dst_bytes = r.dst_depth == 16 ? 2 : r.dst_depth == 24 ? 3 : 4;

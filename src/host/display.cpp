@@ -181,6 +181,25 @@ int osd_display_open(int width, int height, int depth, int /*fps_int*/, int attr
     return 0;
 }
 
+namespace {
+
+void free_pen_tables() {
+    state.pen_colors.clear();
+    state.pen_dirty.clear();
+    state.pen_lookup16.clear();
+    state.pen_lookup32.clear();
+}
+
+// The pen tables for that many pens, the lookups only when wanted; all or none of them.
+bool allocate_pen_tables(u32 pens, u8 dirty, bool lookups) {
+    const bool ok = state.pen_colors.assign(pens, {}) && state.pen_dirty.assign(pens, dirty) &&
+                    (!lookups || (state.pen_lookup16.assign(pens, 0) && state.pen_lookup32.assign(pens, 0)));
+    if (!ok) free_pen_tables();
+    return ok;
+}
+
+} // namespace
+
 void osd_display_close() {
     window_destroy();
     if (state.frames_shown != 0 && state.average_end != state.average_start)
@@ -188,73 +207,55 @@ void osd_display_close() {
                     static_cast<double>(ticks_per_second()) / (state.average_end - state.average_start) *
                         state.frames_shown,
                     state.frames_shown);
-    state.pen_colors.clear();
-    state.pen_dirty.clear();
-    state.pen_lookup16.clear();
-    state.pen_lookup32.clear();
-    state.pen_colors.shrink_to_fit();
-    state.pen_dirty.shrink_to_fit();
-    state.pen_lookup16.shrink_to_fit();
-    state.pen_lookup32.shrink_to_fit();
+    free_pen_tables();
 }
 
 int osd_palette_alloc(u32 count, const u8* colors, u32* pens_out, const u8* /*debug_palette*/,
                       u32* debug_pens) {
     if (debug_pens)
         for (u32 i = 0; i < 16; ++i) debug_pens[i] = i;
-    try {
-        if (state.direct_color && state.depth == 16) {
-            state.pen_colors.assign(32768, {});
-            for (u32 i = 0; i < 32768; ++i) {
-                auto expand = [](u32 c) { return static_cast<u8>((c << 3) | (c >> 2)); };
-                state.pen_colors[i] = {expand((i >> 10) & 31), expand((i >> 5) & 31), expand(i & 31)};
-            }
-            state.pen_lookup16.assign(32768, 0);
-            state.pen_lookup32.assign(32768, 0);
-            state.pen_dirty.assign(32768, 1);
-            state.palette_dirty = true;
-            pens_out[0] = 0x7c00;
-            pens_out[1] = 0x03e0;
-            pens_out[2] = 0x001f;
-            ui_font_colors[0] = 0;
-            ui_font_colors[1] = ui_font_colors[2] = 0x7fff;
-            ui_font_colors[3] = 0;
-        } else if (state.direct_color) {
-            state.pen_colors.assign(2, {});
-            state.pen_dirty.assign(2, 0);
-            const PixelFormatShifts& s = state.shifts;
-            for (u32 i = 0; i < count; ++i) {
-                const u8* c = colors + 3 * i;
-                pens_out[i] = (u32{gamma_corrected(c[0])} << s.red32) |
-                              (u32{gamma_corrected(c[1])} << s.green32) |
-                              (u32{gamma_corrected(c[2])} << s.blue32);
-            }
-            u32 white = (255u << s.red32) | (255u << s.green32) | (255u << s.blue32);
-            ui_font_colors[0] = 0;
-            ui_font_colors[1] = ui_font_colors[2] = white;
-            ui_font_colors[3] = 0;
-        } else {
-            u32 pens = count + 2;
-            state.pen_colors.assign(pens, {});
-            state.pen_dirty.assign(pens, 1);
-            state.pen_lookup16.assign(pens, 0);
-            state.pen_lookup32.assign(pens, 0);
-            state.palette_dirty = true;
-            if (count <= 65534) {
-                state.pen_colors[count + 1] = {255, 255, 255};
-                ui_font_colors[0] = count;
-                ui_font_colors[1] = ui_font_colors[2] = count + 1;
-                ui_font_colors[3] = count;
-            } else {
-                ui_font_colors[0] = 0;
-                ui_font_colors[1] = ui_font_colors[2] = 65535;
-                ui_font_colors[3] = 0;
-            }
-            for (u32 i = 0; i < count; ++i)
-                state.pen_colors[i] = {colors[3 * i], colors[3 * i + 1], colors[3 * i + 2]};
+    if (state.direct_color && state.depth == 16) {
+        if (!allocate_pen_tables(32768, 1, true)) return 1;
+        for (u32 i = 0; i < 32768; ++i) {
+            auto expand = [](u32 c) { return static_cast<u8>((c << 3) | (c >> 2)); };
+            state.pen_colors[i] = {expand((i >> 10) & 31), expand((i >> 5) & 31), expand(i & 31)};
         }
-    } catch (const std::bad_alloc&) {
-        return 1;
+        state.palette_dirty = true;
+        pens_out[0] = 0x7c00;
+        pens_out[1] = 0x03e0;
+        pens_out[2] = 0x001f;
+        ui_font_colors[0] = 0;
+        ui_font_colors[1] = ui_font_colors[2] = 0x7fff;
+        ui_font_colors[3] = 0;
+    } else if (state.direct_color) {
+        if (!allocate_pen_tables(2, 0, false)) return 1;
+        const PixelFormatShifts& s = state.shifts;
+        for (u32 i = 0; i < count; ++i) {
+            const u8* c = colors + 3 * i;
+            pens_out[i] = (u32{gamma_corrected(c[0])} << s.red32) |
+                          (u32{gamma_corrected(c[1])} << s.green32) |
+                          (u32{gamma_corrected(c[2])} << s.blue32);
+        }
+        u32 white = (255u << s.red32) | (255u << s.green32) | (255u << s.blue32);
+        ui_font_colors[0] = 0;
+        ui_font_colors[1] = ui_font_colors[2] = white;
+        ui_font_colors[3] = 0;
+    } else {
+        u32 pens = count + 2;
+        if (!allocate_pen_tables(pens, 1, true)) return 1;
+        state.palette_dirty = true;
+        if (count <= 65534) {
+            state.pen_colors[count + 1] = {255, 255, 255};
+            ui_font_colors[0] = count;
+            ui_font_colors[1] = ui_font_colors[2] = count + 1;
+            ui_font_colors[3] = count;
+        } else {
+            ui_font_colors[0] = 0;
+            ui_font_colors[1] = ui_font_colors[2] = 65535;
+            ui_font_colors[3] = 0;
+        }
+        for (u32 i = 0; i < count; ++i)
+            state.pen_colors[i] = {colors[3 * i], colors[3 * i + 1], colors[3 * i + 2]};
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "base/heap.h"
 #include "base/types.h"
 
 struct rc_entry;
@@ -38,6 +39,7 @@ constexpr int frameskip_wait_table[FRAMESKIP_LEVELS][FRAMESKIP_LEVELS] = {
 struct PixelFormatShifts {
     int red_right = 3, red_left = 10, green_right = 3, green_left = 5, blue_right = 3, blue_left = 0;
     int red32 = 16, green32 = 8, blue32 = 0;
+    bool operator==(const PixelFormatShifts&) const = default;
 
     u32 pixel16(u8 r, u8 g, u8 b) const {
         return ((r >> red_right) << red_left) | ((g >> green_right) << green_left) |
@@ -70,10 +72,11 @@ struct DisplayState {
     bool reset_timing = false;
     int last_leds = -1;
 
-    std::vector<std::array<u8, 3>> pen_colors;
-    std::vector<u8> pen_dirty;
+    // The four pen tables; their allocation fails softly.
+    HeapArray<std::array<u8, 3>> pen_colors;
+    HeapArray<u8> pen_dirty;
     bool palette_dirty = false;
-    std::vector<u32> pen_lookup16, pen_lookup32;
+    HeapArray<u32> pen_lookup16, pen_lookup32;
     u32 ui_white_pen = 0;
     std::array<int, 256> gamma_table{};
     bool gamma_dirty = true;

@@ -3,7 +3,8 @@
 // renderer that draws on the processor is not used: the staging picture is then stretched in software
 // straight into the window's own surface, to the same rectangle.
 #include <cstdio>
-#include <vector>
+
+#include "base/heap.h"
 
 #include "core/bitmap.h"
 #include "host/blitter.h"
@@ -24,7 +25,7 @@ struct RendererState {
     bool mode_changed = false;
     int forced_updates = 0;
     int texture_width = 0, texture_height = 0;
-    std::vector<u8> staging;
+    HeapArray<u8> staging;
     int staging_pitch = 0, staging_bytes = 0;
     SurfaceFormat format;
     bool surface = false; // drawing into the window's own surface, no renderer open
@@ -107,18 +108,24 @@ void take_surface_format(const SurfaceFormat& format) {
     display_mark_all_pens_dirty();
 }
 
-void staging_assign(int width, int height, int bytes) {
+// False when the memory cannot be had: the staging picture is then gone and nothing draws through it.
+bool staging_assign(int width, int height, int bytes) {
+    renderer.staging_pitch = (width * bytes + 15) & ~15;
+    if (!renderer.staging.assign(static_cast<size_t>(renderer.staging_pitch) * height + 16, 0)) {
+        renderer.staging.clear();
+        renderer.texture_width = renderer.texture_height = renderer.staging_bytes = 0;
+        return false;
+    }
     renderer.texture_width = width;
     renderer.texture_height = height;
     renderer.staging_bytes = bytes;
-    renderer.staging_pitch = (width * bytes + 15) & ~15;
-    renderer.staging.assign(static_cast<size_t>(renderer.staging_pitch) * height + 16, 0);
+    return true;
 }
 
 // The staging picture of the stretch: the game at the effect's multipliers with a border, as the texture
 // holds it.
-void stretch_staging_assign(int bytes) {
-    staging_assign(renderer.width * renderer.min_x + 18, renderer.height * renderer.min_y + 2, bytes);
+bool stretch_staging_assign(int bytes) {
+    return staging_assign(renderer.width * renderer.min_x + 18, renderer.height * renderer.min_y + 2, bytes);
 }
 
 bool create_window_surface() {
@@ -128,7 +135,10 @@ bool create_window_surface() {
         return false;
     }
     take_surface_format(s.format);
-    if (renderer.software_stretch) stretch_staging_assign((s.format.bits + 7) / 8);
+    if (renderer.software_stretch && !stretch_staging_assign((s.format.bits + 7) / 8)) {
+        std::fprintf(stderr, "Error creating blit surface: %08x\n", 0u);
+        return false;
+    }
     apply_brightness_ramp();
     if (host_verbose())
         std::fprintf(stderr, "Primary surface created: %dx%dx%d (R=%08x G=%08x B=%08x)\n", s.width, s.height,
@@ -154,7 +164,11 @@ bool create_surfaces() {
         std::fprintf(stderr, "Error creating blit surface: %08x\n", 0u);
         return false;
     }
-    staging_assign(w, h, depth / 8);
+    if (!staging_assign(w, h, depth / 8)) {
+        video_texture_destroy();
+        std::fprintf(stderr, "Error creating blit surface: %08x\n", 0u);
+        return false;
+    }
     pixel_format_shifts(display_state().shifts, depth, renderer.format.red, renderer.format.green,
                         renderer.format.blue);
     display_mark_all_pens_dirty();
@@ -199,7 +213,11 @@ int draw_stretched(PixelBitmap* bitmap, int update) {
     }
     const int x = request.dst_x;
     Rect source{x - 1, 0, x + l.visible_width * renderer.min_x + 1, l.visible_height * renderer.min_y + 2};
-    Rect target = window_full_screen() ? screen_target() : video_output_rect();
+    // A window held to the game's shape is filled; one that the desktop maximized takes the picture in
+    // that shape, centred.
+    Rect target = window_full_screen()       ? screen_target()
+                  : video_window_maximized() ? window_aspect_fit(video_output_rect())
+                                             : video_output_rect();
     // The wait for the vertical blank holds only while the game keeps its speed.
     const VideoOptions& o = video_options();
     video_renderer_set_vsync((o.waitvsync || o.syncrefresh) && o.throttle &&
@@ -236,7 +254,10 @@ int draw_surface_stretched(PixelBitmap* bitmap, int update) {
     }
     const int bytes = (s.format.bits + 7) / 8;
     if (renderer.staging_bytes != bytes) {
-        stretch_staging_assign(bytes);
+        if (!stretch_staging_assign(bytes)) {
+            video_surface_show();
+            return 0;
+        }
         redraw = 1;
     }
     BlitParams request = blit_request_for(*bitmap, staging_start(), renderer.staging_pitch, s.format.bits);
@@ -250,6 +271,8 @@ int draw_surface_stretched(PixelBitmap* bitmap, int update) {
     if (window_full_screen()) {
         window_constrain_rect(target, EDGE_BOTTOM_RIGHT);
         target = rect_centred(target, area);
+    } else if (video_window_maximized()) {
+        target = window_aspect_fit(area);
     }
     // The picture's border stays one pixel wide rather than growing with the picture, so that a target of
     // whole multiples of the game shows every game pixel as a block of the same size.
@@ -292,7 +315,11 @@ bool open_target(Target& t, int& update) {
     }
     const Rect area = video_output_rect();
     if (area.width() != renderer.texture_width || area.height() != renderer.texture_height) {
-        if (!create_surfaces()) return false;
+        // Without its texture the renderer is given up, so that the window's own surface draws instead.
+        if (!create_surfaces()) {
+            directdraw_close();
+            return false;
+        }
         update = 1;
     }
     if (update) std::fill(renderer.staging.begin(), renderer.staging.end(), 0);
@@ -391,6 +418,10 @@ void directdraw_close() {
     renderer.surface = false;
     renderer.staging.clear();
     renderer.staging_bytes = 0;
+}
+
+bool directdraw_stretches_in_software() {
+    return renderer.open && renderer.surface && renderer.software_stretch;
 }
 
 int directdraw_draw(PixelBitmap* bitmap, int update) {

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
+#include "base/heap.h"
 #include "core/bitmap.h"
 #include "core/machine.h"
 #include "core/run_options.h"
@@ -22,9 +22,10 @@ namespace {
 constexpr size_t PICTURE_BUFFER_BYTES = 7'680'000;
 
 struct WindowState {
-    std::vector<u8> picture;
+    HeapArray<u8> picture;
     PixelBitmap* last_bitmap = nullptr;
     Rect saved_windowed;
+    bool saved_maximized = false; // the desktop held the window maximized when it went to the full screen
     Rect restore;
     bool shown = false;
     s64 last_pump = 0;
@@ -49,17 +50,46 @@ Rect client_rect() {
     return {0, 0, r.width(), r.height()};
 }
 
+// The frame's extras as the sizing rules count them: none on the full screen.
+void take_frame_extras() {
+    WindowLayout& l = window_layout();
+    const FrameExtents f = video_frame_extents();
+    l.extra_width = f.left + f.right;
+    l.extra_height = f.top + f.bottom;
+    l.left_border = f.left;
+    l.top_border = f.top;
+}
+
+// The whole window, frame included, around that client area.
+Rect outer_of(const Rect& c) {
+    const WindowLayout& l = window_layout();
+    return {c.left - l.left_border, c.top - l.top_border, c.right + l.extra_width - l.left_border,
+            c.bottom + l.extra_height - l.top_border};
+}
+
+// The whole window: the rectangle that the sizing rules work on.
+Rect window_rect() { return outer_of(video_window_rect()); }
+
+// Moves and sizes the whole window, its left edge aligned. A window that the desktop holds maximized has the
+// desktop's rectangle and keeps it.
 void place(Rect r) {
-    int width = r.width();
-    r.left = window_aligned_x(r.left);
-    r.right = r.left + width;
-    video_window_place(r);
+    if (video_window_maximized()) return;
+    refresh_maximum();
+    const WindowLayout& l = window_layout();
+    int left = window_aligned_x(r.left);
+    // The alignment moves the window right; a window inside the work area stays inside it rather than
+    // aligned.
+    const Rect& m = l.maximum;
+    if (!full_screen() && r.left >= m.left && r.right <= m.right && left + r.width() > m.right) left = r.left;
+    video_window_place({left + l.left_border, r.top + l.top_border,
+                        left + r.width() - l.extra_width + l.left_border,
+                        r.bottom - l.extra_height + l.top_border});
 }
 
 // The window never gets smaller than the whole picture with its border.
 void hold_minimum_size() {
     const WindowLayout& l = window_layout();
-    video_window_set_minimum(l.extra_width + l.visible_width + 2, l.extra_height + l.visible_height + 2);
+    video_window_set_minimum(l.visible_width + 2, l.visible_height + 2);
 }
 
 bool monitor_shaped() { return video_options().hwstretch && video_options().ddraw; }
@@ -70,7 +100,7 @@ void take_aspect(int attributes, int width, int height) {
 }
 
 // The plain path: blit into the picture buffer, then copy it centred into the window's surface.
-void surface_draw(PixelBitmap* bitmap, int update) {
+void gdi_draw(PixelBitmap* bitmap, int update) {
     const WindowLayout& l = window_layout();
     const VideoOptions& o = video_options();
     const int depth = bitmap->depth == 15 ? 16 : bitmap->depth == 8 ? 16 : bitmap->depth;
@@ -109,34 +139,36 @@ void surface_draw(PixelBitmap* bitmap, int update) {
     video_surface_present(start, request.dst_pitch, w, h, format, target, update != 0);
 }
 
-void on_close() {
-    directdraw_close();
-    display_state().quit_requested = true;
-    video_window_hide();
-}
-
-void on_exposed() { window_draw(nullptr, 1); }
-
+// A resize by the desktop or a border drag: the window is held to the game's shape and, frame included, kept
+// inside the work area.
 void on_resized() {
     if (full_screen() || !video_options().keepaspect || video_control_held()) return;
     refresh_maximum();
-    Rect r = video_window_rect();
+    Rect r = window_rect();
     Rect fitted = r;
     window_constrain_rect(fitted, EDGE_BOTTOM_RIGHT);
-    if (!(fitted == r)) video_window_place(fitted);
-    window_draw(nullptr, 1);
-}
-
-// The maximize button asks for the program's own maximize, the toggle between the largest whole multiple of
-// the game and the restore rectangle. The toggle only sizes the window, which the desktop never reports as a
-// maximize, so one press toggles once.
-void on_maximized() {
-    if (full_screen()) return;
-    window_resize_to_game();
+    fitted = rect_kept_inside(fitted, window_layout().maximum);
+    if (!(fitted == r)) place(fitted);
     window_draw(nullptr, 1);
 }
 
 } // namespace
+
+// The desktop's maximize gives the window the work area, never less, and the picture is fitted to it there;
+// its restore gives back the rectangle from before. Either way the picture is drawn again whole.
+void main_window_proc(WindowEvent event) {
+    switch (event) {
+    case WindowEvent::close:
+        directdraw_close();
+        display_state().quit_requested = true;
+        video_window_hide();
+        break;
+    case WindowEvent::resized: on_resized(); break;
+    case WindowEvent::exposed:
+    case WindowEvent::maximized:
+    case WindowEvent::restored: window_draw(nullptr, 1); break;
+    }
+}
 
 bool window_full_screen() { return full_screen(); }
 
@@ -152,7 +184,7 @@ int window_init() {
     WindowLayout& l = window_layout();
     const int bytes = (video_desktop_bits() + 7) / 8;
     l.align_step = bytes > 0 ? 16 / bytes : 0;
-    l.extra_width = l.extra_height = l.left_border = 0;
+    take_frame_extras();
     return 0;
 }
 
@@ -165,11 +197,7 @@ int window_prepare_display(int width, int height, int depth, int attributes, int
     l.vector = attributes & 1;
     window.attributes = attributes;
     if (!video_window_exists()) return 1;
-    try {
-        window.picture.assign(PICTURE_BUFFER_BYTES + 16, 0);
-    } catch (const std::bad_alloc&) {
-        return 1;
-    }
+    if (!window.picture.assign(PICTURE_BUFFER_BYTES + 16, 0)) return 1;
     if (l.vector && run_options.vector_width && run_options.vector_height) {
         width = run_options.vector_width;
         height = run_options.vector_height;
@@ -177,8 +205,7 @@ int window_prepare_display(int width, int height, int depth, int attributes, int
     l.visible_width = width;
     l.visible_height = height;
     hold_minimum_size();
-    const int x = window_aligned_x(20);
-    video_window_place({x, 20, x + l.extra_width + width + 2, 20 + l.extra_height + height + 2});
+    place({20, 20, 20 + l.extra_width + width + 2, 20 + l.extra_height + height + 2});
     window.last_bitmap = nullptr;
     window_draw_frame(nullptr);
     if (video_options().ddraw) {
@@ -203,7 +230,7 @@ void window_visible_area_changed(int min_x, int max_x, int min_y, int max_y) {
     const VideoOptions& o = video_options();
     if (!full_screen()) {
         Rect work = window_narrowed_work_area(video_work_area(), o.resolution_width, o.resolution_height);
-        window.restore = rect_centred(video_window_rect(), work);
+        window.restore = rect_centred(window_rect(), work);
         if (o.maximize)
             window_resize_to_game();
         else
@@ -232,7 +259,7 @@ void window_draw(PixelBitmap* bitmap, int update) {
     window.last_bitmap = bitmap;
     if (video_window_minimized()) return;
     if (video_options().ddraw && directdraw_draw(bitmap, update)) return;
-    surface_draw(bitmap, update);
+    gdi_draw(bitmap, update);
 }
 
 void window_destroy() {
@@ -240,23 +267,29 @@ void window_destroy() {
     video_window_destroy();
     window.last_bitmap = nullptr;
     window.picture.clear();
-    window.picture.shrink_to_fit();
 }
 
 void window_toggle_full_screen() {
     VideoOptions& o = video_options();
     if (o.ddraw) directdraw_close();
+    // A window that the desktop maximized comes back maximized, over the rectangle it had before.
+    const bool maximized = !full_screen() && video_window_maximized();
+    const Rect windowed = maximized ? outer_of(video_window_normal_rect()) : window_rect();
     video_window_hide();
     o.window = !o.window;
     const WindowLayout& l = window_layout();
     if (full_screen()) {
-        window.saved_windowed = video_window_rect();
+        window.saved_windowed = windowed;
+        window.saved_maximized = maximized;
         video_window_set_full_screen(true, nullptr);
+        take_frame_extras();
     } else {
         video_window_set_full_screen(false, nullptr);
+        take_frame_extras();
         if (window.saved_windowed.empty()) {
-            Rect r = video_window_rect();
-            video_window_place({r.left, r.top, r.left + l.visible_width + 2, r.top + l.visible_height + 2});
+            Rect r = window_rect();
+            place({r.left, r.top, r.left + l.extra_width + l.visible_width + 2,
+                   r.top + l.extra_height + l.visible_height + 2});
             window_resize_to_game();
         } else {
             place(window.saved_windowed);
@@ -264,6 +297,10 @@ void window_toggle_full_screen() {
     }
     window_maximize();
     video_window_show();
+    if (!full_screen() && window.saved_maximized) {
+        window.saved_maximized = false;
+        video_window_maximize();
+    }
     if (o.ddraw) directdraw_open(0, 0, 0, 0, nullptr);
     window_maximize();
     cursor_update();
@@ -275,9 +312,17 @@ void window_maximize() {
         cursor_update();
         return;
     }
-    Rect current = video_window_rect();
+    if (video_window_maximized()) {
+        cursor_update();
+        return;
+    }
+    Rect current = window_rect();
     Rect r = current;
-    window_constrain_rect(r, EDGE_BOTTOM_RIGHT);
+    // A picture that nothing stretches is held at whole multiples, which the game's shape would undo.
+    if (monitor_shaped() || directdraw_stretches_in_software())
+        window_constrain_rect(r, EDGE_BOTTOM_RIGHT);
+    else
+        window_bound_rect(r);
     if (!(r == current) || window_aligned_x(r.left) != current.left) place(r);
     cursor_update();
 }
@@ -286,7 +331,8 @@ void window_resize_to_game() {
     refresh_maximum();
     const WindowLayout& l = window_layout();
     const VideoOptions& o = video_options();
-    const Rect current = video_window_rect();
+    if (video_window_maximized()) return;
+    const Rect current = window_rect();
     Rect work = window_narrowed_work_area(video_work_area(), o.resolution_width, o.resolution_height);
     Rect r = work;
     window_constrain_rect(r, EDGE_BOTTOM_RIGHT);
@@ -295,21 +341,17 @@ void window_resize_to_game() {
         window_scale_factors({0, 0, r.width() - l.extra_width - 2, r.height() - l.extra_height - 2}, &x, &y);
         r.right = r.left + l.extra_width + l.visible_width * x + 2;
         r.bottom = r.top + l.extra_height + l.visible_height * y + 2;
-        // Whole multipliers seldom give the aspect, and a window of another shape is fitted to it again once
-        // it has its size; the window is centred at the size it keeps.
-        if (o.keepaspect) window_constrain_rect(r, EDGE_BOTTOM_RIGHT);
+        // Where nothing stretches the picture the window holds it at those multiples with its border. A
+        // picture stretched in software fills the window in the game's shape, which whole multiples seldom
+        // give: the window is fitted to that shape at the height it keeps.
+        if (o.keepaspect && directdraw_stretches_in_software()) window_constrain_rect(r, EDGE_BOTTOM_RIGHT);
     }
     r = rect_centred(r, work);
-    const int width = r.width();
-    r.left = window_aligned_x(r.left);
-    r.right = r.left + width;
-    // Whole multiples mostly leave the maximized window smaller than the work area, so a window already at
-    // that size counts as maximized too: otherwise the toggle could never go back.
-    const bool maximized = r.width() == current.width() && r.height() == current.height();
-    if (current.width() < work.width() && current.height() < work.height() && !maximized)
+    if (current.width() < work.width() && current.height() < work.height()) {
         window.restore = current;
-    else
+    } else {
         r = window.restore.empty() ? current : window.restore;
+    }
     place(r);
 }
 
@@ -322,7 +364,7 @@ void keyboard_leds_set(int) {}
 
 void process_window_messages() {
     window.last_pump = ticker_read();
-    video_pump_events({on_close, on_exposed, on_resized, on_maximized});
+    video_pump_events(main_window_proc);
 }
 
 void process_messages_throttled() {

@@ -4,6 +4,7 @@
 struct PixelBitmap;
 struct EffectInfo;
 struct Rect;
+enum class WindowEvent;
 
 int window_init();
 int window_prepare_display(int width, int height, int depth, int attributes, int orientation);
@@ -16,6 +17,8 @@ void window_toggle_full_screen();
 void window_maximize();
 void window_resize_to_game();
 void cursor_update();
+// What the window does with each event of the desktop: closing ends the run as a normal quit.
+void main_window_proc(WindowEvent event);
 // Pumps pending window events; a request to close the window ends the run as a normal quit.
 void process_window_messages();
 void process_messages_throttled();
@@ -31,3 +34,5 @@ int directdraw_open(int width, int height, int depth, int attributes, const Effe
 void directdraw_close();
 // 1 when the frame was handled, 0 when the window's own surface must draw it.
 int directdraw_draw(PixelBitmap* bitmap, int update);
+// Whether the accelerated path is open and stretches the picture on the processor to the window.
+bool directdraw_stretches_in_software();

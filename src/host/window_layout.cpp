@@ -76,6 +76,16 @@ Rect rect_centred(const Rect& r, const Rect& area) {
     return {left, top, left + r.width(), top + r.height()};
 }
 
+Rect rect_kept_inside(const Rect& r, const Rect& area) {
+    auto shift = [](int low, int high, int area_low, int area_high) {
+        if (high > area_high) return area_high - high > area_low - low ? area_high - high : area_low - low;
+        return low < area_low ? area_low - low : 0;
+    };
+    const int dx = shift(r.left, r.right, area.left, area.right);
+    const int dy = shift(r.top, r.bottom, area.top, area.bottom);
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
 double window_aspect_for(const WindowLayout& l, bool monitor_shape, int attributes, int width, int height) {
     if (monitor_shape) {
         u32 a = static_cast<u32>(attributes);
@@ -90,6 +100,31 @@ double window_aspect_for(const WindowLayout& l, bool monitor_shape, int attribut
     if (l.pixel_aspect == 0x40) ratio *= 2;
     if (l.pixel_aspect == 0x20) ratio /= 2;
     return ratio;
+}
+
+namespace {
+
+// The smallest client that shows the whole picture with its border, in the aspect a.
+void minimum_client(double a, int* min_w, int* min_h) {
+    *min_w = layout.visible_width + 2;
+    *min_h = static_cast<int>((layout.visible_width + 2) / a);
+    int b_w = static_cast<int>((layout.visible_height + 2) * a), b_h = layout.visible_height + 2;
+    if (b_w > *min_w || b_h > *min_h) {
+        *min_w = b_w;
+        *min_h = b_h;
+    }
+}
+
+} // namespace
+
+void window_bound_rect(Rect& rect) {
+    const double a = effective_aspect();
+    if (!(a > 0)) return;
+    int min_w = 0, min_h = 0;
+    minimum_client(a, &min_w, &min_h);
+    Rect minimum{rect.left, rect.top, rect.left + min_w + layout.extra_width,
+                 rect.top + min_h + layout.extra_height};
+    rect = rect_intersection(rect_union(rect, minimum), layout.maximum);
 }
 
 void window_constrain_rect(Rect& rect, int edge) {
@@ -141,6 +176,17 @@ void window_constrain_rect(Rect& rect, int edge) {
     case EDGE_BOTTOM_LEFT: rect = anchored(rect, lw, lh, true, false); break;
     default: rect = anchored(rect, lw, lh, false, false); break;
     }
+}
+
+Rect window_aspect_fit(const Rect& area) {
+    const double a = effective_aspect();
+    if (!(a > 0) || area.empty()) return area;
+    int w = area.width(), h = static_cast<int>(w / a);
+    if (h > area.height()) {
+        h = area.height();
+        w = std::min(area.width(), static_cast<int>(h * a));
+    }
+    return rect_centred({0, 0, w, h}, area);
 }
 
 void window_scale_factors(const Rect& rect, int* x_multiplier, int* y_multiplier) {

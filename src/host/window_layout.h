@@ -12,6 +12,8 @@ Rect rect_union(const Rect& a, const Rect& b);
 Rect rect_intersection(const Rect& a, const Rect& b);
 // Moves r so that it is centred in area; the size stays.
 Rect rect_centred(const Rect& r, const Rect& area);
+// Moves r the least that puts it inside area; a side longer than the area's starts with it.
+Rect rect_kept_inside(const Rect& r, const Rect& area);
 
 struct EffectInfo {
     const char* name;
@@ -42,9 +44,11 @@ struct WindowLayout {
     int visible_x = 0, visible_y = 0;
     int pixel_aspect = 0; // attributes & 0x60
     bool attribute_bit7 = false, swap_xy = false, vector = false;
-    int extra_width = 0, extra_height = 0, left_border = 0; // the frame's extras, 0 on the full screen
-    int align_step = 0;                                     // pixels per 16 bytes of the desktop, 0 unknown
-    Rect maximum{0, 0, 640, 480};                           // the work area, or the screen
+    // The frame's extras, 0 on the full screen: its width and height beyond the client, its left and top
+    // sides.
+    int extra_width = 0, extra_height = 0, left_border = 0, top_border = 0;
+    int align_step = 0;           // pixels per 16 bytes of the desktop, 0 unknown
+    Rect maximum{0, 0, 640, 480}; // the work area, or the screen
 };
 
 WindowLayout& window_layout();
@@ -53,6 +57,10 @@ WindowLayout& window_layout();
 double window_aspect_for(const WindowLayout& layout, bool monitor_shape, int attributes, int width,
                          int height);
 void window_constrain_rect(Rect& rect, int edge);
+// The first steps of the constraint alone: at least the smallest window of the picture, at most the maximum.
+void window_bound_rect(Rect& rect);
+// The largest rectangle of the window's aspect inside area, centred in it.
+Rect window_aspect_fit(const Rect& area);
 void window_scale_factors(const Rect& rect, int* x_multiplier, int* y_multiplier);
 // The left edge x moved so that the client area starts on a multiple of the alignment step.
 int window_aligned_x(int x);

@@ -179,3 +179,29 @@ TEST(Blitter, AMisalignedStartIsReportedOncePerShape) {
     EXPECT_EQ(reports(r), 0);
     EXPECT_EQ(read_px(dst, 4), 0x00ffffffu);
 }
+
+// The RGB pattern holds pixels of the destination format: a surface that changes from 5-6-5 to 5-5-5 at the
+// same shape is masked in its new format. One white source line at 2 x 2 uses pattern rows 3 and 2 of
+// "rgb16" (5 6 3 7 ...), so its first pixel has red and blue dimmed by a quarter: 31 - 7 = 24 each, green
+// kept at 31, which is 0x63f8 in 5-5-5.
+TEST(Blitter, TheEffectPatternFollowsAChangeOfPixelFormat) {
+    if (!cpu_has_mmx()) GTEST_SKIP() << "the RGB effects need the wide-register path";
+    std::vector<u32> lookup(2);
+    std::vector<u16> src(16, 1);
+    alignas(16) static u8 dst[64 * 2];
+    BlitParams r;
+    r.dst = dst, r.dst_pitch = 64, r.dst_depth = 16;
+    r.x_multiplier = 2, r.y_multiplier = 2, r.effect = 10;
+    r.src = reinterpret_cast<const u8*>(src.data()), r.src_pitch = 32, r.src_depth = 16;
+    r.lookup = lookup.data();
+    r.width = 16, r.height = 1;
+    PixelFormatShifts rgb565;
+    rgb565.red_left = 11, rgb565.green_right = 2;
+    lookup[1] = 0xffffu * 0x10001u;
+    blit_run(r, 1, rgb565);
+    PixelFormatShifts rgb555;
+    lookup[1] = 0x7fffu * 0x10001u;
+    blit_run(r, 1, rgb555);
+    EXPECT_EQ(read_px(dst, 2), 0x63f8u);
+    EXPECT_EQ(read_px(dst + 64, 2), 0x63f8u);
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/osd.h"
 #include "core/run_options.h"
@@ -16,7 +17,7 @@ namespace {
 class DisplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_state_ = display_state();
+        saved_state_ = std::move(display_state());
         saved_options_ = video_options();
         VideoOptions& o = video_options();
         o.throttle = 0;
@@ -26,7 +27,7 @@ class DisplayTest : public ::testing::Test {
         display_state().frameskip_counter = 0;
     }
     void TearDown() override {
-        display_state() = saved_state_;
+        display_state() = std::move(saved_state_);
         video_options() = saved_options_;
     }
     DisplayState saved_state_;
@@ -182,3 +183,31 @@ TEST_F(DisplayTest, VideoOptionsCheckTheirText) {
 }
 
 } // namespace
+
+namespace {
+
+void* no_memory(void*, size_t) { return nullptr; }
+
+} // namespace
+
+// Pen tables that cannot be had fail the allocation with 1 and leave no table behind; the next allocation
+// with memory succeeds.
+TEST_F(DisplayTest, PenTablesThatCannotBeHadFailTheAllocation) {
+    DisplayState& s = display_state();
+    const u8 colors[] = {200, 100, 50, 0, 0, 0};
+    u32 pens[3] = {0, 1, 2};
+    const struct {
+        bool direct;
+        int depth;
+    } modes[] = {{false, 16}, {true, 16}};
+    for (const auto& mode : modes) {
+        s.direct_color = mode.direct;
+        s.depth = mode.depth;
+        heap_set_allocator(no_memory);
+        EXPECT_EQ(osd_palette_alloc(2, colors, pens, nullptr, nullptr), 1);
+        heap_set_allocator(nullptr);
+        EXPECT_TRUE(s.pen_colors.empty() && s.pen_dirty.empty() && s.pen_lookup16.empty());
+        EXPECT_EQ(osd_palette_alloc(2, colors, pens, nullptr, nullptr), 0);
+        EXPECT_FALSE(s.pen_lookup16.empty());
+    }
+}

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "base/heap.h"
 #include "core/bitmap.h"
 #include "core/osd.h"
 #include "host/display.h"
@@ -172,30 +175,27 @@ void push_desktop_maximize() {
     for (int i = 0; i < 4; ++i) process_window_messages();
 }
 
-// The maximize button is the program's own maximize toggle. On the 1024 x 768 desktop, whose 32-bit pixels
-// align the client to 4 pixels, the game's shape allows 1024 x 754 at most, and whole multiples of the
-// picture with its border fit three times each way: 914 x 674, centred at (55, 47), aligned to x 56. The
-// restore rectangle is the default client of the picture with its border, 306 x 226, centred at (359, 271)
-// and aligned to x 360. Pumping on after a press toggles nothing more.
-TEST_F(HostWindowPresentOpen, TheMaximizeButtonTogglesBetweenTheGameFitAndTheRestoreRectangle) {
+// The desktop's maximize is the desktop's: the program neither sizes the window for it nor toggles back to a
+// smaller rectangle. On the 1024 x 768 desktop, whose 32-bit pixels align the client to 4 pixels, the game's
+// start fits whole multiples of the picture with its border, three times each way: 914 x 674, centred at
+// (55, 47) and aligned to x 56. A maximize told to a window already at that size leaves it there, however
+// often it comes.
+TEST_F(HostWindowPresentOpen, TheDesktopMaximizeNeverShrinksTheWindow) {
     VideoOptions& o = video_options();
     o.ddraw = 0;
     o.window = 1;
-    o.maximize = 0;
+    o.maximize = 1;
     o.keepaspect = 1;
     o.resolution_width = o.resolution_height = 0;
     ASSERT_EQ(window_init(), 0);
     ASSERT_EQ(osd_display_open(GAME_WIDTH, GAME_HEIGHT, 32, 60, 0, 0), 0);
     osd_visible_area_changed(0, GAME_WIDTH - 1, 0, GAME_HEIGHT - 1);
-    const Rect restore{360, 271, 360 + GAME_WIDTH + 2, 271 + GAME_HEIGHT + 2};
-    ASSERT_EQ(video_window_rect(), restore);
-
+    const Rect fitted{56, 47, 56 + 914, 47 + 674};
+    ASSERT_EQ(video_window_rect(), fitted);
     push_desktop_maximize();
-    EXPECT_EQ(video_window_rect(), (Rect{56, 47, 56 + 914, 47 + 674}));
+    EXPECT_EQ(video_window_rect(), fitted);
     push_desktop_maximize();
-    EXPECT_EQ(video_window_rect(), restore);
-    push_desktop_maximize();
-    EXPECT_EQ(video_window_rect(), (Rect{56, 47, 56 + 914, 47 + 674}));
+    EXPECT_EQ(video_window_rect(), fitted);
 }
 
 TEST_F(HostWindowPresentOpen, TheMaximizeButtonDoesNothingOnTheFullScreen) {
@@ -210,5 +210,107 @@ TEST_F(HostWindowPresentOpen, TheMaximizeButtonDoesNothingOnTheFullScreen) {
     EXPECT_EQ(video_window_rect(), screen);
     EXPECT_EQ(screen, (Rect{0, 0, 1024, 768}));
 }
+
+} // namespace
+
+namespace {
+
+// Memory that cannot be had is answered: no picture buffer fails the display's open, and a renderer whose
+// staging picture cannot be had is given up, with its message, for the window's own surface.
+size_t refused_from = 0, refused_below = 0;
+void* refusing_allocator(void* old, size_t bytes) {
+    if (bytes >= refused_from && bytes < refused_below) return nullptr;
+    return std::realloc(old, bytes);
+}
+
+struct RefusedBlocks {
+    RefusedBlocks(size_t from, size_t below) {
+        refused_from = from;
+        refused_below = below;
+        heap_set_allocator(refusing_allocator);
+    }
+    ~RefusedBlocks() { heap_set_allocator(nullptr); }
+};
+
+constexpr size_t PICTURE_BYTES = 7'680'000;
+
+TEST_F(HostWindowPresentOpen, NoPictureBufferFailsTheOpen) {
+    video_options().window = 1;
+    ASSERT_EQ(window_init(), 0);
+    RefusedBlocks refused(PICTURE_BYTES, SIZE_MAX);
+    EXPECT_EQ(osd_display_open(GAME_WIDTH, GAME_HEIGHT, 32, 60, 0, 0), 1);
+}
+
+TEST_F(HostWindowPresentOpen, NoStagingPictureLeavesTheFrameToTheWindowSurface) {
+    VideoOptions& o = video_options();
+    o.ddraw = 1;
+    o.window = 1;
+    o.dirty = 0;
+    ASSERT_EQ(window_init(), 0);
+    {
+        RefusedBlocks refused(1, PICTURE_BYTES);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(osd_display_open(GAME_WIDTH, GAME_HEIGHT, 32, 60, 0, 0), 0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Error creating blit surface"),
+                  std::string::npos);
+    }
+    osd_visible_area_changed(0, GAME_WIDTH - 1, 0, GAME_HEIGHT - 1);
+    BitmapPtr bitmap = osd_alloc_bitmap(GAME_WIDTH, GAME_HEIGHT, -32);
+    ASSERT_TRUE(bitmap);
+    for (int y = 0; y < GAME_HEIGHT; ++y)
+        for (int x = 0; x < GAME_WIDTH; ++x) bitmap->row<u32>(y)[x] = game_colour(x, y);
+    window_draw(bitmap.get(), 1);
+    SurfacePixels shown;
+    ASSERT_TRUE(video_surface_lock(&shown, false));
+    // The window holds three times the game with a border of one pixel; its centre shows game pixel
+    // (152, 112).
+    u32 centre;
+    std::memcpy(&centre,
+                shown.pixels + static_cast<ptrdiff_t>(shown.height / 2) * shown.pitch + shown.width / 2 * 4,
+                4);
+    video_surface_show();
+    EXPECT_EQ(centre & (shown.format.red | shown.format.green | shown.format.blue),
+              game_colour(GAME_WIDTH / 2, GAME_HEIGHT / 2));
+}
+
+} // namespace
+
+namespace {
+
+// Where nothing stretches the picture, the window holds whole multiples of it with its border, as the
+// maximize computes them: a 240 x 180 game on the 1024 x 768 desktop fits 1022 x 766 inside its border, three
+// times across (the most) and four times down, so the client is 722 x 722. Nothing fits it to the game's
+// shape afterwards, not even a return from the full screen.
+struct UnstretchedCase {
+    int ddraw, hwstretch;
+};
+
+class HostWindowUnstretched : public HostWindowPresentOpen,
+                              public ::testing::WithParamInterface<UnstretchedCase> {};
+
+TEST_P(HostWindowUnstretched, TheWindowHoldsTheWholeMultiplesOfThePicture) {
+    VideoOptions& o = video_options();
+    o.ddraw = GetParam().ddraw;
+    o.hwstretch = GetParam().hwstretch;
+    o.window = 1;
+    o.maximize = 1;
+    o.keepaspect = 1;
+    ASSERT_EQ(window_init(), 0);
+    ASSERT_EQ(osd_display_open(240, 180, 32, 60, 0, 0), 0);
+    osd_visible_area_changed(0, 239, 0, 179);
+    EXPECT_EQ(video_window_rect().width(), 722);
+    EXPECT_EQ(video_window_rect().height(), 722);
+    const Rect before = video_window_rect();
+    window_toggle_full_screen();
+    window_toggle_full_screen();
+    osd_visible_area_changed(0, 239, 0, 179);
+    EXPECT_EQ(video_window_rect(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, HostWindowUnstretched,
+                         ::testing::Values(UnstretchedCase{0, 1}, UnstretchedCase{1, 0}),
+                         [](const auto& info) {
+                             return std::string(info.param.ddraw ? "NoHwStretch" : "NoDdraw");
+                         });
 
 } // namespace

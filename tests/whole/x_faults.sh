@@ -23,9 +23,10 @@ fail() {
     failures=$((failures + 1))
 }
 
-# fault <name> <how>: a game on a display of its own, then the fault; the run must end with the files saved.
+# fault <name> <how> <console text>: a game on a display of its own, then the fault; the run must end with the
+# files saved and the console must tell what happened.
 fault() {
-    local name=$1 how=$2 id status=0
+    local name=$1 how=$2 expected=$3 id status=0
     mkdir -p "$work/$name"
     cd "$work/$name"
     vorn_xvfb_start
@@ -59,14 +60,16 @@ fault() {
         [ -s "$file" ] || fail "$name: $file was not written"
     done
     sed 's/^/  | /' error.log | grep -E 'X server|X error' | head -n 3 || true
+    # The console says what ended the run, as the log does.
+    grep -qE "$expected" "$work/$name.log" || fail "$name: the console does not say what happened"
 }
 
 echo "== the X server ends under the game"
-fault server server
+fault server server "the connection to the X server was lost"
 echo "== the game's connection is killed"
-fault connection connection
+fault connection connection "the connection to the X server was lost"
 echo "== the game's window is destroyed by another client"
-fault window window
+fault window window "X error: Bad"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

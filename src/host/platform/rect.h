@@ -8,3 +8,9 @@ struct Rect {
     bool empty() const { return right <= left || bottom <= top; }
     bool operator==(const Rect&) const = default;
 };
+
+// The widths of a window's frame on each side of its client area.
+struct FrameExtents {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const FrameExtents&) const = default;
+};

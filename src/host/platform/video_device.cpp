@@ -11,6 +11,7 @@
 
 #include "base/log.h"
 #include "host/platform/x11_faults.h"
+#include "host/platform/x11_frame.h"
 
 namespace {
 
@@ -24,6 +25,14 @@ struct VideoDevice {
     bool vsync = false;             // the renderer's presents wait for the vertical blank
     // The window's rectangle when it was last neither maximized by the desktop nor on the full screen.
     Rect normal;
+    bool maximized = false; // the desktop's maximize was told and its restore not yet
+    // The window manager's frame in a window, asked for when the window is made.
+    FrameExtents frame;
+    // Where a hidden window was put: the position that the desktop reports for it is that of its frame until
+    // it is shown.
+    Rect hidden_place;
+    // The client area the program last asked for: the desktop's report of that size is no resize by the user.
+    Rect placed;
 };
 
 VideoDevice device;
@@ -48,6 +57,22 @@ void cover_screen() {
     SDL_SetWindowSize(device.window, bounds.w, bounds.h);
     SDL_SetWindowPosition(device.window, bounds.x, bounds.y);
     if (full_screen) SDL_SetWindowFullscreen(device.window, full_screen);
+}
+
+// How long a window manager is given to map a window where it was put.
+constexpr int PLACEMENT_WAIT_MS = 300, PLACEMENT_POLL_MS = 5;
+
+bool window_hidden() { return device.window && (SDL_GetWindowFlags(device.window) & SDL_WINDOW_HIDDEN); }
+
+// A window placed while hidden is reported where it was put once the desktop has mapped it.
+void wait_for_placement(const Rect& placed) {
+    for (int waited = 0; waited < PLACEMENT_WAIT_MS; waited += PLACEMENT_POLL_MS) {
+        SDL_PumpEvents();
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(device.window, &x, &y);
+        if (x == placed.left && y == placed.top) return;
+        SDL_Delay(PLACEMENT_POLL_MS);
+    }
 }
 
 // The drivers that show nothing. SDL falls back to one of them when no display can be reached.
@@ -83,6 +108,7 @@ bool video_window_create(const char* title, bool full_screen) {
     if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     device.window = SDL_CreateWindow(title, 20, 20, 100, 100, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     x11_faults_install(device.window);
+    device.frame = x11_frame_extents(device.window);
     if (device.window && full_screen) video_window_set_full_screen(true, nullptr);
     return device.window != nullptr;
 }
@@ -93,6 +119,10 @@ void video_window_destroy() {
     device.window = nullptr;
     device.full_screen = false;
     device.normal = {};
+    device.maximized = false;
+    device.frame = {};
+    device.hidden_place = {};
+    device.placed = {};
 }
 
 bool video_window_exists() { return device.window != nullptr; }
@@ -101,19 +131,36 @@ u32 video_window_id() { return device.window ? SDL_GetWindowID(device.window) : 
 
 Rect video_window_rect() {
     if (!device.window) return {};
+    if (window_hidden() && !device.hidden_place.empty()) return device.hidden_place;
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(device.window, &x, &y);
     SDL_GetWindowSize(device.window, &w, &h);
     return {x, y, x + w, y + h};
 }
 
+FrameExtents video_frame_extents() { return device.full_screen ? FrameExtents{} : device.frame; }
+
+bool video_window_maximized() { return device.window && desktop_maximized(); }
+
+void video_window_maximize() {
+    if (device.window) SDL_MaximizeWindow(device.window);
+}
+
+Rect video_window_normal_rect() { return device.normal.empty() ? video_window_rect() : device.normal; }
+
+// SDL moves the frame to the position less the frame it knows of, which lags behind a frame that comes back
+// after the full screen; the frame asked for at creation stands for it.
 void video_window_place(const Rect& rect) {
     if (!device.window || rect.empty()) return;
-    if (!(SDL_GetWindowFlags(device.window) & SDL_WINDOW_FULLSCREEN)) {
-        SDL_SetWindowSize(device.window, rect.width(), rect.height());
-        SDL_SetWindowPosition(device.window, rect.left, rect.top);
-        if (!device.full_screen && !desktop_maximized()) device.normal = video_window_rect();
-    }
+    if (SDL_GetWindowFlags(device.window) & SDL_WINDOW_FULLSCREEN) return;
+    const FrameExtents frame = video_frame_extents();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(device.window, &top, &left, &bottom, &right) != 0) top = left = 0;
+    SDL_SetWindowSize(device.window, rect.width(), rect.height());
+    SDL_SetWindowPosition(device.window, rect.left - frame.left + left, rect.top - frame.top + top);
+    device.hidden_place = window_hidden() ? rect : Rect{};
+    device.placed = rect;
+    if (!device.full_screen && !desktop_maximized()) device.normal = rect;
 }
 
 void video_window_set_minimum(int width, int height) {
@@ -122,8 +169,13 @@ void video_window_set_minimum(int width, int height) {
 
 void video_window_show() {
     if (!device.window) return;
+    const Rect placed = device.hidden_place;
     SDL_ShowWindow(device.window);
-    if (device.full_screen) cover_screen();
+    device.hidden_place = {};
+    if (device.full_screen)
+        cover_screen();
+    else if (!placed.empty() && !(device.frame == FrameExtents{}))
+        wait_for_placement(placed);
     SDL_RaiseWindow(device.window);
 }
 
@@ -154,10 +206,13 @@ bool video_window_set_full_screen(bool full_screen, const DisplayMode* mode) {
     }
     if (SDL_SetWindowFullscreen(device.window, flags) != 0) set = false;
     device.full_screen = full_screen;
-    if (full_screen)
+    if (full_screen) {
         cover_screen();
-    else
+    } else {
         SDL_SetWindowBordered(device.window, SDL_TRUE);
+        // The frame comes back as the manager draws it; SDL learns of it from the answer.
+        if (!(device.frame == FrameExtents{})) x11_frame_extents(device.window);
+    }
     return set;
 }
 
@@ -360,48 +415,42 @@ bool video_set_gamma_ramp(const u16* ramp) {
     return device.window && SDL_SetWindowGammaRamp(device.window, ramp, ramp, ramp) == 0;
 }
 
-namespace {
-
-// The desktop's maximize is undone: the program sizes the window to the game itself. Until the desktop has
-// carried out the restore, the window still counts as maximized and its rectangle is the desktop's, so the
-// rectangle it had before is put back at once.
-void on_desktop_maximize(const VideoEventHooks& hooks) {
-    if (!hooks.maximized || device.full_screen) return;
-    SDL_RestoreWindow(device.window);
-    if (!device.normal.empty() && !(video_window_rect() == device.normal)) {
-        SDL_SetWindowSize(device.window, device.normal.width(), device.normal.height());
-        SDL_SetWindowPosition(device.window, device.normal.left, device.normal.top);
-    }
-    hooks.maximized();
-}
-
-} // namespace
-
-void video_pump_events(const VideoEventHooks& hooks) {
+void video_pump_events(WindowProc window_proc) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
-            if (hooks.close) hooks.close();
+            window_proc(WindowEvent::close);
         } else if (e.type == SDL_WINDOWEVENT) {
             if (!device.window || e.window.windowID != video_window_id()) continue;
             const bool normal = !device.full_screen && !desktop_maximized();
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE:
-                if (hooks.close) hooks.close();
-                break;
-            case SDL_WINDOWEVENT_EXPOSED:
-                if (hooks.exposed) hooks.exposed();
-                break;
+            case SDL_WINDOWEVENT_CLOSE: window_proc(WindowEvent::close); break;
+            case SDL_WINDOWEVENT_EXPOSED: window_proc(WindowEvent::exposed); break;
             case SDL_WINDOWEVENT_MOVED:
                 if (normal) device.normal = video_window_rect();
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                // A size the desktop gives with its maximize is not fitted: the maximize is undone.
-                if (!normal) break;
-                device.normal = video_window_rect();
-                if (hooks.resized) hooks.resized();
+                if (normal &&
+                    !(e.window.data1 == device.placed.width() && e.window.data2 == device.placed.height())) {
+                    device.normal = video_window_rect();
+                    window_proc(WindowEvent::resized);
+                } else {
+                    window_proc(WindowEvent::exposed);
+                }
                 break;
-            case SDL_WINDOWEVENT_MAXIMIZED: on_desktop_maximize(hooks); break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                if (device.full_screen) break;
+                device.maximized = true;
+                window_proc(WindowEvent::maximized);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                if (!device.maximized) break;
+                device.maximized = false;
+                // The desktop gives back the rectangle from before the maximize; one that does not is helped.
+                if (!device.normal.empty() && !(video_window_rect() == device.normal))
+                    video_window_place(device.normal);
+                window_proc(WindowEvent::restored);
+                break;
             default: break;
             }
         }

@@ -25,8 +25,19 @@ void video_window_destroy();
 bool video_window_exists();
 // The number that the window's events carry; 0 without a window.
 u32 video_window_id();
-Rect video_window_rect(); // the client area in desktop coordinates (the window has no frame extras here)
+Rect video_window_rect(); // the client area in desktop coordinates
+// Puts the client area there; the window manager's frame goes around it.
 void video_window_place(const Rect& rect);
+// The window manager's frame around the client area in a window; zeros on the full screen or without a
+// manager.
+FrameExtents video_frame_extents();
+// Whether the desktop holds the window maximized: it then has the desktop's size and place, not the
+// program's.
+bool video_window_maximized();
+// Asks the desktop to maximize the window.
+void video_window_maximize();
+// The client area the window had when it was last neither maximized by the desktop nor on the full screen.
+Rect video_window_normal_rect();
 // The smallest client size that the window may be given, by the program or by a border drag.
 void video_window_set_minimum(int width, int height);
 void video_window_show();
@@ -77,14 +88,11 @@ Rect video_output_rect();
 std::vector<DisplayMode> video_display_modes();
 bool video_set_gamma_ramp(const u16* ramp);
 
-// Pending events; the hooks are called for a close request, an exposed window, a size change and the
-// desktop's maximize request. A window that the desktop maximizes is first given back the rectangle it had,
-// so that the maximized hook finds the window as the user saw it; on the full screen the request is ignored.
-struct VideoEventHooks {
-    void (*close)() = nullptr;
-    void (*exposed)() = nullptr;
-    void (*resized)() = nullptr;
-    void (*maximized)() = nullptr;
-};
-void video_pump_events(const VideoEventHooks& hooks);
+// What the desktop tells of the window. A size change is told only while the window is neither maximized nor
+// on the full screen; maximized and restored tell the desktop's maximize and its restore, after which the
+// window has the rectangle it had before the maximize.
+enum class WindowEvent { close, exposed, resized, maximized, restored };
+using WindowProc = void (*)(WindowEvent event);
+// Hands each pending event of the window to the procedure.
+void video_pump_events(WindowProc window_proc);
 bool video_control_held();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "base/log.h"
 
@@ -28,9 +29,15 @@ constexpr int MAX_ERRORS_LOGGED = 8;
 
 void request_termination() { ::kill(::getpid(), SIGTERM); }
 
+// What happened goes to the console as well as to the log: a player sees the run end and is told why.
+void report(const char* text) {
+    std::fputs(text, stderr);
+    LOG("%s", text);
+}
+
 // Called first on a lost connection; the exit handler follows.
 int on_connection_lost(Display*) {
-    if (!faults.connection_lost) LOG("the connection to the X server was lost\n");
+    if (!faults.connection_lost) report("the connection to the X server was lost\n");
     faults.connection_lost = true;
     return 0;
 }
@@ -44,8 +51,10 @@ int on_protocol_error(Display* display, XErrorEvent* error) {
         char text[128] = "";
         // The error texts come from Xlib's own table; no request goes to the server.
         XGetErrorText(display, error->error_code, text, sizeof text);
-        LOG("X error: %s (request %d.%d, resource 0x%lx)\n", text, error->request_code, error->minor_code,
-            static_cast<unsigned long>(error->resourceid));
+        char line[256];
+        std::snprintf(line, sizeof line, "X error: %s (request %d.%d, resource 0x%lx)\n", text,
+                      error->request_code, error->minor_code, static_cast<unsigned long>(error->resourceid));
+        report(line);
     }
     request_termination();
     return 0;
