@@ -61,8 +61,9 @@ std::string crash_symbol_lookup(const char* map_path, u64 address) {
     u64 best_address = 0;
     std::string best_name;
     char line[1024];
-    // Symbol lines of the linker's map listing: sixteen blanks, the address, then the name.
-    while (std::fgets(line, sizeof line, map.get())) {
+    // Symbol lines of the linker's map listing: sixteen blanks, the address, then the name. The map is read
+    // in pieces of at most 1,022 characters; a longer line counts as several.
+    while (std::fgets(line, sizeof line - 1, map.get())) {
         if (std::strncmp(line, "                0x", 18) != 0) continue;
         u64 symbol = 0;
         char name[1024];

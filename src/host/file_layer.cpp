@@ -13,13 +13,13 @@
 #include <map>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "base/log.h"
 #include "base/text.h"
 #include "core/frame_step.h"
 #include "core/rom/zip.h"
 #include "host/platform/replacement_file.h"
+#include "host/set_files.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +61,6 @@ struct FileLayer {
         entry_names; // by entry, then by lower-case name
     std::map<std::string, std::vector<SetForm>> rom_sets, sample_sets;
     std::string locate_name;
-    int locate_type = 0;
     size_t locate_last = 0; // 1-based index of the last hit, 0 after a miss
     // Files that exist and could not be read. Each was named on the console once; none is written over in
     // this run, since what it holds is unknown rather than absent.
@@ -701,11 +700,12 @@ int osd_locate_set(const char* name, int type) {
     if (type != OSDF_ROM && type != OSDF_SAMPLE) return 0;
     const auto& paths = type == OSDF_ROM ? l.rom_paths : l.sample_paths;
     size_t first = 0;
+    // A search without a name goes on with the last name given, in the entries after the last hit of
+    // whichever list is asked.
     if (name) {
         l.locate_name = name;
-        l.locate_type = type;
     } else {
-        if (l.locate_last == 0 || l.locate_type != type) return 0;
+        if (l.locate_last == 0) return 0;
         first = l.locate_last;
     }
     l.locate_last = 0;
@@ -723,26 +723,11 @@ int osd_locate_set(const char* name, int type) {
 int osd_rom_set_files(const char* game, OsdSetFileFn each, void* context) {
     if (!game || !*game) return -1;
     split_paths();
-    std::unordered_set<std::string> seen; // lower-case names already reported
-    int count = 0;
+    SetFileNames names(each, context);
     bool found = false;
-    const auto report = [&](const std::string& name, u64 length) {
-        std::string key = name;
-        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name.empty() || !seen.insert(std::move(key)).second) return;
-        if (each) each(name.c_str(), static_cast<u32>(std::min<u64>(length, 0xffffffff)), context);
-        ++count;
-    };
     for_each_set_form(layer().rom_paths, game, [&](const std::string& set, bool archive) {
         if (archive) {
-            ZipArchive* z = zip_cache_open(set.c_str());
-            if (!z) return false;
-            found = true;
-            while (const ZipEntry* e = zip_next_entry(*z)) {
-                if (e->name.empty() || e->name.back() == '/') continue;
-                report(zip_member_leaf(e->name), e->uncompressed_size);
-            }
-            zip_cache_release(z);
+            found = names.add_archive(set.c_str()) || found;
             return false;
         }
         found = true;
@@ -751,11 +736,11 @@ int osd_rom_set_files(const char* game, OsdSetFileFn each, void* context) {
             std::error_code size_ec;
             if (!it->is_regular_file(size_ec)) continue;
             const u64 size = it->file_size(size_ec);
-            if (!size_ec) report(it->path().filename().string(), size);
+            if (!size_ec) names.add(it->path().filename().string(), size);
         }
         return false;
     });
-    return found ? count : -1;
+    return found ? names.count() : -1;
 }
 
 int read_file_crc(std::FILE* f, FileBlock* data, u32& length, u32& crc) {

@@ -60,3 +60,15 @@ TEST(CrashReport, TheFilterReportsTheFirstFaultOnlyAndLetsTheProcessEnd) {
               "\n-----------------------------------------------------\n"
               "Exception at EIP=00001234: INTEGER DIVIDE BY ZERO\n");
 }
+
+TEST(CrashReport, TheMapIsReadInPiecesOfAtMost1022Characters) {
+    // A line of 1,022 characters and then a symbol line's text without a line end between them: the map is
+    // read in pieces of at most 1,022 characters, so the second piece is a symbol line of its own.
+    const std::string map = testing::TempDir() + "crash_pieces.map";
+    std::FILE* f = std::fopen(map.c_str(), "w");
+    std::fputs(
+        (std::string(1022, 'x') + "                0x0000000000401000                long_line\n").c_str(),
+        f);
+    std::fclose(f);
+    EXPECT_EQ(crash_symbol_lookup(map.c_str(), 0x401010), " (long_line+0x0010)");
+}

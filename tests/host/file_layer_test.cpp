@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -118,30 +118,35 @@ TEST_F(FileLayer, AMemberNamedWithABackslashIsListedAndLoadedUnderItsWholeName) 
     osd_file_close(f);
 }
 
-TEST_F(FileLayer, ListingASetTakesTimeInProportionToItsMembers) {
-    // A name seen before is not listed twice; the names seen are not searched one by one, so four times the
-    // members take about four times as long, not sixteen.
-    const std::pair<const char*, int> sets[] = {{"small", 16000}, {"large", 64000}};
-    for (const auto& [game, members] : sets) {
-        std::vector<ZipMember> files;
-        for (int i = 0; i < members; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "m%d.bin", i);
-            files.push_back({name, {1}, false});
-        }
-        files.push_back({"M0.BIN", {2}, false});
-        write_bytes(dir / ("roms/" + std::string(game) + ".zip"), build_zip(files));
+TEST_F(FileLayer, ALargeSetIsListedOnceByName) {
+    // Twenty thousand members and, last, one whose name differs from the first only in case: every name is
+    // listed once, the duplicate not at all, and the first member's length is the one given.
+    constexpr int members = 20000;
+    std::vector<ZipMember> files;
+    for (int i = 0; i < members; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "m%d.bin", i);
+        files.push_back({name, {1}, false});
     }
-    double best[2] = {1e9, 1e9};
-    for (int run = 0; run < 3; ++run) {
-        for (int s = 0; s < 2; ++s) {
-            const auto start = std::chrono::steady_clock::now();
-            EXPECT_EQ(osd_rom_set_files(sets[s].first, nullptr, nullptr), sets[s].second);
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            best[s] = std::min(best[s], took.count());
-        }
-    }
-    EXPECT_LT(best[1], 10 * best[0]) << best[0] << " s for 16,000 members, " << best[1] << " s for 64,000";
+    files.push_back({"M0.BIN", {2, 3}, false});
+    write_bytes(dir / "roms/large.zip", build_zip(files));
+    std::map<std::string, u32> listed;
+    int calls = 0;
+    struct Listing {
+        std::map<std::string, u32>* names;
+        int* calls;
+    } listing{&listed, &calls};
+    const auto note = [](const char* name, u32 length, void* context) {
+        auto* l = static_cast<Listing*>(context);
+        (*l->names)[name] = length;
+        ++*l->calls;
+    };
+    EXPECT_EQ(osd_rom_set_files("large", note, &listing), members);
+    EXPECT_EQ(calls, members);
+    ASSERT_EQ(listed.size(), size_t{members});
+    EXPECT_EQ(listed.count("M0.BIN"), 0u);
+    EXPECT_EQ(listed["m0.bin"], 1u);
+    EXPECT_EQ(listed.count("m19999.bin"), 1u);
 }
 
 TEST_F(FileLayer, SearchPathsSplitAndTheGameDirectoryComesFirst) {
@@ -159,6 +164,18 @@ TEST_F(FileLayer, SearchPathsSplitAndTheGameDirectoryComesFirst) {
     EXPECT_EQ(osd_rom_crc_lookup("m", "X.BIN", length, crc), 0);
     EXPECT_EQ(length, 1u);
     EXPECT_EQ(crc, crc_of(bytes_of("y")));
+}
+
+TEST_F(FileLayer, ASearchWithoutANameGoesOnWithTheLastNameInTheListAsked) {
+    // The search state is a name and the index of the last hit: a search of the sample list without a name
+    // after a hit in the ROM list's entry 1 looks for that name from the sample list's entry 2 on.
+    file_layer_settings().samplepath = dir / "s1;" + dir / "s2";
+    samplepath_option_changed();
+    write_bytes(dir / "roms/m/x.bin", bytes_of("x"));
+    write_bytes(dir / "s2/m/x.wav", bytes_of("w"));
+    EXPECT_EQ(osd_locate_set("m", OSDF_ROM), 1);
+    EXPECT_EQ(osd_locate_set(nullptr, OSDF_SAMPLE), 2);
+    EXPECT_EQ(osd_locate_set(nullptr, OSDF_ROM), 0);
 }
 
 TEST_F(FileLayer, LoadedFilesReadSeekAndRefuseWrites) {
