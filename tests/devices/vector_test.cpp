@@ -2,6 +2,7 @@
 // and shown in a snapshot, an empty frame erases it, a looping list returns, and the display's list rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -143,6 +144,30 @@ TEST_F(VectorBoard, SquareIsDrawnThenErasedByAnEmptyFrame) {
         EXPECT_EQ(pixel(159, i), 0u) << i;
     }
     EXPECT_EQ(vector_pixel_count(), 0);
+}
+
+// An unchanged picture marks no block: an entry equal to the last frame's, after one that was equal too,
+// is clean. A changed entry marks the blocks of its old pixels and of its new ones.
+TEST_F(VectorBoard, OnlyChangedVectorsMarkTheirBlocks) {
+    const auto frame = [&](int end_y) {
+        std::fill(std::begin(grid), std::end(grid), 0);
+        vector_swap_lists();
+        vector_add_point(40 << 16, 40 << 16, 0xffffff, 0);
+        vector_add_point(200 << 16, 40 << 16, 0xffffff, 255);
+        vector_add_point(200 << 16, end_y << 16, 0xffffff, 255);
+        vector_update_screen(bitmap.get(), 0);
+    };
+    const auto marked = [&] { return std::count(std::begin(grid), std::end(grid), 1); };
+    frame(200);
+    EXPECT_GT(marked(), 0);
+    frame(200);
+    EXPECT_EQ(marked(), 0);
+    EXPECT_EQ(vector_new_list()[1].status, VECTOR_CLEAN);
+    frame(120); // the last edge is shorter: its old blocks down to row 200 and its new ones
+    const int column = 200 * 256 / 255 / 16;
+    EXPECT_EQ(grid[(200 * 256 / 255 / 16) * VECTOR_DIRTY_COLUMNS + column], 1);
+    EXPECT_EQ(grid[(60 / 16) * VECTOR_DIRTY_COLUMNS + column], 1);
+    EXPECT_EQ(grid[(40 * 256 / 255 / 16) * VECTOR_DIRTY_COLUMNS + 100 / 16], 0); // the unchanged first edge
 }
 
 TEST_F(VectorBoard, LoopingListReturnsWithItsPoints) {
