@@ -28,8 +28,11 @@ double pulse_seconds() { return dispenser.time_msec * 0.001; }
 } // namespace
 
 void ticket_dispenser_init(int msec, int motor_on_high, int status_active_high) {
-    // A pulse timer of the previous run went with that run's timer pool: its record may now be another
-    // owner's timer, so the handle is dropped, not discarded. The stored ticket count is kept.
+    // A running pulse of this run is discarded. One of an earlier run went with that run's timer pool: its
+    // record is free or another owner's timer now, which the callback tells apart, and is left alone. The
+    // stored ticket count is the configuration file's and is kept.
+    if (dispenser.power && dispenser.timer && dispenser.timer->callback == ticket_dispenser_toggle)
+        timer_discard(dispenser.timer);
     dispenser = Dispenser{};
     dispenser.time_msec = msec;
     dispenser.motoron = motor_on_high ? ACTIVE_BIT : 0;

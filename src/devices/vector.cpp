@@ -90,14 +90,14 @@ void vector_plot_rgb15(int x, int y, u32 col, int dirty) {
     const int r = std::min(31, ((p >> 10) & 31) + static_cast<int>((col >> 19) & 31));
     const int g = std::min(31, ((p >> 5) & 31) + static_cast<int>((col >> 11) & 31));
     const int b = std::min(31, (p & 31) + static_cast<int>((col >> 3) & 31));
-    p = static_cast<u16>(r << 10 | g << 5 | b);
+    p = static_cast<u16>((p & 0x8000) | r << 10 | g << 5 | b);
     record(x, y, dirty);
 }
 
 void vector_plot_rgb32(int x, int y, u32 col, int dirty) {
     if (!inside(x, y)) return;
     u32& p = display.bitmap->row<u32>(y)[x];
-    u32 out = 0;
+    u32 out = p & 0xff000000; // col has no fourth byte to add
     for (int s = 0; s < 24; s += 8)
         out |= static_cast<u32>(std::min(255u, ((p >> s) & 0xff) + ((col >> s) & 0xff))) << s;
     p = out;

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
+#include "base/heap.h"
 #include "base/log.h"
 #include "core/alloc.h"
 #include "core/common.h"
@@ -50,8 +50,8 @@ struct RunState {
     bool palette_allocated = false;
     std::vector<InputPort> input_ports;
     std::vector<InputPort> input_ports_default;
-    std::unique_ptr<u8[]> buffered_spriteram;
-    std::unique_ptr<u8[]> buffered_spriteram_2;
+    HeapArray<u8> buffered_spriteram;
+    HeapArray<u8> buffered_spriteram_2;
 };
 
 RunState run;
@@ -113,8 +113,8 @@ void free_input_ports() {
 
 void free_sprite_buffers() {
     generic_video_set_sprite_buffers({}, {});
-    run.buffered_spriteram.reset();
-    run.buffered_spriteram_2.reset();
+    run.buffered_spriteram.clear();
+    run.buffered_spriteram_2.clear();
 }
 
 // Sprite RAM copies that the drivers draw from a frame late; each is registered with the saved state.
@@ -124,19 +124,21 @@ int allocate_sprite_buffers() {
         LOG("vh_open():  Video buffers spriteram but spriteram_size is 0\n");
         return 0;
     }
-    run.buffered_spriteram.reset(new (std::nothrow) u8[common.spriteram_size]());
-    if (!run.buffered_spriteram) return 1;
-    state_register("generic_video", 0, "buffered_spriteram", run.buffered_spriteram.get(),
+    // A size below 0 is as much memory as cannot be had.
+    const auto allocate = [](HeapArray<u8>& buffer, int size) {
+        return size > 0 && buffer.assign(static_cast<size_t>(size), 0);
+    };
+    if (!allocate(run.buffered_spriteram, common.spriteram_size)) return 1;
+    state_register("generic_video", 0, "buffered_spriteram", run.buffered_spriteram.data(),
                    common.spriteram_size);
     if (common.spriteram_2_size != 0) {
-        run.buffered_spriteram_2.reset(new (std::nothrow) u8[common.spriteram_2_size]());
-        if (!run.buffered_spriteram_2) return 1;
-        state_register("generic_video", 0, "buffered_spriteram_2", run.buffered_spriteram_2.get(),
+        if (!allocate(run.buffered_spriteram_2, common.spriteram_2_size)) return 1;
+        state_register("generic_video", 0, "buffered_spriteram_2", run.buffered_spriteram_2.data(),
                        common.spriteram_2_size);
     }
     // The helpers' copies fill the blocks the saved state holds.
-    generic_video_set_sprite_buffers({run.buffered_spriteram.get(), common.spriteram_size},
-                                     {run.buffered_spriteram_2.get(), common.spriteram_2_size});
+    generic_video_set_sprite_buffers({run.buffered_spriteram.data(), common.spriteram_size},
+                                     {run.buffered_spriteram_2.data(), common.spriteram_2_size});
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "base/heap.h"
 #include "core/common.h"
 #include "core/machine.h"
+#include "core/osd.h"
 #include "core/state.h"
 
 namespace {
@@ -56,6 +57,24 @@ TEST_F(GenericVideoTest, WritesMarkOnlyChangedBytes) {
     EXPECT_EQ(dirty()[3], 1);
 }
 
+TEST_F(GenericVideoTest, ALoadedStateMarksEveryByte) {
+    ASSERT_EQ(generic_vh_start(), 0);
+    state_register("board", 0, "video", video, sizeof video);
+    ASSERT_TRUE(state_save_save_begin());
+    state_save_copy_tag();
+    FakeFileHandle* file = osd_fopen("board", "state", OSDF_STATE, 1);
+    ASSERT_TRUE(state_file_write_out(file));
+    osd_file_close(file);
+    state_load_release();
+    std::fill(dirty().begin(), dirty().end(), 0);
+    file = osd_fopen("board", "state", OSDF_STATE, 0);
+    ASSERT_EQ(state_file_open_check(file), 0);
+    osd_file_close(file);
+    state_load_copy_tag();
+    state_load_release();
+    EXPECT_TRUE(std::all_of(dirty().begin(), dirty().end(), [](u8 d) { return d == 1; }));
+}
+
 TEST_F(GenericVideoTest, StartNeedsAVideoRamSize) {
     generic_video().videoram_size = 0;
     EXPECT_EQ(generic_vh_start(), 1);
@@ -73,6 +92,14 @@ TEST_F(GenericVideoTest, StartFailsWhenTheDirtyFlagsCannotBeHad) {
     EXPECT_TRUE(dirty().empty());
     EXPECT_FALSE(generic_video().generic_bitmap);
     generic_video().videoram_size = -1;
+    EXPECT_EQ(generic_vh_start(), 1);
+    EXPECT_TRUE(dirty().empty());
+    EXPECT_FALSE(generic_video().generic_bitmap);
+}
+
+// A work bitmap that cannot be had fails the start and gives the dirty flags back.
+TEST_F(GenericVideoTest, StartFailsWhenTheBitmapCannotBeHad) {
+    spec.screen_width = 1 << 20; // wider than any bitmap is made
     EXPECT_EQ(generic_vh_start(), 1);
     EXPECT_TRUE(dirty().empty());
     EXPECT_FALSE(generic_video().generic_bitmap);

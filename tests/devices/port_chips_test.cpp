@@ -219,6 +219,33 @@ TEST_F(TicketBoard, MotorPulsesCountTickets) {
     EXPECT_EQ(common_state().coins.dispensed_tickets, 9u);
 }
 
+// An init while the motor runs discards the running pulse: after the motor is switched on again the first
+// pulse comes a whole pulse time later, not when the discarded one would have ended.
+TEST_F(TicketBoard, InitDiscardsTheRunningPulse) {
+    add_cpu(0, CPU_M68000, 1000000);
+    start_and_reset();
+    // Timers that only end slices, so that the board stops at these moments.
+    for (double t : {0.005, 0.006, 0.0155, 0.0165}) ASSERT_NE(timer_start_oneshot(t, 0, [](int) {}), nullptr);
+    const auto run_until = [](double t) {
+        while (timer_now() < t)
+            if (!run_next_slice()) break;
+    };
+    ticket_dispenser_init(10, 1, 1);
+    ticket_dispenser_write(0, 0x80); // a pulse to 0.010
+    run_until(0.005);
+    ticket_dispenser_init(10, 1, 1);
+    run_until(0.006);
+    ticket_dispenser_write(0, 0x80); // the new pulse ends at 0.016
+    const u32 tickets = common_state().coins.dispensed_tickets;
+    run_until(0.0155);
+    EXPECT_EQ(ticket_dispenser_read(0), 0u);
+    EXPECT_EQ(common_state().coins.dispensed_tickets, tickets);
+    run_until(0.0165);
+    EXPECT_EQ(ticket_dispenser_read(0), 0x80u);
+    EXPECT_EQ(common_state().coins.dispensed_tickets, tickets + 1);
+    ticket_dispenser_write(0, 0);
+}
+
 // A run that ended with the motor on leaves its pulse timer behind in the old pool. The next run's init
 // drops that handle: the timer that now holds the same record, another owner's, still fires.
 TEST_F(TicketBoard, InitLeavesTheNewRunsTimersAlone) {

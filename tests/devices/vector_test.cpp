@@ -2,6 +2,7 @@
 // and shown in a snapshot, an empty frame erases it, a looping list returns, and the display's list rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -143,6 +144,30 @@ TEST_F(VectorBoard, SquareIsDrawnThenErasedByAnEmptyFrame) {
         EXPECT_EQ(pixel(159, i), 0u) << i;
     }
     EXPECT_EQ(vector_pixel_count(), 0);
+}
+
+// An unchanged picture marks no block: an entry equal to the last frame's, after one that was equal too,
+// is clean. A changed entry marks the blocks of its old pixels and of its new ones.
+TEST_F(VectorBoard, OnlyChangedVectorsMarkTheirBlocks) {
+    const auto frame = [&](int end_y) {
+        std::fill(std::begin(grid), std::end(grid), 0);
+        vector_swap_lists();
+        vector_add_point(40 << 16, 40 << 16, 0xffffff, 0);
+        vector_add_point(200 << 16, 40 << 16, 0xffffff, 255);
+        vector_add_point(200 << 16, end_y << 16, 0xffffff, 255);
+        vector_update_screen(bitmap.get(), 0);
+    };
+    const auto marked = [&] { return std::count(std::begin(grid), std::end(grid), 1); };
+    frame(200);
+    EXPECT_GT(marked(), 0);
+    frame(200);
+    EXPECT_EQ(marked(), 0);
+    EXPECT_EQ(vector_new_list()[1].status, VECTOR_CLEAN);
+    frame(120); // the last edge is shorter: its old blocks down to row 200 and its new ones
+    const int column = 200 * 256 / 255 / 16;
+    EXPECT_EQ(grid[(200 * 256 / 255 / 16) * VECTOR_DIRTY_COLUMNS + column], 1);
+    EXPECT_EQ(grid[(60 / 16) * VECTOR_DIRTY_COLUMNS + column], 1);
+    EXPECT_EQ(grid[(40 * 256 / 255 / 16) * VECTOR_DIRTY_COLUMNS + 100 / 16], 0); // the unchanged first edge
 }
 
 TEST_F(VectorBoard, LoopingListReturnsWithItsPoints) {
@@ -317,6 +342,47 @@ TEST_F(VectorBoard, AntialiasedLineOfBeamOneLandsOnWholePixels) {
     EXPECT_EQ(pixel(120, 127), 0u);
     EXPECT_GT(vector_pixel_count(), 32);
     run_options.antialias = 0;
+}
+
+// Light is added channel by channel with saturation; the bits of a pixel beside its colour channels stay
+// as they were. One pixel lit at full intensity with 0x804020 adds 0x7f, 0x3f and 0x1f (the tint of 255).
+TEST_F(VectorBoard, PlottingAddsToEachChannelAndKeepsTheOtherBits) {
+    struct Case {
+        int depth;
+        u32 under, lit;
+    };
+    const Case cases[] = {
+        {32, 0xab102030, 0xab8f5f4f},
+        {32, 0xab90f030, 0xabffff4f},
+        {15, 0x8000 | 2 << 10 | 4 << 5 | 6, 0x8000 | 17 << 10 | 11 << 5 | 9},
+        {15, 0x8000 | 20 << 10 | 30 << 5 | 1, 0x8000 | 31 << 10 | 31 << 5 | 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        avgdvg_stop<'a'>();
+        Machine->depth = c.depth;
+        ASSERT_EQ(avgdvg_start(2), 0);
+        BitmapPtr target = osd_alloc_bitmap(256, 256, -c.depth);
+        ASSERT_TRUE(target);
+        fill_rect(target.get(), c.under, nullptr);
+        vector_swap_lists();
+        vector_add_point(100 << 16, 100 << 16, 0x804020, 0);
+        vector_add_point(100 << 16, 100 << 16, 0x804020, 255);
+        vector_update_screen(target.get(), 0);
+        ASSERT_EQ(vector_pixel_count(), 1);
+        int lit = 0;
+        for (int y = 0; y < 256; y++)
+            for (int x = 0; x < 256; x++) {
+                const u32 p = c.depth == 32 ? target->row<u32>(y)[x] : target->row<u16>(y)[x];
+                if (p == c.under) continue;
+                EXPECT_EQ(p, c.lit) << x << "," << y;
+                lit++;
+            }
+        EXPECT_EQ(lit, 1);
+    }
+    avgdvg_stop<'a'>();
+    Machine->depth = 32;
+    ASSERT_EQ(avgdvg_start(2), 0);
 }
 
 TEST_F(VectorBoard, DigitalGeneratorScalesItsLongVectors) {

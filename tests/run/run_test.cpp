@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/heap.h"
 #include "core/common.h"
 #include "core/frame_step.h"
 #include "core/input/input_code.h"
@@ -404,6 +405,30 @@ TEST_F(Run, TheSavedSpriteBufferIsTheOneTheCopiesFill) {
     EXPECT_NE(std::search(saved->begin(), saved->end(), std::begin(sprites), std::end(sprites)),
               saved->end());
     EXPECT_EQ(generic_video().buffered_spriteram.data, nullptr); // taken down with the run
+}
+
+// Sprite buffers that cannot be had fail the video start (the first or the second alike).
+TEST_F(Run, SpriteBuffersThatCannotBeHadFailTheVideoStart) {
+    // Sizes no other block of the run asks for.
+    static constexpr int FIRST = 1237, SECOND = 1239;
+    static size_t refused;
+    spec.video_flags = VIDEO_SPRITES_BUFFERED;
+    game.init_hook = [] {
+        load_regions();
+        common_state().spriteram_size = FIRST;
+        common_state().spriteram_2_size = SECOND;
+    };
+    for (const size_t size : {size_t{FIRST}, size_t{SECOND}}) {
+        SCOPED_TRACE(size);
+        refused = size;
+        heap_set_allocator(
+            [](void* old, size_t bytes) { return bytes == refused ? nullptr : std::realloc(old, bytes); });
+        const std::string line = run(1);
+        heap_set_allocator(nullptr);
+        EXPECT_EQ(line, "Unable to start video emulation\n");
+        expect_video_released();
+        EXPECT_EQ(generic_video().buffered_spriteram.data, nullptr);
+    }
 }
 
 TEST(GraphicsLayout, RegionFractionsBecomeBitCounts) {
