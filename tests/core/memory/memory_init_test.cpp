@@ -105,6 +105,8 @@ TEST_F(MemoryInit, AFailedTableAllocationFailsTheStartWithItsMessage) {
         {2, false, "cpu #0 couldn't allocate read table\n"}, // its port space
         {4, false, "cpu #1 couldn't allocate read table\n"},
         {100, true, "error: ran out of memory allocating memory subtable\n"},
+        // Every cell array is had; the first RAM block beyond the 68000's 1 MiB region (bank 1) is not.
+        {8, false, "malloc(65536) failed (lowest: 100000 - end: 10ffff)\n"},
     };
     for (const Case& c : cases) {
         fresh_left = c.fresh;
