@@ -9,6 +9,7 @@
 #include "base/bits.h"
 #include "core/bitmap.h"
 #include "core/common.h"
+#include "core/failing_heap.h"
 #include "core/log_capture.h"
 #include "core/machine.h"
 #include "core/osd.h"
@@ -237,6 +238,19 @@ TEST_F(CoreServices, UnreadableWavFilesGiveNull) {
     for (size_t length = 0; length < good.size(); ++length) {
         SCOPED_TRACE(length);
         EXPECT_FALSE(read_wav(std::vector<u8>(good.begin(), good.begin() + length)));
+    }
+}
+
+// The sample data is the one block had for a sample, after the header has passed.
+TEST_F(CoreServices, SampleDataThatCannotBeHadGivesNull) {
+    const std::vector<u8> good = wav({{"fmt ", fmt(1, 1, 8000, 8)}, {"data", {1, 2, 3, 4}}});
+    {
+        FailingHeap out_of_memory;
+        EXPECT_FALSE(read_wav(good));
+    }
+    {
+        FailingHeap one_block(1);
+        EXPECT_TRUE(read_wav(good));
     }
 }
 
