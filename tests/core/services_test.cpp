@@ -72,6 +72,10 @@ TEST_F(CoreServices, BadDepthsAndSizesGiveNoBitmap) {
     EXPECT_FALSE(osd_alloc_bitmap(-1, 10, 8));
     EXPECT_FALSE(osd_alloc_bitmap(10, -40, 8));
     EXPECT_FALSE(osd_alloc_bitmap(0x7FFFFFFF, 0x7FFFFFFF, 32));
+    for (int granted : {0, 1}) { // the row table, then the pixels
+        FailingHeap out_of_memory(granted);
+        EXPECT_FALSE(osd_alloc_bitmap(320, 224, 16));
+    }
     EXPECT_EQ(log.text().find("osd_alloc_bitmap() unknown depth 24\n"), 0u);
     BitmapPtr empty = osd_alloc_bitmap(0, 0, 8);
     ASSERT_TRUE(empty);
