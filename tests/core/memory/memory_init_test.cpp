@@ -111,9 +111,10 @@ TEST_F(MemoryInit, AFailedTableAllocationFailsTheStartWithItsMessage) {
     for (const Case& c : cases) {
         fresh_left = c.fresh;
         fail_growth = c.growth;
+        ASSERT_TRUE(setup_cpus());
         heap_set_allocator(failing_allocator);
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(start()) << c.message;
+        EXPECT_NE(memory_init(), 1) << c.message;
         heap_set_allocator(nullptr);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
         memory_shutdown();
