@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/heap.h"
+
 namespace {
 
 struct TrackingState {
@@ -17,7 +19,7 @@ TrackingState tracking;
 
 void* tracked_malloc(size_t length) {
     if (length > SIZE_MAX - TRACKED_HEADER_SIZE) return nullptr;
-    auto* block = static_cast<TrackedBlock*>(std::malloc(TRACKED_HEADER_SIZE + length));
+    auto* block = static_cast<TrackedBlock*>(heap_allocate(nullptr, TRACKED_HEADER_SIZE + length));
     if (!block) return nullptr;
     *block = {tracking.head, tracking.level, TRACKED_GUARD};
     tracking.head = block;

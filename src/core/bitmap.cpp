@@ -2,9 +2,11 @@
 #include "core/bitmap.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
+#include "base/heap.h"
 #include "base/log.h"
 #include "core/machine.h"
 
@@ -37,10 +39,11 @@ BitmapPtr osd_alloc_bitmap(int width, int height, int depth) {
     bitmap->depth = depth;
     bitmap->rowpixels = ((width + 7) & ~7) + 2 * BITMAP_MARGIN;
     bitmap->rowbytes = bitmap->rowpixels * bitmap_bytes_per_pixel(depth);
-    bitmap->rows.reset(new (std::nothrow) u8*[static_cast<size_t>(rows)]);
-    bitmap->pixels.reset(new (std::nothrow)
-                             u8[static_cast<size_t>(rows) * static_cast<size_t>(bitmap->rowbytes)]());
+    const size_t pixel_bytes = static_cast<size_t>(rows) * static_cast<size_t>(bitmap->rowbytes);
+    bitmap->rows.reset(static_cast<u8**>(heap_allocate(nullptr, static_cast<size_t>(rows) * sizeof(u8*))));
+    bitmap->pixels.reset(static_cast<u8*>(heap_allocate(nullptr, pixel_bytes)));
     if (!bitmap->rows || !bitmap->pixels) return nullptr;
+    std::memset(bitmap->pixels.get(), 0, pixel_bytes);
     const int margin_bytes = BITMAP_MARGIN * bitmap_bytes_per_pixel(depth);
     for (int i = 0; i < rows; ++i)
         bitmap->rows[i] = bitmap->pixels.get() + static_cast<size_t>(i) * bitmap->rowbytes + margin_bytes;

@@ -3,6 +3,7 @@
 // pointers. Also the inclusive clip rectangle the drawing calls take.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 
 #include "base/types.h"
@@ -30,9 +31,12 @@ struct PixelBitmap {
         return reinterpret_cast<Pixel*>(line[y]);
     }
 
-    // The row table and the pixels; line points into rows.
-    std::unique_ptr<u8*[]> rows;
-    std::unique_ptr<u8[]> pixels;
+    // The row table and the pixels, had from the replaceable allocation function; line points into rows.
+    struct FreeBlock {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<u8*[], FreeBlock> rows;
+    std::unique_ptr<u8[], FreeBlock> pixels;
 };
 
 using BitmapPtr = std::unique_ptr<PixelBitmap>;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/heap.h"
 #include "base/log.h"
 #include "core/cpu_slots.h"
 #include "core/machine.h"
@@ -87,7 +88,8 @@ int cpunum_setup(int cpu, int type) {
         LOG("CPU #%d claims to need no context buffer!\n", cpu);
         return 1;
     }
-    slot.context.reset(new (std::nothrow) u8[size]());
+    slot.context.reset(static_cast<u8*>(heap_allocate(nullptr, size)));
+    if (slot.context) std::memset(slot.context.get(), 0, size);
     if (!slot.context) {
         LOG("CPU #%d failed to allocate context buffer (%d bytes)!\n", cpu, static_cast<int>(size));
         return 1;

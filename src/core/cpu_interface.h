@@ -2,6 +2,7 @@
 // CPU by number and on a CPU type. The machine core reaches a CPU core only through its row.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 
 #include "base/types.h"
@@ -96,7 +97,10 @@ struct CpuSlot {
     CpuCoreEntry row{};
     int type = 0;
     int family = 0; // the lowest type whose core shares this one's source: CPUs of a family share live state
-    std::unique_ptr<u8[]> context;
+    struct FreeBlock {
+        void operator()(u8* p) const { std::free(p); }
+    };
+    std::unique_ptr<u8[], FreeBlock> context; // had from the replaceable allocation function
     unsigned context_size = 0;
 };
 

@@ -79,7 +79,10 @@ void cpu_clear_all_irq_lines(int cpu) {
     cpu_context_pop();
 }
 
-void queue_clear_all_lines(int cpu) { timer_start_oneshot(0, cpu, cpu_clear_all_irq_lines); }
+// Like every queued change, nothing is queued for a CPU that is held (halt or reset line, or sound off).
+void queue_clear_all_lines(int cpu) {
+    if (cpu_is_active(cpu)) timer_start_oneshot(0, cpu, cpu_clear_all_irq_lines);
+}
 
 void reset_cpu_now(int cpu) {
     cpunum_reset(cpu, Machine->machine_spec->cpu[cpu].reset_argument, cpu_irq_ack_for(cpu));

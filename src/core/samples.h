@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/heap.h"
 #include "base/types.h"
 
 struct FakeFileHandle;
@@ -13,7 +14,7 @@ struct SampleData {
     u32 length = 0; // bytes
     u32 frequency = 0;
     u32 resolution = 0; // 8 or 16
-    std::vector<u8> data;
+    HeapArray<u8> data;
 
     const s8* pcm8() const { return reinterpret_cast<const s8*>(data.data()); }
     const s16* pcm16() const { return reinterpret_cast<const s16*>(data.data()); }

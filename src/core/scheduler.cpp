@@ -24,9 +24,9 @@ struct CpuFrameState {
     u32 total_cycles = 0; // wraps after about six minutes at 12 MHz; readers take differences
     int vblank_countdown = -1;
     int vblank_reload = -1;
-    TimerRecord* position_timer = nullptr;
+    TimerHandle position_timer;
     double interrupt_period = 0;
-    TimerRecord* periodic_timer = nullptr;
+    TimerHandle periodic_timer;
     double periodic_period = 0;
 };
 
@@ -41,9 +41,9 @@ struct Scheduler {
     double frame_rate = 0;
     double scanline_period = 0;
     double scanlines_per_second = 0;
-    TimerRecord* vblank_timer = nullptr;
-    TimerRecord* timeslice_timer = nullptr;
-    TimerRecord* refresh_timer = nullptr;
+    TimerHandle vblank_timer;
+    TimerHandle timeslice_timer;
+    TimerHandle refresh_timer;
     int quit_requested = 0;
     int reset_requested = 0;
     int slice_cycles = 0;
@@ -83,7 +83,7 @@ void frame_update_tick(int) {
         sched.reset_requested = 1;
     }
     sched.frame_number += 1;
-    timer_restart(sched.refresh_timer, TIMER_NEVER);
+    timer_restart(timer_of(sched.refresh_timer), TIMER_NEVER);
 }
 
 // A param of -1 is a catch-up tick at reset, which delivers no interrupts.
@@ -97,9 +97,9 @@ void vblank_tick(int param) {
                 f.iloops -= 1;
             }
             f.vblank_countdown = f.vblank_reload;
-            timer_restart(f.position_timer, TIMER_NEVER);
+            timer_restart(timer_of(f.position_timer), TIMER_NEVER);
         } else if (sched.vblank_ticks_left == 1) {
-            timer_restart(f.position_timer, TIMER_NEVER);
+            timer_restart(timer_of(f.position_timer), TIMER_NEVER);
         }
     }
     if (--sched.vblank_ticks_left != 0) return;
@@ -114,7 +114,7 @@ void vblank_tick(int param) {
 }
 
 void vblank_first_tick(int param) {
-    sched.vblank_timer = timer_start_periodic(sched.vblank_tick_period, param, vblank_tick);
+    sched.vblank_timer = timer_handle(timer_start_periodic(sched.vblank_tick_period, param, vblank_tick));
     vblank_tick(param);
 }
 
@@ -148,20 +148,19 @@ double periodic_period(int rate) {
 }
 
 void setup_frame_timers() {
-    timer_discard(sched.timeslice_timer);
-    timer_discard(sched.refresh_timer);
-    timer_discard(sched.vblank_timer);
-    sched.vblank_timer = nullptr;
+    timer_discard(timer_of(sched.timeslice_timer));
+    timer_discard(timer_of(sched.refresh_timer));
+    timer_discard(timer_of(sched.vblank_timer));
 
     const MachineSpec& s = machine_spec();
     double frame_rate = s.frame_rate;
     int slices = std::max(1, s.slices_per_frame);
     sched.timeslice_period = 1.0 / (slices * frame_rate);
-    sched.timeslice_timer = timer_start_periodic(sched.timeslice_period, 0, timeslice_tick);
+    sched.timeslice_timer = timer_handle(timer_start_periodic(sched.timeslice_period, 0, timeslice_tick));
 
     sched.frame_period = 1.0 / frame_rate;
     sched.frame_rate = frame_rate;
-    sched.refresh_timer = timer_start_oneshot(TIMER_NEVER, 0, nullptr);
+    sched.refresh_timer = timer_handle(timer_start_oneshot(TIMER_NEVER, 0, nullptr));
 
     if (s.vblank_duration != 0) {
         int visible_lines = Machine->visible_rect.max_y - Machine->visible_rect.min_y + 1;
@@ -183,14 +182,13 @@ void setup_frame_timers() {
     for (int i = 0; i < sched.cpu_count; ++i) {
         CpuFrameState& f = sched.cpu[i];
         const CpuSpec& c = cpu_spec(i);
-        timer_discard(f.position_timer);
-        timer_discard(f.periodic_timer);
-        f.periodic_timer = nullptr;
+        timer_discard(timer_of(f.position_timer));
+        timer_discard(timer_of(f.periodic_timer));
         f.interrupt_period = 1.0 / (frame_rate * std::max(1, c.frame_interrupts));
-        f.position_timer = timer_start_oneshot(TIMER_NEVER, 0, nullptr);
+        f.position_timer = timer_handle(timer_start_oneshot(TIMER_NEVER, 0, nullptr));
         if (c.periodic_rate != 0) {
             f.periodic_period = periodic_period(c.periodic_rate);
-            f.periodic_timer = timer_start_periodic(f.periodic_period, i, timed_interrupt_tick);
+            f.periodic_timer = timer_handle(timer_start_periodic(f.periodic_period, i, timed_interrupt_tick));
         }
     }
 
@@ -200,7 +198,7 @@ void setup_frame_timers() {
         vblank_tick(-1);
         t += sched.vblank_tick_period;
     }
-    sched.vblank_timer = timer_start_oneshot(t, 0, vblank_first_tick);
+    sched.vblank_timer = timer_handle(timer_start_oneshot(t, 0, vblank_first_tick));
 }
 
 void begin_first_frame() {
@@ -312,7 +310,8 @@ int cpu_geticount() {
     int cpu = active_or_log("cpu_geticount");
     if (cpu < 0) return 0;
     const CpuFrameState& f = sched.cpu[cpu];
-    double left = (f.interrupt_period - timer_elapsed(f.position_timer)) * timer_cycles_per_second(cpu);
+    double left =
+        (f.interrupt_period - timer_elapsed(timer_of(f.position_timer))) * timer_cycles_per_second(cpu);
     return left > 0 ? int(left) : 0;
 }
 
@@ -322,16 +321,18 @@ int cpu_getiloops() {
 }
 
 int cpu_scale_by_frame_position(int value) {
-    int v = int(timer_elapsed(sched.refresh_timer) * value * sched.frame_rate);
+    int v = int(timer_elapsed(timer_of(sched.refresh_timer)) * value * sched.frame_rate);
     return value >= 0 ? std::min(value, v) : std::max(value, v);
 }
 
-int cpu_current_scanline() { return int(timer_elapsed(sched.refresh_timer) * sched.scanlines_per_second); }
+int cpu_current_scanline() {
+    return int(timer_elapsed(timer_of(sched.refresh_timer)) * sched.scanlines_per_second);
+}
 
 double cpu_scanline_period() { return sched.scanline_period; }
 
 int cpu_beam_x() {
-    double t = timer_elapsed(sched.refresh_timer);
+    double t = timer_elapsed(timer_of(sched.refresh_timer));
     int line = int(t * sched.scanlines_per_second);
     return int((t - line * sched.scanline_period) * sched.scanlines_per_second * machine_spec().screen_width);
 }
@@ -342,7 +343,7 @@ int cpu_frame_number() { return sched.frame_number; }
 
 double cpu_time_until_scanline(int line) {
     double now = timer_now();
-    double target = timer_start_time(sched.refresh_timer) + line * sched.scanline_period;
+    double target = timer_start_time(timer_of(sched.refresh_timer)) + line * sched.scanline_period;
     if (target <= now) target += sched.frame_period;
     double wait = target - now;
     return wait < 1e-9 ? sched.frame_period : wait;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "base/heap.h"
+
 #include "base/bits.h"
 #include "base/log.h"
 #include "core/state_image.h"
@@ -47,8 +49,8 @@ struct StateCallbackNode {
 
 struct StateRegistry {
     std::map<std::string, StateModule> modules;
-    std::vector<StateCallbackNode> presave; // newest last; run newest first
-    std::vector<StateCallbackNode> postload;
+    HeapArray<StateCallbackNode> presave; // newest last; run newest first
+    HeapArray<StateCallbackNode> postload;
     int tag = 0;
     StateImage image;
 };
@@ -62,7 +64,7 @@ void for_each_entry(F f) {
             for (auto& [name, entry] : instance) f(entry);
 }
 
-void register_function(std::vector<StateCallbackNode>& list, void (*function)()) {
+void register_function(HeapArray<StateCallbackNode>& list, void (*function)()) {
     for (const StateCallbackNode& node : list) {
         if (node.function == function && node.tag == registry.tag) {
             LOG("Duplicate save state function (%d, 0x%x)\n", registry.tag,
@@ -70,12 +72,12 @@ void register_function(std::vector<StateCallbackNode>& list, void (*function)())
             std::exit(1);
         }
     }
-    list.push_back({function, registry.tag});
+    if (!list.push_back({function, registry.tag})) LOG("malloc failed in ss_register_func\n");
 }
 
-void run_functions(const std::vector<StateCallbackNode>& list) {
-    for (auto node = list.rbegin(); node != list.rend(); ++node)
-        if (node->tag == registry.tag) node->function();
+void run_functions(const HeapArray<StateCallbackNode>& list) {
+    for (size_t i = list.size(); i-- > 0;)
+        if (list[i].tag == registry.tag) list[i].function();
 }
 
 void reverse_elements(u8* p, int size, int count) {

@@ -50,6 +50,8 @@ struct TimerSystem {
 };
 
 TimerSystem ts;
+// Kept across pool rebuilds, so that a handle of an earlier run never matches a record of a later one.
+u32 last_serial = 0;
 
 double key(const TimerRecord* t) { return t->enabled ? t->expire : TIMER_NEVER; }
 
@@ -95,13 +97,14 @@ void insert(TimerRecord* t) {
 
 void release(TimerRecord* t) {
     unlink(t);
+    t->serial = 0;
     t->next = ts.free;
     ts.free = t;
 }
 
-// Ends the running CPU's slice at the current time.
+// Gives up the rest of the running CPU's slice. A counter already below 0 (an instruction that ran past the
+// slice's end) is handed to the core's burn as it is, or set to 0 without one.
 void give_up_slice(CpuTiming& c) {
-    if (*c.icount <= 0) return;
     if (c.burn)
         c.burn(*c.icount);
     else
@@ -130,7 +133,8 @@ TimerRecord* start_timer(double delay, double period, int param, TimerCallback c
         return nullptr;
     }
     ts.free = t->next;
-    *t = TimerRecord{nullptr, nullptr, callback, param, 1, period, now, now + delay};
+    if (++last_serial == 0) last_serial = 1;
+    *t = TimerRecord{nullptr, nullptr, callback, param, 1, period, now, now + delay, last_serial};
     insert(t);
     cut_running_slice(t->expire, now, delay);
     return t;
@@ -250,6 +254,15 @@ void timer_discard(TimerRecord* timer) {
     if (!timer || !is_active(timer)) return;
     release(timer);
     if (timer == ts.firing_timer) ts.firing_timer = nullptr;
+}
+
+TimerHandle timer_handle(TimerRecord* timer) {
+    return timer ? TimerHandle{timer, timer->serial} : TimerHandle{};
+}
+
+TimerRecord* timer_of(TimerHandle handle) {
+    if (!handle.record || handle.serial == 0 || handle.record->serial != handle.serial) return nullptr;
+    return handle.record;
 }
 
 double timer_elapsed(const TimerRecord* timer) { return timer ? current_time() - timer->start : 0; }

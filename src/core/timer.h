@@ -17,7 +17,20 @@ struct TimerRecord {
     double period = 0; // 0 for a one-shot
     double start = 0;
     double expire = 0;
+    u32 serial = 0; // a new number each time the record leaves the pool; 0 while it lies in the pool
 };
+
+// A timer kept past the call that started it. The record of a timer that fired or was discarded goes back
+// to the pool and may be handed to another owner, or the whole pool may be rebuilt for a new run: a kept
+// handle then no longer names a live timer, and timer_of gives null, so that nothing the old owner does can
+// touch the new owner's timer.
+struct TimerHandle {
+    TimerRecord* record = nullptr;
+    u32 serial = 0;
+};
+TimerHandle timer_handle(TimerRecord* timer);
+// The live timer the handle was made for, or null.
+TimerRecord* timer_of(TimerHandle handle);
 
 constexpr int TIMER_POOL_SIZE = 256;
 // The key of a disabled timer and the delay of timers that only measure time.

@@ -18,6 +18,7 @@
 #include "base/text.h"
 #include "core/frame_step.h"
 #include "core/rom/zip.h"
+#include "host/platform/console_key.h"
 #include "host/platform/replacement_file.h"
 #include "host/set_files.h"
 
@@ -817,14 +818,5 @@ int osd_loading_progress(const char* name) {
     return 0;
 }
 
-int osd_console_key_wait() {
-    // A terminal is a character device; a pipe or a file means nobody is there to press a key.
-    std::error_code ec;
-    if (!fs::is_character_file("/dev/stdin", ec)) return 0;
-    // Control-C at the terminal ends the process, which is how the user gives up the run here.
-    int c;
-    do {
-        c = std::fgetc(stdin);
-    } while (c != '\n' && c != EOF);
-    return 0;
-}
+// Control-C at the prompt abandons the run; any other key, or no terminal to read, goes on.
+int osd_console_key_wait() { return console_key_wait(0) == ConsoleKey::control_c ? 1 : 0; }

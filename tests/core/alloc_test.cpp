@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/failing_heap.h"
+
 namespace {
 
 TrackedBlock* header_of(void* p) {
@@ -46,6 +48,17 @@ TEST(CoreAlloc, DamagedGuardStopsTheFreeing) {
     header_of(damaged)->guard = TRACKED_GUARD;
     tracking_push();
     tracking_pop();
+}
+
+TEST(CoreAlloc, ABlockThatCannotBeHadIsNullAndLeavesTheLevelAsItWas) {
+    tracking_push();
+    void* kept = tracked_malloc(4);
+    {
+        FailingHeap out_of_memory;
+        EXPECT_EQ(tracked_malloc(16), nullptr);
+    }
+    EXPECT_EQ(header_of(kept)->level, tracking_level());
+    tracking_pop(); // frees the one block; a broken chain would crash or report corruption here
 }
 
 } // namespace

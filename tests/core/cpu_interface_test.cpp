@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/failing_heap.h"
 #include "core/log_capture.h"
 #include "core/machine.h"
 #include "core/memory/memory.h"
@@ -244,6 +245,13 @@ TEST_F(CoreCpuInterface, DummyCoreNeedsNoContextSoCannotBeSetUp) {
     EXPECT_EQ(log.text(), "CPU #0 claims to need no context buffer!\n");
     EXPECT_STREQ(cputype_core_family(CPU_NONE), "no CPU");
     EXPECT_STREQ(cputype_core_credits(CPU_NONE), "The VORN team.");
+}
+
+TEST_F(CoreCpuInterface, AContextBufferThatCannotBeHadFailsTheSetUp) {
+    LogCapture log;
+    FailingHeap out_of_memory;
+    EXPECT_EQ(cpunum_setup(0, CPU_Z80), 1);
+    EXPECT_EQ(log.text(), "CPU #0 failed to allocate context buffer (8 bytes)!\n");
 }
 
 TEST(CoreCpuInterfaceDeath, RowWithAWrongIdEndsTheProgram) {

@@ -99,6 +99,20 @@ TEST_F(Interrupts, DisabledInterruptsRequestNothing) {
     EXPECT_EQ(lines_seen<Main>({8, 0}), 0);
 }
 
+TEST_F(Interrupts, DisablingInterruptsOfACpuHeldInResetQueuesNothing) {
+    cpu_drive_reset_line(0, IRQ_LINE_ASSERT);
+    settle();
+    ASSERT_FALSE(cpu_is_active(0));
+    size_t changes = Main::record.lines.size();
+    cpu_enable_interrupts(0, 0);
+    cpu_drive_reset_line(0, IRQ_LINE_CLEAR);
+    settle();
+    EXPECT_EQ(Main::record.lines.size(), changes) << "no line of the held CPU is cleared";
+    cpu_context_push(0);
+    EXPECT_EQ(interrupt(), IRQ_RESULT_NONE) << "the enable flag itself is still stored";
+    cpu_context_pop();
+}
+
 TEST_F(Interrupts, ResetLinePulseResetsARunningCpuAssertHoldsItUntilTheClear) {
     int resets = Main::record.resets;
     cpu_drive_reset_line(0, IRQ_LINE_PULSE);

@@ -147,6 +147,22 @@ TEST_F(Scheduler, VblankLongerThanATickRunsCatchUpTicksAtReset) {
     EXPECT_EQ(main[0].iloops, 9);
 }
 
+// A negative periodic rate makes a one-shot that fires at once and returns to the pool; the reset after it
+// must not discard the record's next owner.
+TEST_F(Scheduler, NegativePeriodicRateLeavesNoHandleThatDiscardsAnotherTimer) {
+    static int fired = 0;
+    fired = 0;
+    add_cpu(0, CPU_M68000, 12000000);
+    spec.cpu[0].periodic_rate = -1;
+    spec.cpu[0].periodic_interrupt = [] { return IRQ_RESULT_NONE; };
+    start_and_reset();
+    ASSERT_TRUE(run_next_slice()); // the one-shot fires at time 0, its record first in the pool
+    timer_start_oneshot(0.5, 0, [](int) { fired += 1; });
+    reset_machine();
+    ASSERT_TRUE(run_to_frame(40));
+    EXPECT_EQ(fired, 1) << "the 0.5 s one-shot fires";
+}
+
 TEST_F(Scheduler, PositionQueries) {
     add_cpu(0, CPU_M68000, 12000000, 1, nullptr);
     struct Probe {

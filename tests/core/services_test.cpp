@@ -9,6 +9,7 @@
 #include "base/bits.h"
 #include "core/bitmap.h"
 #include "core/common.h"
+#include "core/failing_heap.h"
 #include "core/log_capture.h"
 #include "core/machine.h"
 #include "core/osd.h"
@@ -71,6 +72,10 @@ TEST_F(CoreServices, BadDepthsAndSizesGiveNoBitmap) {
     EXPECT_FALSE(osd_alloc_bitmap(-1, 10, 8));
     EXPECT_FALSE(osd_alloc_bitmap(10, -40, 8));
     EXPECT_FALSE(osd_alloc_bitmap(0x7FFFFFFF, 0x7FFFFFFF, 32));
+    for (int granted : {0, 1}) { // the row table, then the pixels
+        FailingHeap out_of_memory(granted);
+        EXPECT_FALSE(osd_alloc_bitmap(320, 224, 16));
+    }
     EXPECT_EQ(log.text().find("osd_alloc_bitmap() unknown depth 24\n"), 0u);
     BitmapPtr empty = osd_alloc_bitmap(0, 0, 8);
     ASSERT_TRUE(empty);
@@ -237,6 +242,19 @@ TEST_F(CoreServices, UnreadableWavFilesGiveNull) {
     for (size_t length = 0; length < good.size(); ++length) {
         SCOPED_TRACE(length);
         EXPECT_FALSE(read_wav(std::vector<u8>(good.begin(), good.begin() + length)));
+    }
+}
+
+// The sample data is the one block had for a sample, after the header has passed.
+TEST_F(CoreServices, SampleDataThatCannotBeHadGivesNull) {
+    const std::vector<u8> good = wav({{"fmt ", fmt(1, 1, 8000, 8)}, {"data", {1, 2, 3, 4}}});
+    {
+        FailingHeap out_of_memory;
+        EXPECT_FALSE(read_wav(good));
+    }
+    {
+        FailingHeap one_block(1);
+        EXPECT_TRUE(read_wav(good));
     }
 }
 

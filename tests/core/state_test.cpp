@@ -10,6 +10,7 @@
 
 #include "base/bits.h"
 #include "core/cpu_interface.h"
+#include "core/failing_heap.h"
 #include "core/log_capture.h"
 #include "core/machine.h"
 #include "core/osd.h"
@@ -290,6 +291,31 @@ TEST_F(CoreState, AFailedSaveKeepsTheOldFileAndSaysSo) {
                               "Error: No state saved at position a\n");
     }
     EXPECT_EQ(vars.bytes[0], 2);
+}
+
+TEST_F(CoreState, MemoryThatCannotBeHadIsReportedAndChangesNothing) {
+    register_machine();
+    fill(1);
+    save('a');
+    const std::vector<u8> old = file('a');
+    fill(2);
+    FailingHeap out_of_memory;
+    {
+        LogCapture log;
+        save('a');
+        EXPECT_NE(log.text().find("malloc failed in state_save_save_begin\n"), std::string::npos);
+    }
+    EXPECT_EQ(file('a'), old);
+    {
+        LogCapture log;
+        load('a');
+        EXPECT_NE(log.text().find("malloc failed in state_file_open_check\n"), std::string::npos);
+    }
+    EXPECT_EQ(vars.bytes[0], 2);
+    EXPECT_EQ(postloads, 0);
+    LogCapture log;
+    state_register_postload(note_cpu_postload);
+    EXPECT_EQ(log.text(), "malloc failed in ss_register_func\n");
 }
 
 TEST_F(CoreState, SoundMismatchWarnsButLoads) {

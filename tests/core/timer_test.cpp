@@ -164,6 +164,39 @@ TEST_F(Timers, CallbackDiscardingItsOwnTimerFreesItOnceAndAFullPoolIsLogged) {
     EXPECT_NE(log.text().find("timer pool exhausted"), std::string::npos);
 }
 
+TEST_F(Timers, SuspendGivesUpACounterThatRanPastTheSliceEnd) {
+    timer_start_periodic(10 * US, 0, nullptr);
+    Main::instruction_cycles = {7};
+    int counter_after = 1;
+    int instructions = 0;
+    Main::on_instruction = [&] {
+        if (++instructions != 2) return;
+        timer_cpu_suspend(0, 1, SUSPEND_BY_HALT_LINE); // 10 - 14 leaves the counter at -4
+        counter_after = Main::icount;
+    };
+    pass();
+    EXPECT_EQ(Main::record.burns, std::vector<int>{-4}) << "the core's burn gets the counter as it is";
+    EXPECT_EQ(counter_after, 0);
+}
+
+TEST_F(Timers, KeptHandleNamesNoTimerOnceItsRecordIsReusedOrThePoolRebuilt) {
+    timer_start_periodic(100 * US, 0, nullptr);
+    TimerHandle old = timer_handle(timer_start_oneshot(0, 0, nullptr));
+    run_until(1 * US);
+    EXPECT_EQ(timer_of(old), nullptr) << "a fired one-shot is back in the pool";
+    TimerRecord* reused = timer_start_oneshot(5 * US, 9, note_fire);
+    ASSERT_EQ(reused, old.record) << "the last record freed is the first taken";
+    timer_discard(timer_of(old));
+    run_until(timer_now() + 10 * US);
+    ASSERT_EQ(fired.size(), 1u) << "the new owner's timer still fires";
+
+    TimerHandle live = timer_handle(timer_start_oneshot(1, 0, nullptr));
+    EXPECT_EQ(timer_of(live), live.record);
+    timer_system_start();
+    EXPECT_EQ(timer_of(live), nullptr) << "a handle of an earlier pool";
+    EXPECT_EQ(timer_of(TimerHandle{}), nullptr);
+}
+
 TEST_F(Timers, OperationsAcceptNull) {
     timer_restart(nullptr, 1);
     timer_discard(nullptr);

@@ -3,8 +3,8 @@
 
 #include <chrono>
 #include <cstring>
-#include <vector>
 
+#include "base/heap.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"
 
@@ -25,7 +25,7 @@ struct RepeatState {
 constexpr u64 RECORD_PAUSE_MS = 666;
 
 struct CodeState {
-    std::vector<CodeEntry> table;
+    HeapArray<CodeEntry> table; // grows while the machine runs; a failed growth answers CODE_EMPTY
     RepeatState code_repeat, ui_repeat;
     std::array<u8, 256> ui_memory{};
     std::array<u32, SEQUENCE_LENGTH> recorded{};
@@ -67,7 +67,7 @@ const HostCodeInfo* row_for(u32 code) {
 u32 append_code(u32 host_code, u32 kind) {
     auto& table = state().table;
     if (table.size() >= CODE_EMPTY) return CODE_EMPTY; // appended codes stay below the special codes
-    table.push_back({0, host_code, kind});
+    if (!table.push_back({0, host_code, kind})) return CODE_EMPTY;
     return static_cast<u32>(table.size() - 1);
 }
 
@@ -118,7 +118,7 @@ bool sequence_valid(const CodeSequence& s) {
 int code_init() {
     CodeState& s = state();
     s = CodeState{};
-    s.table.resize(STANDARD_CODE_COUNT);
+    if (!s.table.assign(STANDARD_CODE_COUNT, CodeEntry{})) return -1;
     for (u32 i = 0; i < STANDARD_CODE_COUNT; ++i)
         s.table[i].kind = i < STANDARD_KEY_CODES ? CODE_KIND_KEY : CODE_KIND_JOY;
     return 0;

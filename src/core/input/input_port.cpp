@@ -54,11 +54,17 @@ bool is_extension(const InputPortDef& d) { return d.type == IPT_EXTENSION; }
 
 } // namespace
 
+namespace {
+// An analog entry and its parameter entry form one group; an analog entry that stands last, with no
+// parameter entry before the end, is a group of one, so that nothing past the end is read.
+int group_size(const InputPortDef* d) { return is_analog(d->type) && d[1].type != IPT_END ? 2 : 1; }
+} // namespace
+
 std::vector<InputPort> expand_port_list(const InputPortDef* defs) {
     int count = 1;
     for (const InputPortDef* d = defs; d && d->type != IPT_END; ++d) {
         if (type_of(d->type) == IPT_EXTENSION) continue;
-        count += is_analog(d->type) ? 2 : 1;
+        count += group_size(d);
     }
     std::vector<InputPort> ports;
     try {
@@ -78,7 +84,7 @@ std::vector<InputPort> expand_port_list(const InputPortDef* defs) {
             t == IPT_END || t == PORT_START || t == IPT_DIPSWITCH_NAME || t == IPT_DIPSWITCH_SETTING
                 ? CODE_EMPTY
                 : CODE_USE_DEFAULT;
-        const int group = is_analog(d->type) ? 2 : 1;
+        const int group = group_size(d);
         const InputPortDef* member[2] = {d, d + 1};
         const InputPortDef* next = d + group;
         for (int i = 0; i < group; ++i) {

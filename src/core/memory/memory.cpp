@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/log.h"
 #include "core/cpu_interface.h"
 #include "core/machine.h"
 #include "core/memory/memory_control.h"
@@ -291,20 +292,28 @@ namespace {
 // range_start gives a bank's range start in the table's direction. Another bank as the target sees
 // addresses from its own range start; anything else sees them from the re-pointed bank's.
 template <typename Fn, typename Handler, typename RangeStart>
-void repoint_bank_slot(HandlerSlot<Fn>& slot, const std::array<Fn, 32>& list, Fn ram_fn, int bank,
-                       RangeStart range_start, u32 offset, const Handler& handler) {
+void repoint_bank_slot(const char* caller, HandlerSlot<Fn>& slot, const std::array<Fn, 32>& list, Fn ram_fn,
+                       int bank, RangeStart range_start, u32 offset, const Handler& handler) {
     if (handler.kind == Handler::Kind::unit_function) return; // these slots serve byte buses only
     const u32 id = handler.is_function() ? 0 : handler.id;
-    if (id == HANDLER_RAM || id == HANDLER_ROM || id == HANDLER_RAMROM) {
-        slot.function = ram_fn ? ram_fn : list[id];
-        slot.offset = 0u - offset;
-    } else if (id >= HANDLER_BANK1 && id <= HANDLER_BANK24) {
-        slot.function = list[id];
-        slot.offset = range_start(static_cast<int>(id)) - offset;
+    Fn function{};
+    u32 slot_offset = range_start(bank) - offset;
+    if (!handler.is_function() && (id == HANDLER_RAM || id == HANDLER_ROM || id == HANDLER_RAMROM)) {
+        function = ram_fn ? ram_fn : list[id];
+        slot_offset = 0u - offset;
+    } else if (!handler.is_function() && id >= HANDLER_BANK1 && id <= HANDLER_BANK24) {
+        function = list[id];
+        slot_offset = range_start(static_cast<int>(id)) - offset;
     } else {
-        slot.function = handler.is_function() ? handler.byte_function : list[id < 32 ? id : HANDLER_UNMAPPED];
-        slot.offset = range_start(bank) - offset;
+        function = handler.is_function() ? handler.byte_function : list[id < 32 ? id : HANDLER_UNMAPPED];
     }
+    // Ids 0, 29 and 30 have no function of their own; a slot without one would crash the next access.
+    if (!function) {
+        LOG("%s() called for bank %d with handler %u, which has no function\n", caller, bank, id);
+        return;
+    }
+    slot.function = function;
+    slot.offset = slot_offset;
 }
 
 } // namespace
@@ -312,15 +321,15 @@ void repoint_bank_slot(HandlerSlot<Fn>& slot, const std::array<Fn, 32>& list, Fn
 void memory_set_bank_read_handler(int bank, u32 offset, ReadHandler handler) {
     if (bank < 1 || bank > BANK_COUNT) return;
     const auto read_start = [](int n) { return memory_system().banks[n].read_start; };
-    repoint_bank_slot(memory_detail::bus.handlers.read8[0][bank], bank_read_list, bank_read_list[HANDLER_RAM],
-                      bank, read_start, offset, handler);
+    repoint_bank_slot("memory_set_bank_read_handler", memory_detail::bus.handlers.read8[0][bank],
+                      bank_read_list, bank_read_list[HANDLER_RAM], bank, read_start, offset, handler);
 }
 
 void memory_set_bank_write_handler(int bank, u32 offset, WriteHandler handler) {
     if (bank < 1 || bank > BANK_COUNT) return;
     const auto write_start = [](int n) { return memory_system().banks[n].write_start; };
-    repoint_bank_slot(memory_detail::bus.handlers.write8[0][bank], bank_write_list, write8_handler{nullptr},
-                      bank, write_start, offset, handler);
+    repoint_bank_slot("memory_set_bank_write_handler", memory_detail::bus.handlers.write8[0][bank],
+                      bank_write_list, write8_handler{nullptr}, bank, write_start, offset, handler);
 }
 
 opbase_hook memory_set_opbase_handler(int cpu, opbase_hook hook) {

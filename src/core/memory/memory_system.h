@@ -93,12 +93,29 @@ struct RamBlock {
     std::unique_ptr<u8, FreeDeleter> data;
 };
 
+// The block records are a fixed table, so that only a block's memory can fail to be had.
+class RamBlockTable {
+  public:
+    bool full() const { return count_ == MAX_RAM_BLOCKS; }
+    int size() const { return count_; }
+    RamBlock& add() { return slots_[static_cast<size_t>(count_++)]; }
+    RamBlock& operator[](int i) { return slots_[static_cast<size_t>(i)]; }
+    RamBlock* begin() { return slots_.data(); }
+    RamBlock* end() { return slots_.data() + count_; }
+    const RamBlock* begin() const { return slots_.data(); }
+    const RamBlock* end() const { return slots_.data() + count_; }
+
+  private:
+    std::array<RamBlock, MAX_RAM_BLOCKS> slots_{};
+    int count_ = 0;
+};
+
 struct MemorySystem {
     std::array<CpuMemoryState, MEMORY_MAX_CPU> cpu;
     int cpu_count = 0;
     int selected = -1;
     std::array<BankInfo, BANK_COUNT + 1> banks; // 1-24
-    std::vector<RamBlock> blocks;
+    RamBlockTable blocks;
 };
 
 namespace memory_detail {

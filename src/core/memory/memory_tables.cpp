@@ -37,9 +37,11 @@ void memory_refresh_selection() {
 
 // The newest block wins: a range that outgrew its block got a larger one, which the accessors now reach.
 RamBlock* memory_block_for(int cpu, u32 address) {
-    auto& blocks = memory_system().blocks;
-    for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
-        if (b->cpu == cpu && b->bank == 0 && address >= b->start && address <= b->end) return &*b;
+    RamBlockTable& blocks = memory_system().blocks;
+    for (int i = blocks.size() - 1; i >= 0; --i) {
+        RamBlock& b = blocks[i];
+        if (b.cpu == cpu && b.bank == 0 && address >= b.start && address <= b.end) return &b;
+    }
     return nullptr;
 }
 
@@ -216,20 +218,22 @@ bool dynamic_slot(int cpu, Space space, u32 start, const ReadHandler* read, cons
 // Zeroed memory, padded by one unit so that an unaligned unit at the last byte stays inside.
 RamBlock* add_block(int cpu, u64 start, u64 end, int bank = 0) {
     MemorySystem& st = memory_system();
-    if (static_cast<int>(st.blocks.size()) == MAX_RAM_BLOCKS) {
+    if (st.blocks.full()) {
         memory_error_print("cpu #%d: ran out of RAM blocks (lowest: %x - end: %x)\n", cpu,
                            static_cast<u32>(start), static_cast<u32>(end));
         return nullptr;
     }
     const u64 size = end - start + 1;
-    u8* data = static_cast<u8*>(std::calloc(size + 4, 1));
+    u8* data = size + 4 <= SIZE_MAX ? static_cast<u8*>(heap_allocate(nullptr, static_cast<size_t>(size + 4)))
+                                    : nullptr;
     if (!data) {
         memory_error_print("malloc(%llu) failed (lowest: %x - end: %x)\n",
                            static_cast<unsigned long long>(size), static_cast<u32>(start),
                            static_cast<u32>(end));
         return nullptr;
     }
-    RamBlock& b = st.blocks.emplace_back();
+    std::memset(data, 0, static_cast<size_t>(size + 4));
+    RamBlock& b = st.blocks.add();
     b.start = static_cast<u32>(start);
     b.end = static_cast<u32>(end);
     b.cpu = cpu;

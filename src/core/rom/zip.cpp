@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "base/byte_reader.h"
 #include "base/log.h"
@@ -53,13 +54,15 @@ bool open_file(ZipArchive& z) {
 bool zip_find_end_record(ZipArchive& z) {
     u64 window = std::min(FIRST_WINDOW, z.file_length);
     for (;;) {
-        std::vector<u8> tail(window);
+        HeapArray<u8> tail;
+        if (window > SIZE_MAX || !tail.assign(static_cast<size_t>(window), 0)) return false;
         if (!seek_to(z.file.get(), z.file_length - window) || !read_exact(z.file.get(), tail.data(), window))
             return false;
         if (window >= END_RECORD_SIZE) {
             for (u64 i = window - END_RECORD_SIZE + 1; i-- > 0;) {
                 if (load_le32(&tail[i]) == END_RECORD_SIGNATURE) {
-                    z.end_record.assign(tail.begin() + static_cast<std::ptrdiff_t>(i), tail.end());
+                    if (!z.end_record.assign(static_cast<size_t>(window - i), 0)) return false;
+                    std::memcpy(z.end_record.data(), &tail[i], static_cast<size_t>(window - i));
                     return true;
                 }
             }
@@ -102,7 +105,8 @@ void zip_report_error(const char* step, const char* text, const char* path) {
 }
 
 std::unique_ptr<ZipArchive> zip_archive_open(const char* path) {
-    auto z = std::make_unique<ZipArchive>();
+    auto z = std::unique_ptr<ZipArchive>(new (std::nothrow) ZipArchive);
+    if (!z) return nullptr;
     z->path = path;
     if (!open_file(*z)) {
         zip_report_error("Opening for reading", TEXT_FILESYSTEM, path);
@@ -127,7 +131,7 @@ std::unique_ptr<ZipArchive> zip_archive_open(const char* path) {
         zip_report_error("Reading ECD (end of central directory)", TEXT_CORRUPT, path);
         return nullptr;
     }
-    ByteReader r(z->end_record);
+    ByteReader r(std::span<const u8>(z->end_record.data(), z->end_record.size()));
     r.skip(4);
     z->this_disk = r.le16();
     z->directory_disk = r.le16();
@@ -145,7 +149,10 @@ std::unique_ptr<ZipArchive> zip_archive_open(const char* path) {
         zip_report_error("Seeking to central directory", TEXT_CORRUPT, path);
         return nullptr;
     }
-    z->directory.resize(z->directory_size);
+    if (z->directory_size && !z->directory.assign(z->directory_size, 0)) {
+        zip_report_error("Reading central directory", TEXT_CORRUPT, path);
+        return nullptr;
+    }
     if (!read_exact(f, z->directory.data(), z->directory_size)) {
         zip_report_error("Reading central directory", TEXT_CORRUPT, path);
         return nullptr;
@@ -161,7 +168,7 @@ void zip_file_close(ZipArchive& z) { z.file.reset(); }
 
 const ZipEntry* zip_next_entry(ZipArchive& z) {
     if (z.cursor >= z.directory_size) return nullptr;
-    ByteReader r(z.directory);
+    ByteReader r(std::span<const u8>(z.directory.data(), z.directory.size()));
     r.seek(z.cursor);
     if (!r.has(DIRECTORY_ENTRY_SIZE)) {
         zip_report_error("Invalid filename length in directory", TEXT_CORRUPT, z.path.c_str());

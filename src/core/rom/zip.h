@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/heap.h"
 #include "base/stdio_file.h"
 #include "base/types.h"
 
@@ -27,11 +28,11 @@ struct ZipArchive {
     std::string path;
     FilePtr file; // null while closed; reopened on the next member read
     u64 file_length = 0;
-    std::vector<u8> end_record; // from the signature to the end of the file
+    HeapArray<u8> end_record; // from the signature to the end of the file
     u16 this_disk = 0, directory_disk = 0, entries_on_disk = 0, total_entries = 0;
     u32 directory_size = 0, directory_offset = 0;
     u16 comment_length = 0;
-    std::vector<u8> directory;
+    HeapArray<u8> directory;
     u32 cursor = 0;
     ZipEntry entry;
 };

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/failing_heap.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"
 #include "fake_host/fake_host.h"
@@ -173,6 +174,18 @@ TEST_F(InputCodes, HostCodesAreAppendedAndSavedByHostCode) {
     EXPECT_EQ(code_down(scroll), 1);
     EXPECT_EQ(code_lookup_host(SCROLL_LOCK_HOST, CODE_KIND_KEY), scroll);
     EXPECT_EQ(code_lookup_host(SCROLL_LOCK_HOST, 3), CODE_EMPTY);
+}
+
+TEST_F(InputCodes, ATableThatCannotBeHadOrGrowAnswersWithoutEndingTheProgram) {
+    {
+        FailingHeap out_of_memory;
+        const u32 scroll = code_from_saved(0x20000000u | SCROLL_LOCK_HOST);
+        EXPECT_EQ(scroll, CODE_EMPTY) << "no room for an appended code";
+        EXPECT_EQ(code_table_count(), STANDARD_CODE_COUNT);
+        EXPECT_EQ(code_init(), -1);
+    }
+    EXPECT_EQ(code_init(), 0);
+    EXPECT_EQ(code_table_count(), STANDARD_CODE_COUNT);
 }
 
 TEST_F(InputCodes, DisplayNamesFitTheBuffer) {

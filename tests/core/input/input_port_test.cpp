@@ -238,6 +238,26 @@ TEST_F(InputPorts, ExpansionGivesAnalogControlsTwoEntriesAndCodePairs) {
     EXPECT_EQ(port_sequence_resolve(&ports[0]), seq());
 }
 
+// An analog entry right before the end has no parameter entry: the expansion stops at the end instead of
+// reading the definitions that lie behind it.
+TEST_F(InputPorts, AnalogEntryLastInTheListEndsTheExpansion) {
+    static const InputPortDef defs[] = {
+        port_start(),
+        port_analog(0xff, 0x7f, IPT_DIAL),
+        port_end(),
+        // Not part of the list: what an expansion past the end would take for more entries.
+        port_bit(0x1, 0, IPT_BUTTON1),
+        port_bit(0x2, 0, IPT_BUTTON2),
+        port_end(),
+    };
+    use(defs);
+    EXPECT_EQ(ports.size(), 3u) << "the start, the dial and the end";
+    ASSERT_EQ(port_entry_count(ports.data()), 2);
+    EXPECT_EQ(ports[1].type, u32{IPT_DIAL});
+    EXPECT_EQ(ports[2].type, u32{IPT_END});
+    EXPECT_EQ(frame(), 0x7f);
+}
+
 TEST_F(InputPorts, RecordingsPlayBackTheSameValues) {
     use(BUTTONS);
     run_options.record = osd_fopen("game", nullptr, OSDF_INPUT_LOG, 1);

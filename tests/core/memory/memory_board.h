@@ -186,7 +186,9 @@ class MemoryBoard : public ::testing::Test {
     u8* region(int cpu) { return Machine->regions[cpu].base.get(); }
 
     // Sets up the CPUs and builds the tables; false when memory_init fails.
-    bool start() {
+    bool start() { return setup_cpus() && memory_init() == 1; }
+    // The CPUs, without their memory.
+    bool setup_cpus() {
         for (int type = 0; type < CPU_COUNT; ++type) cpu_core_row_override(type, &rows[type]);
         Machine->machine_spec = &spec;
         Machine->game_entry = &game;
@@ -195,7 +197,7 @@ class MemoryBoard : public ::testing::Test {
         for (int cpu = 0; cpu < count; ++cpu)
             if (cpunum_setup(cpu, cpu_type_of(spec.cpu[cpu].cpu_type)) != 0) return false;
         state_registry_clear();
-        return memory_init() == 1;
+        return true;
     }
 };
 

@@ -105,13 +105,16 @@ TEST_F(MemoryInit, AFailedTableAllocationFailsTheStartWithItsMessage) {
         {2, false, "cpu #0 couldn't allocate read table\n"}, // its port space
         {4, false, "cpu #1 couldn't allocate read table\n"},
         {100, true, "error: ran out of memory allocating memory subtable\n"},
+        // Every cell array is had; the first RAM block beyond the 68000's 1 MiB region (bank 1) is not.
+        {8, false, "malloc(65536) failed (lowest: 100000 - end: 10ffff)\n"},
     };
     for (const Case& c : cases) {
         fresh_left = c.fresh;
         fail_growth = c.growth;
+        ASSERT_TRUE(setup_cpus());
         heap_set_allocator(failing_allocator);
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(start()) << c.message;
+        EXPECT_NE(memory_init(), 1) << c.message;
         heap_set_allocator(nullptr);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
         memory_shutdown();

@@ -109,5 +109,23 @@ TEST_F(StaticHandlers, ByteBusBankSlotsCanBeRepointed) {
     EXPECT_EQ(read_byte<mem8_a16>(0x8003), 0x5A);
 }
 
+TEST_F(StaticHandlers, BankSlotIsNotRepointedToAnIdWithoutAFunction) {
+    ASSERT_TRUE(start());
+    memory_select_cpu(1);
+    u8 other[16] = {};
+    other[3] = 0x5A;
+    set_bank_base(6, other);
+    memory_set_bank_read_handler(5, 0x4000, HANDLER_BANK(6));
+    for (u32 id : {0u, 29u, 30u}) {
+        SCOPED_TRACE(id);
+        LogCapture log;
+        memory_set_bank_read_handler(5, 0, ReadHandler(id));
+        memory_set_bank_write_handler(5, 0, WriteHandler(id));
+        EXPECT_TRUE(has(log.text(), "memory_set_bank_read_handler() called for bank 5"));
+        EXPECT_TRUE(has(log.text(), "memory_set_bank_write_handler() called for bank 5"));
+        EXPECT_EQ(read_byte<mem8_a16>(0x8003), 0x5A) << "the slot keeps its target";
+    }
+}
+
 } // namespace
 } // namespace memory_test

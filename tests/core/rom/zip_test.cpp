@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/stdio_file.h"
+#include "core/failing_heap.h"
 #include "core/log_capture.h"
 #include "core/rom/zip_builder.h"
 
@@ -111,6 +112,24 @@ TEST_F(ZipReader, CacheKeepsFiveArchivesAndEvictsTheOldest) {
     EXPECT_EQ(zip_cache_open(paths[1].c_str()), nullptr);
     EXPECT_EQ(zip_cache_open(paths[0].c_str()), first);
     testing::internal::GetCapturedStdout();
+}
+
+// The window searched for the end record, the end record's copy and the directory: an archive opens only
+// when all three can be had.
+TEST_F(ZipReader, AnArchiveWhoseBlocksCannotBeHadDoesNotOpen) {
+    const std::string path = write("set.zip", build_zip({{"a.bin", pattern(8, 1), false}}));
+    for (int granted : {0, 1, 2}) {
+        SCOPED_TRACE(granted);
+        LogCapture log;
+        testing::internal::CaptureStdout();
+        {
+            FailingHeap out_of_memory(granted);
+            EXPECT_EQ(zip_archive_open(path.c_str()), nullptr);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Error in zipfile " + path + "\nThe zipfile seems to be corrupt, please check it\n");
+    }
+    EXPECT_NE(zip_archive_open(path.c_str()), nullptr);
 }
 
 TEST_F(ZipReader, DirectoryWalkStopsAtAnEntryRunningPastTheDirectory) {
