@@ -18,7 +18,7 @@ struct Dispenser {
     int not_dispensed = 0;
     int status = 0;
     int power = 0;
-    TimerRecord* timer = nullptr;
+    TimerHandle timer{};
 };
 
 Dispenser dispenser;
@@ -28,11 +28,9 @@ double pulse_seconds() { return dispenser.time_msec * 0.001; }
 } // namespace
 
 void ticket_dispenser_init(int msec, int motor_on_high, int status_active_high) {
-    // A running pulse of this run is discarded. One of an earlier run went with that run's timer pool: its
-    // record is free or another owner's timer now, which the callback tells apart, and is left alone. The
-    // stored ticket count is the configuration file's and is kept.
-    if (dispenser.power && dispenser.timer && dispenser.timer->callback == ticket_dispenser_toggle)
-        timer_discard(dispenser.timer);
+    // A running pulse of this run is discarded. One of an earlier run went with that run's timer pool, and
+    // its handle names no timer any more. The stored ticket count is the configuration file's and is kept.
+    timer_discard(timer_of(dispenser.timer));
     dispenser = Dispenser{};
     dispenser.time_msec = msec;
     dispenser.motoron = motor_on_high ? ACTIVE_BIT : 0;
@@ -46,13 +44,13 @@ u32 ticket_dispenser_read(u32) { return static_cast<u32>(dispenser.status); }
 void ticket_dispenser_write(u32, u32 data) {
     if (static_cast<int>(data & ACTIVE_BIT) == dispenser.motoron) {
         if (!dispenser.power) {
-            dispenser.timer = timer_start_oneshot(pulse_seconds(), 0, ticket_dispenser_toggle);
+            dispenser.timer = timer_handle(timer_start_oneshot(pulse_seconds(), 0, ticket_dispenser_toggle));
             dispenser.power = 1;
             dispenser.status = dispenser.not_dispensed;
         }
     } else if (dispenser.power) {
-        timer_discard(dispenser.timer);
-        dispenser.timer = nullptr;
+        timer_discard(timer_of(dispenser.timer));
+        dispenser.timer = {};
         led_bit_set(TICKET_LED, 0);
         dispenser.power = 0;
     }
@@ -61,7 +59,7 @@ void ticket_dispenser_write(u32, u32 data) {
 void ticket_dispenser_toggle(int) {
     if (dispenser.power) {
         dispenser.status ^= ACTIVE_BIT;
-        timer_restart(dispenser.timer, pulse_seconds());
+        timer_restart(timer_of(dispenser.timer), pulse_seconds());
     }
     if (dispenser.status == dispenser.dispensed) {
         led_bit_set(TICKET_LED, 1);
