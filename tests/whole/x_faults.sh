@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole-program test: losing the display mid-game ends the run as a termination request does. The X server
 # is killed under a running game, its connection is killed, and its window is destroyed by another client;
-# each time the run must end by itself with status 0 and leave its backup RAM, memory card, recording and
-# input configuration written.
+# each time the run must end by itself with status 0 and leave its backup RAM, recording and input
+# configuration written, and no memory card, since the game never touched one.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/demo/xdisplay.sh"
@@ -56,9 +56,10 @@ fault() {
     vorn_xvfb_stop
     [ "$status" -eq 0 ] || fail "$name: exit status $status"
     local file
-    for file in nvram/diggerma.nv memcard/MEMCARD.000 "inp/$name.inp" cfg/diggerma.cfg; do
+    for file in nvram/diggerma.nv "inp/$name.inp" cfg/diggerma.cfg; do
         [ -s "$file" ] || fail "$name: $file was not written"
     done
+    [ ! -e memcard/MEMCARD.000 ] || fail "$name: a card the game never touched was written"
     sed 's/^/  | /' error.log | grep -E 'X server|X error' | head -n 3 || true
     # The console says what ended the run, as the log does.
     grep -qE "$expected" "$work/$name.log" || fail "$name: the console does not say what happened"
