@@ -458,7 +458,7 @@ TEST(Png, EveryBufferThatCannotBeHadFailsWithOutOfMemory) {
         ASSERT_LT(allowed, 20);
         LogCapture log;
         PngInfo info;
-        auto heap = FailingHeap::after(allowed);
+        auto heap = FailingHeap::from(allowed);
         const bool done = load(one_bit, info) && png_widen_to_bytes(&info);
         if (done) {
             EXPECT_EQ(bytes(info.image), (std::vector<u8>{1, 0, 1, 0, 0, 1, 0, 1}));
@@ -478,7 +478,7 @@ TEST(Png, EveryBufferThatCannotBeHadFailsWithOutOfMemory) {
         FakeFileHandle* file = osd_fopen(nullptr, "tight.png", OSDF_SNAPSHOT, 1);
         int result;
         {
-            auto heap = FailingHeap::after(allowed);
+            auto heap = FailingHeap::from(allowed);
             result = png_save_snapshot(file, m.screen());
         }
         osd_file_close(file);
