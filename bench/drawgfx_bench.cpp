@@ -75,4 +75,24 @@ void BM_SpriteScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteScreen)->Unit(benchmark::kMicrosecond);
 
+// Sprites behind a screen of which every other column of priority bytes holds them back, opaque and keyed.
+void priority_screen(benchmark::State& state, int trans) {
+    Board board;
+    PixelBitmap* screen = Machine->screen_bitmap.get();
+    draw_state.priority_bitmap = osd_alloc_bitmap(320, 224, 8);
+    PixelBitmap* priority = draw_state.priority_bitmap.get();
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 320; ++x) static_cast<u8*>(priority->line[y])[x] = u8(x & 1);
+    for (auto _ : state)
+        for (int i = 0; i < 380; ++i)
+            drawgfxpri(screen, board.sprite, u32(i), u32(i), i & 1, i & 2, (i * 37) % 336 - 16,
+                       (i * 53) % 240 - 16, nullptr, trans, 0, 0x2);
+    state.SetItemsProcessed(int64_t(state.iterations()) * 380);
+    draw_state.priority_bitmap.reset();
+}
+void BM_PrioritySpriteScreenOpaque(benchmark::State& state) { priority_screen(state, TRANS_OPAQUE); }
+void BM_PrioritySpriteScreenKeyPen(benchmark::State& state) { priority_screen(state, TRANS_KEYPEN); }
+BENCHMARK(BM_PrioritySpriteScreenOpaque)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrioritySpriteScreenKeyPen)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -55,11 +55,8 @@ struct BlockCopy {
     u32 pri_mask = 0;        // bit (p & 31) set holds back a pixel over priority byte p
 };
 
-// What an operation decides for one source pixel.
-struct Verdict {
-    enum Kind : u8 { skip, draw, shadow } kind;
-    u32 value = 0; // for draw: the value to write, before it is cut to the pixel width
-};
+// What an operation does with one source pixel: leave it, draw it, or shadow the destination under it.
+enum class PixelAction : u8 { skip, draw, shadow };
 
 template <Colour C>
 struct ColourLookup {
@@ -73,6 +70,11 @@ struct ColourLookup {
     }
 };
 
+// An operation answers action(pen, colour) and value<Bits>(pen, colour, destination pixel); its constant
+// `keyed` says whether the pen alone can leave a pixel out. Each pixel reads only what its outcome needs: a
+// pixel left out by its pen costs no destination or priority access, a pixel held back by the priority
+// mask no colour or destination read (and, in an operation that no pen leaves out, no source read), and
+// the destination is read only by the operations that mix with it.
 template <int Bits, Source S, typename Op, Colour C, Priority P, Geometry G>
 void blockcopy(const BlockCopy<Bits>& a, const Op& op) {
     using Px = Pixel<Bits>;
@@ -99,26 +101,44 @@ void blockcopy(const BlockCopy<Bits>& a, const Op& op) {
     u8* pri_run = P == Priority::on ? a.pri_start + corner : nullptr;
 
     for (s32 run = 0; run < runs; ++run) {
+        auto pen_at = [src_row, first_position](s32 i) -> u32 {
+            const s32 position = first_position + i;
+            if constexpr (S == Source::byte)
+                return src_row[position];
+            else
+                return (src_row[position >> 1] >> ((position & 1) * 4)) & 0x0f;
+        };
         Px* d = dst_run;
         for (s32 i = 0; i < run_length; ++i, d += along) {
-            u32 pen;
-            if constexpr (S == Source::byte) {
-                pen = src_row[first_position + i];
+            if constexpr (P == Priority::off) {
+                const u32 pen = pen_at(i);
+                const PixelAction action = op.action(pen, colour);
+                if (action == PixelAction::draw) {
+                    *d = static_cast<Px>(op.template value<Bits>(pen, colour, d));
+                } else if (action == PixelAction::shadow) {
+                    draw_shared.priority_code = draw_shared.shadow_mark_disabled ? 0 : PRIORITY_SHADOWED;
+                    *d = static_cast<Px>(draw_shared.shadow(*d));
+                    draw_shared.priority_code = PRIORITY_CODE_DEFAULT;
+                }
             } else {
-                const s32 position = first_position + i;
-                pen = (src_row[position >> 1] >> ((position & 1) * 4)) & 0x0f;
-            }
-            const Verdict v = op.template decide<Bits>(pen, colour, u32{*d});
-            if constexpr (P == Priority::on) {
                 u8* const p = pri_run + s64{i} * along;
-                if (v.kind == Verdict::skip) continue;
+                u32 pen = 0;
+                PixelAction action = PixelAction::draw;
+                if constexpr (Op::keyed) {
+                    pen = pen_at(i);
+                    action = op.action(pen, colour);
+                    if (action == PixelAction::skip) continue;
+                }
                 const u8 old = *p;
                 const bool held_back = (a.pri_mask >> (old & 31)) & 1;
                 const bool in_shadow = old & PRIORITY_SHADOWED;
-                u32 code;
-                if (v.kind == Verdict::draw) {
-                    if (!held_back) *d = static_cast<Px>(in_shadow ? draw_shared.shadow(v.value) : v.value);
-                    code = draw_shared.priority_code;
+                if (action == PixelAction::draw) {
+                    if (!held_back) {
+                        if constexpr (!Op::keyed) pen = pen_at(i);
+                        const u32 w = op.template value<Bits>(pen, colour, d);
+                        *d = static_cast<Px>(in_shadow ? draw_shared.shadow(w) : w);
+                    }
+                    *p = static_cast<u8>((*p & 0x7f) | (draw_shared.priority_code & 0xff));
                 } else {
                     // A shadow write marks the pixel instead of ORing the usual code in.
                     draw_shared.priority_code = draw_shared.shadow_mark_disabled ? 0 : PRIORITY_SHADOWED;
@@ -127,16 +147,7 @@ void blockcopy(const BlockCopy<Bits>& a, const Op& op) {
                         if (in_shadow) s = draw_shared.shadow(s);
                         *d = static_cast<Px>(s);
                     }
-                    code = draw_shared.priority_code;
-                    draw_shared.priority_code = PRIORITY_CODE_DEFAULT;
-                }
-                *p = static_cast<u8>((old & 0x7f) | (code & 0xff));
-            } else {
-                if (v.kind == Verdict::draw) {
-                    *d = static_cast<Px>(v.value);
-                } else if (v.kind == Verdict::shadow) {
-                    draw_shared.priority_code = draw_shared.shadow_mark_disabled ? 0 : PRIORITY_SHADOWED;
-                    *d = static_cast<Px>(draw_shared.shadow(*d));
+                    *p = static_cast<u8>((*p & 0x7f) | (draw_shared.priority_code & 0xff));
                     draw_shared.priority_code = PRIORITY_CODE_DEFAULT;
                 }
             }

@@ -1,6 +1,6 @@
-// The operations of the copy loop: each decides for one source pen whether the pixel is left, written (and
-// with what) or shadowed. A pen is always compared with the whole key, so a key outside the pen range matches
-// nothing.
+// The operations of the copy loop: each says for one source pen whether the pixel is left, written or
+// shadowed, and what a written pixel becomes. A pen is always compared with the whole key, so a key outside
+// the pen range matches nothing.
 #pragma once
 
 #include "blockcopy/blockcopy.h"
@@ -40,80 +40,110 @@ constexpr s32 key_of(u32 transparent_value) {
     return transparent_value > 0x7fffffff ? -1 : s32(transparent_value);
 }
 
-constexpr Verdict skip_pixel{Verdict::skip};
-constexpr Verdict draw_value(u32 value) { return {Verdict::draw, value}; }
-
+// An operation that no pen leaves out: under a priority mask a held-back pixel reads not even its pen.
 struct Opaque {
-    template <int Bits, typename Look>
-    Verdict decide(u32 pen, const Look& colour, u32) const {
-        return draw_value(colour(pen));
+    static constexpr bool keyed = false;
+    template <typename Look>
+    PixelAction action(u32, const Look&) const {
+        return PixelAction::draw;
+    }
+    template <int Bits, typename Look, typename Px>
+    u32 value(u32 pen, const Look& colour, const Px*) const {
+        return colour(pen);
     }
 };
 
+// The key operations below write the pen's colour; only their test of the pen differs.
 struct KeyPen {
+    static constexpr bool keyed = true;
     s32 key_pen;
-    template <int Bits, typename Look>
-    Verdict decide(u32 pen, const Look& colour, u32) const {
-        return s64{pen} == key_pen ? skip_pixel : draw_value(colour(pen));
+    template <typename Look>
+    PixelAction action(u32 pen, const Look&) const {
+        return s64{pen} == key_pen ? PixelAction::skip : PixelAction::draw;
+    }
+    template <int Bits, typename Look, typename Px>
+    u32 value(u32 pen, const Look& colour, const Px*) const {
+        return colour(pen);
     }
 };
 
 struct KeyMask {
+    static constexpr bool keyed = true;
     u32 key_mask; // bit (pen & 31) set: the pen is transparent
-    template <int Bits, typename Look>
-    Verdict decide(u32 pen, const Look& colour, u32) const {
-        return (key_mask >> (pen & 31)) & 1 ? skip_pixel : draw_value(colour(pen));
+    template <typename Look>
+    PixelAction action(u32 pen, const Look&) const {
+        return (key_mask >> (pen & 31)) & 1 ? PixelAction::skip : PixelAction::draw;
+    }
+    template <int Bits, typename Look, typename Px>
+    u32 value(u32 pen, const Look& colour, const Px*) const {
+        return colour(pen);
     }
 };
 
 // Transparency by the game colour that the board's lookup table gives the pen, not by the pen.
 struct KeyColor {
+    static constexpr bool keyed = true;
     const u16* game_color_lut; // the entry of pens entry 0
     u32 key_color;
-    template <int Bits, typename Look>
-    Verdict decide(u32 pen, const Look& colour, u32) const {
-        return u32{game_color_lut[pen]} == key_color ? skip_pixel : draw_value(colour(pen));
+    template <typename Look>
+    PixelAction action(u32 pen, const Look&) const {
+        return u32{game_color_lut[pen]} == key_color ? PixelAction::skip : PixelAction::draw;
+    }
+    template <int Bits, typename Look, typename Px>
+    u32 value(u32 pen, const Look& colour, const Px*) const {
+        return colour(pen);
     }
 };
 
 struct PenActionOp {
+    static constexpr bool keyed = true;
     s32 key_pen;
-    template <int Bits, typename Look>
-    Verdict decide(u32 pen, const Look& colour, u32) const {
-        if (s64{pen} == key_pen) return skip_pixel;
+    template <typename Look>
+    PixelAction action(u32 pen, const Look&) const {
+        if (s64{pen} == key_pen) return PixelAction::skip;
         switch (draw_shared.penaction_table[pen & 0xff]) {
-        case PENACTION_DRAW: return draw_value(colour(pen));
-        case PENACTION_SHADOW: return {Verdict::shadow};
-        default: return skip_pixel;
+        case PENACTION_DRAW: return PixelAction::draw;
+        case PENACTION_SHADOW: return PixelAction::shadow;
+        default: return PixelAction::skip;
         }
+    }
+    template <int Bits, typename Look, typename Px>
+    u32 value(u32 pen, const Look& colour, const Px*) const {
+        return colour(pen);
+    }
+};
+
+// The operations that mix with the destination, and so read it, for the pixels they draw only.
+struct KeyedMix {
+    static constexpr bool keyed = true;
+    s32 key_pen;
+    template <typename Look>
+    PixelAction action(u32 pen, const Look&) const {
+        return s64{pen} == key_pen ? PixelAction::skip : PixelAction::draw;
     }
 };
 
 // The colour is ORed into what the destination holds; a shadowed pixel takes the shadow of the whole OR.
-struct OrMix {
-    s32 key_pen;
-    template <int Bits, typename Look>
-    Verdict decide(u32 pen, const Look& colour, u32 dest) const {
-        return s64{pen} == key_pen ? skip_pixel : draw_value(dest | colour(pen));
+struct OrMix : KeyedMix {
+    template <int Bits, typename Look, typename Px>
+    u32 value(u32 pen, const Look& colour, const Px* d) const {
+        return u32{*d} | colour(pen);
     }
 };
 
-struct AlphaPen {
-    s32 key_pen;
+struct AlphaPen : KeyedMix {
     s32 alpha_pen;
     u32 alpha_colour; // the colour of alpha_pen, taken once per copy
-    template <int Bits, typename Look>
-    Verdict decide(u32 pen, const Look& colour, u32 dest) const {
-        if (s64{pen} == key_pen) return skip_pixel;
-        if (s64{pen} == alpha_pen) return draw_value(blend<Bits>(alpha_colour, dest));
-        return draw_value(colour(pen));
+    template <int Bits, typename Look, typename Px>
+    u32 value(u32 pen, const Look& colour, const Px* d) const {
+        if (s64{pen} == alpha_pen) return blend<Bits>(alpha_colour, *d);
+        return colour(pen);
     }
 };
 
-struct AlphaAll {
-    s32 key_pen;
-    template <int Bits, typename Look>
-    Verdict decide(u32 pen, const Look& colour, u32 dest) const {
-        return s64{pen} == key_pen ? skip_pixel : draw_value(blend<Bits>(colour(pen), dest));
+struct AlphaAll : KeyedMix {
+    template <int Bits, typename Look, typename Px>
+    u32 value(u32 pen, const Look& colour, const Px* d) const {
+        return blend<Bits>(colour(pen), *d);
     }
 };

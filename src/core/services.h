@@ -24,7 +24,7 @@ bool artwork_loaded();
 PixelBitmap* artwork_bitmap();
 void artwork_render_frame(PixelBitmap* artwork, PixelBitmap* screen);
 void artwork_release_all();
-void png_save_snapshot(FakeFileHandle* file, PixelBitmap* bitmap);
+int png_save_snapshot(FakeFileHandle* file, PixelBitmap* bitmap);
 
 // Sound core.
 int start_sound_system();

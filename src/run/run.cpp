@@ -33,7 +33,7 @@ namespace {
 
 // The core reaches the snapshot writer only through a weak reference, which alone does not link it into a
 // program; this one does.
-[[gnu::used]] void (*const snapshot_writer)(FakeFileHandle*, PixelBitmap*) = png_save_snapshot;
+[[gnu::used]] int (*const snapshot_writer)(FakeFileHandle*, PixelBitmap*) = png_save_snapshot;
 
 constexpr int DEFAULT_VECTOR_WIDTH = 640;
 constexpr int DEFAULT_VECTOR_HEIGHT = 480;

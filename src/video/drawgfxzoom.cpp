@@ -18,11 +18,15 @@ namespace {
 
 // Transparency by the colour a pen shows.
 struct KeyShownColour {
+    static constexpr bool keyed = true;
     s64 key;
-    template <int Bits, typename Look>
-    Verdict decide(u32 pen, const Look& colour, u32) const {
-        const u32 c = colour(pen);
-        return s64{c} == key ? skip_pixel : draw_value(c);
+    template <typename Look>
+    PixelAction action(u32 pen, const Look& colour) const {
+        return s64{colour(pen)} == key ? PixelAction::skip : PixelAction::draw;
+    }
+    template <int Bits, typename Look, typename Px>
+    u32 value(u32 pen, const Look& colour, const Px*) const {
+        return colour(pen);
     }
 };
 
@@ -65,20 +69,23 @@ void zoom_loop(PixelBitmap* bitmap, const ZoomPlan& p, const Op& op) {
         s64 xs = p.x0;
         for (int x = p.sx; x < p.ex; ++x, xs += p.dx) {
             const u32 pen = sample<F>(p.element, p.line_modulo, u32(xs >> 16), row);
-            const Verdict v = op.template decide<Bits>(pen, colour, u32{d[x]});
-            if (v.kind == Verdict::skip) continue;
+            const PixelAction action = op.action(pen, colour);
+            if (action == PixelAction::skip) continue;
             if constexpr (!WithPriority) {
-                d[x] = static_cast<Px>(v.kind == Verdict::draw ? v.value : draw_shared.shadow(d[x]));
+                d[x] =
+                    static_cast<Px>(action == PixelAction::draw ? op.template value<Bits>(pen, colour, &d[x])
+                                                                : draw_shared.shadow(d[x]));
             } else {
                 u8& stamp = pri[x];
                 const bool allowed = !((p.priority_mask >> (stamp & 31)) & 1);
                 if (!pen_actions) {
-                    if (allowed) d[x] = static_cast<Px>(v.value);
+                    if (allowed) d[x] = static_cast<Px>(op.template value<Bits>(pen, colour, &d[x]));
                     stamp = 31;
-                } else if (v.kind == Verdict::draw) {
-                    if (allowed)
-                        d[x] = static_cast<Px>(stamp & PRIORITY_SHADOWED ? draw_shared.shadow(v.value)
-                                                                         : v.value);
+                } else if (action == PixelAction::draw) {
+                    if (allowed) {
+                        const u32 w = op.template value<Bits>(pen, colour, &d[x]);
+                        d[x] = static_cast<Px>(stamp & PRIORITY_SHADOWED ? draw_shared.shadow(w) : w);
+                    }
                     stamp = u8((stamp & 0x7f) | 31);
                 } else {
                     if (allowed) d[x] = static_cast<Px>(draw_shared.shadow(d[x]));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -118,8 +119,10 @@ TileGraphics* build_tile_graphics(const u8* source, size_t source_size, const Ti
         return nullptr;
     }
 
-    auto graphics = std::unique_ptr<TileGraphics>(new (std::nothrow) TileGraphics);
-    if (!graphics) return nullptr;
+    void* record = heap_allocate(nullptr, sizeof(TileGraphics));
+    if (!record) return nullptr;
+    auto graphics = std::unique_ptr<TileGraphics, decltype(&free_tile_graphics)>(new (record) TileGraphics,
+                                                                                 free_tile_graphics);
     const bool exchanged = axes_exchanged();
     graphics->width = exchanged ? layout->height : layout->width;
     graphics->height = exchanged ? layout->width : layout->height;
@@ -127,7 +130,7 @@ TileGraphics* build_tile_graphics(const u8* source, size_t source_size, const Ti
     graphics->color_granularity = 1u << layout->planes;
     // Without the words (more than 32 pens, or no memory) drawing goes without the pen-usage shortcuts.
     if (graphics->color_granularity <= 32) {
-        graphics->pen_usage_words.reset(new (std::nothrow) u32[graphics->total_elements]());
+        graphics->pen_usage_words = heap_block<u32>(graphics->total_elements);
         graphics->pen_usage = graphics->pen_usage_words.get();
     }
 
@@ -144,7 +147,7 @@ TileGraphics* build_tile_graphics(const u8* source, size_t source_size, const Ti
 
     graphics->line_modulo = graphics->width;
     graphics->tile_modulo = graphics->width * graphics->height;
-    graphics->pixels.reset(new (std::nothrow) u8[size_t{graphics->total_elements} * graphics->tile_modulo]);
+    graphics->pixels = heap_block<u8>(size_t{graphics->total_elements} * size_t(graphics->tile_modulo));
     if (!graphics->pixels) return nullptr;
     graphics->gfxdata = graphics->pixels.get();
     for (u32 code = 0; code < graphics->total_elements; ++code)
@@ -152,4 +155,8 @@ TileGraphics* build_tile_graphics(const u8* source, size_t source_size, const Ti
     return graphics.release();
 }
 
-void free_tile_graphics(TileGraphics* graphics) { delete graphics; }
+void free_tile_graphics(TileGraphics* graphics) {
+    if (!graphics) return;
+    graphics->~TileGraphics();
+    std::free(graphics);
+}

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/types.h"
+#include "video/heap_block.h"
 
 // Entry 0 of planeoffset holding this marks ROM data that already is in element form.
 constexpr u32 RAW_LAYOUT_MARKER = 0x12345678;
@@ -43,8 +44,8 @@ struct TileGraphics {
     u8 flags = 0;
 
     // What the set owns behind pen_usage and gfxdata.
-    std::unique_ptr<u32[]> pen_usage_words;
-    std::unique_ptr<u8[]> pixels;
+    HeapBlock<u32> pen_usage_words;
+    HeapBlock<u8> pixels;
 };
 
 // Null, with a log line, for a missing source, a layout that does not fit the offset tables, reaches past

@@ -24,8 +24,8 @@ bool has_shadow_bank() { return spec().video_flags & VIDEO_SHADOW_COPIES; }
 bool has_highlight_bank() { return spec().video_flags & VIDEO_HIGHLIGHT_COPIES; }
 
 template <typename T>
-bool allocate(std::unique_ptr<T[]>& array, size_t count) {
-    array.reset(new (std::nothrow) T[count]());
+bool allocate(HeapBlock<T>& array, size_t count) {
+    array = heap_block<T>(count);
     return array != nullptr;
 }
 

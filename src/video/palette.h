@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/types.h"
+#include "video/heap_block.h"
 
 enum ColorMode : int {
     COLOR_MODE_PALETTIZED = 0, // depth 8 or 16: the pen of colour i is i
@@ -18,22 +19,22 @@ constexpr int DEBUG_PENS = 16;
 
 struct PaletteTables {
     int total_colors = 0;
-    std::unique_ptr<u8[]> colors;        // R, G, B as set; bank entries hold their scaled values
-    std::unique_ptr<u8[]> actual_colors; // after brightness: what the pens show
-    std::unique_ptr<double[]> brightness;
+    HeapBlock<u8> colors;        // R, G, B as set; bank entries hold their scaled values
+    HeapBlock<u8> actual_colors; // after brightness: what the pens show
+    HeapBlock<double> brightness;
     double shadow_factor = 0.6;
     double highlight_factor = 1 / 0.6;
     ColorMode color_mode = COLOR_MODE_PALETTIZED;
     std::array<u32, 3> direct_rgb_units{};
     int palette_ready = 0;
-    std::unique_ptr<u16[]> shadow_table; // palettised screens only
+    HeapBlock<u16> shadow_table; // palettised screens only
 
     // Behind the machine record's pointers.
-    std::unique_ptr<u32[]> pens;
-    std::unique_ptr<u16[]> game_color_lut;
-    std::unique_ptr<u32[]> remapped_color_lut; // absent when the remapped table is the pens themselves
-    std::unique_ptr<u32[]> debug_pens;
-    std::unique_ptr<u32[]> debug_color_lut; // 256 pairs
+    HeapBlock<u32> pens;
+    HeapBlock<u16> game_color_lut;
+    HeapBlock<u32> remapped_color_lut; // absent when the remapped table is the pens themselves
+    HeapBlock<u32> debug_pens;
+    HeapBlock<u32> debug_color_lut; // 256 pairs
 };
 
 const PaletteTables& palette_tables();

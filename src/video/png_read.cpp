@@ -45,8 +45,13 @@ bool depth_pairs_with(u8 color_type, u8 bit_depth) {
 
 struct Chunk {
     char type[5] = {};
-    std::vector<u8> data;
+    PngBytes data;
 };
+
+bool out_of_memory() {
+    LOG("Out of memory\n");
+    return false;
+}
 
 enum class ChunkRead { ok, failed };
 
@@ -68,7 +73,11 @@ ChunkRead read_chunk(FakeFileHandle* file, Chunk& chunk) {
         LOG("Unexpected EOF in PNG file\n");
         return ChunkRead::failed;
     }
-    chunk.data.assign(length, 0);
+    chunk.data.clear();
+    if (!chunk.data.resize(length)) {
+        out_of_memory();
+        return ChunkRead::failed;
+    }
     if (length && !read_exact(file, chunk.data.data(), int(length))) {
         LOG("Unexpected EOF in PNG file\n");
         return ChunkRead::failed;
@@ -133,7 +142,7 @@ void log_text(const Chunk& chunk) {
     LOG("Text: %s\n", keyword < length ? printable(d + keyword + 1, length - keyword - 1).c_str() : "");
 }
 
-bool handle_chunk(Chunk& chunk, PngInfo* info, bool& have_header, std::vector<u8>& idat) {
+bool handle_chunk(Chunk& chunk, PngInfo* info, bool& have_header, PngBytes& idat) {
     LOG("Reading PNG chunk %s\n", chunk.type);
     const u8* d = chunk.data.data();
     const size_t length = chunk.data.size();
@@ -156,7 +165,7 @@ bool handle_chunk(Chunk& chunk, PngInfo* info, bool& have_header, std::vector<u8
         if (info->num_trans > 256) return false;
         info->trans = std::move(chunk.data);
     } else if (is_type(chunk, "IDAT")) {
-        idat.insert(idat.end(), chunk.data.begin(), chunk.data.end());
+        if (!idat.append(chunk.data.data(), chunk.data.size())) return out_of_memory();
     } else if (is_type(chunk, "gAMA")) {
         if (length >= 4) {
             info->gamma = load_be32(d) / 100000.0;
@@ -228,11 +237,11 @@ int png_verify_signature(FakeFileHandle* file) {
 
 int png_inflate_image(PngInfo* info) {
     const u64 size = (u64{info->rowbytes} + 1) * info->height;
-    if (size > MAX_IMAGE_BYTES) {
-        LOG("Out of memory\n");
-        return 0;
+    info->fimage.clear();
+    if (size > MAX_IMAGE_BYTES || !info->fimage.resize(size)) {
+        info->zimage.clear();
+        return out_of_memory();
     }
-    info->fimage.assign(size, 0);
     uLongf inflated = uLongf(size);
     const int result =
         uncompress(info->fimage.data(), &inflated, info->zimage.data(), uLong(info->zimage.size()));
@@ -252,7 +261,11 @@ int png_inflate_image(PngInfo* info) {
 int png_undo_row_filters(PngInfo* info) {
     const size_t rowbytes = info->rowbytes;
     if (info->fimage.size() < (rowbytes + 1) * info->height) return 0;
-    info->image.assign(rowbytes * info->height, 0);
+    info->image.clear();
+    if (!info->image.resize(rowbytes * info->height)) {
+        info->fimage.clear();
+        return out_of_memory();
+    }
     const size_t bpp = info->bpp;
     for (u32 y = 0; y < info->height; ++y) {
         const u8* in = &info->fimage[y * (rowbytes + 1)];
@@ -284,7 +297,7 @@ int png_load_image(FakeFileHandle* file, PngInfo* info) {
     *info = PngInfo{};
     if (!png_verify_signature(file)) return 0;
     bool have_header = false;
-    std::vector<u8> idat;
+    PngBytes idat;
     Chunk chunk;
     do {
         if (read_chunk(file, chunk) != ChunkRead::ok) return *info = PngInfo{}, 0;
@@ -312,7 +325,8 @@ int png_load_image(FakeFileHandle* file, PngInfo* info) {
 int png_widen_to_bytes(PngInfo* info) {
     const int depth = info->bit_depth;
     if (depth >= 8) return 1;
-    std::vector<u8> wide(size_t{info->width} * info->height);
+    PngBytes wide;
+    if (!wide.resize(size_t{info->width} * info->height)) return out_of_memory();
     for (u32 y = 0; y < info->height; ++y) {
         const u8* row = &info->image[size_t(y) * info->rowbytes];
         for (u32 x = 0; x < info->width; ++x) {
@@ -342,8 +356,9 @@ int png_prune_palette(PngInfo* info) {
     if (kept < info->num_palette) LOG("%i unused pen(s) deleted\n", int(info->num_palette - kept));
     info->num_palette = kept;
     info->num_trans = kept_trans;
-    info->palette.resize(size_t{kept} * 3);
-    info->trans.resize(kept_trans);
+    // Smaller, so neither can fail.
+    (void)info->palette.resize(size_t{kept} * 3);
+    (void)info->trans.resize(kept_trans);
     return 1;
 }
 

@@ -24,8 +24,8 @@ constexpr u8 mng_signature[8] = {0x8A, 0x4D, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}
 
 // One text chunk waiting to be written.
 struct PngTextNode {
-    std::vector<u8> data; // keyword, zero, text, zero
-    u32 length = 0;       // what goes into the chunk: keyword, zero and text
+    PngBytes data;  // keyword, zero, text, zero
+    u32 length = 0; // what goes into the chunk: keyword, zero and text
 };
 
 struct PngWriter {
@@ -34,8 +34,14 @@ struct PngWriter {
 };
 PngWriter writer;
 
+bool out_of_memory() {
+    LOG("Out of memory\n");
+    return false;
+}
+
 bool write_chunk(FakeFileHandle* file, const char* type, const u8* data, u32 length) {
-    std::vector<u8> chunk(size_t{length} + 12);
+    PngBytes chunk;
+    if (!chunk.resize(size_t{length} + 12)) return out_of_memory();
     store_be32(chunk.data(), length);
     std::memcpy(&chunk[4], type, 4);
     if (length) std::memcpy(&chunk[8], data, length);
@@ -66,12 +72,12 @@ void pen_color(u32 pen, u8* rgb) {
     palette_read_color(int(std::min<u32>(pen, 0x7fffffff)), &rgb[0], &rgb[1], &rgb[2]);
 }
 
-void true_colour_rows(const PixelBitmap& bitmap, PngInfo& info) {
+bool true_colour_rows(const PixelBitmap& bitmap, PngInfo& info) {
     const int depth = Machine->depth;
     info.color_type = 2;
     info.bit_depth = 8;
     info.rowbytes = info.width * 3;
-    info.image.assign(size_t{info.rowbytes} * info.height, 0);
+    if (!info.image.resize(size_t{info.rowbytes} * info.height)) return out_of_memory();
     if (depth != 15 && depth != 16 && depth != 32) LOG("Unknown color depth\n");
     const auto& units = palette_tables().direct_rgb_units;
     for (u32 y = 0; y < info.height; ++y) {
@@ -85,21 +91,27 @@ void true_colour_rows(const PixelBitmap& bitmap, PngInfo& info) {
             }
         }
     }
+    return true;
 }
 
 // Only when every pixel is one of at most 256 driver colours; otherwise true colour keeps every pixel whole.
-bool palette_rows(const PixelBitmap& bitmap, PngInfo& info) {
+bool palette_form_fits(const PixelBitmap& bitmap, const PngInfo& info) {
     const int colors = Machine->machine_spec ? Machine->machine_spec->total_colors : 0;
     if (Machine->depth != 16 || colors <= 0 || colors > 256) return false;
     for (u32 y = 0; y < info.height; ++y)
         for (u32 x = 0; x < info.width; ++x)
             if (bitmap.row<u16>(int(y))[x] >= colors) return false;
+    return true;
+}
+
+bool palette_rows(const PixelBitmap& bitmap, PngInfo& info) {
+    const int colors = Machine->machine_spec->total_colors;
     info.color_type = 3;
     info.num_palette = 256;
-    info.palette.assign(256 * 3, 0);
+    if (!info.palette.resize(256 * 3) || !info.image.resize(size_t{info.width} * info.height))
+        return out_of_memory();
     for (int i = 0; i < colors; ++i)
         palette_read_color(i, &info.palette[i * 3], &info.palette[i * 3 + 1], &info.palette[i * 3 + 2]);
-    info.image.resize(size_t{info.width} * info.height);
     for (u32 y = 0; y < info.height; ++y)
         for (u32 x = 0; x < info.width; ++x)
             info.image[size_t(y) * info.width + x] = u8(bitmap.row<u16>(int(y))[x]);
@@ -115,11 +127,11 @@ bool palette_rows(const PixelBitmap& bitmap, PngInfo& info) {
 
 int png_add_text(const char* keyword, const char* text) {
     PngTextNode node;
-    node.data.assign(keyword, keyword + std::strlen(keyword));
-    node.data.push_back(0);
-    node.data.insert(node.data.end(), text, text + std::strlen(text));
-    node.length = u32(node.data.size());
-    node.data.push_back(0);
+    const size_t keyword_length = std::strlen(keyword), text_length = std::strlen(text);
+    if (!node.data.resize(keyword_length + text_length + 2)) return 0; // the text is simply missing
+    std::memcpy(node.data.data(), keyword, keyword_length);
+    std::memcpy(node.data.data() + keyword_length + 1, text, text_length);
+    node.length = u32(keyword_length + 1 + text_length);
     writer.png_text_list.push_front(std::move(node));
     return 1;
 }
@@ -153,12 +165,13 @@ int png_pack_pixels(PngInfo* info) {
         }
         if (filled) out[written] = byte;
     }
-    info->image.resize(size_t{info->rowbytes} * info->height);
+    (void)info->image.resize(size_t{info->rowbytes} * info->height); // smaller, so it cannot fail
     return 1;
 }
 
 int png_add_filter_bytes(PngInfo* info) {
-    info->fimage.assign((size_t{info->rowbytes} + 1) * info->height, 0);
+    info->fimage.clear();
+    if (!info->fimage.resize((size_t{info->rowbytes} + 1) * info->height)) return out_of_memory();
     for (u32 y = 0; y < info->height; ++y)
         std::memcpy(&info->fimage[y * (size_t{info->rowbytes} + 1) + 1],
                     &info->image[y * size_t{info->rowbytes}], info->rowbytes);
@@ -167,12 +180,13 @@ int png_add_filter_bytes(PngInfo* info) {
 
 int png_deflate_image(PngInfo* info) {
     uLongf size = compressBound(uLong(info->fimage.size()));
-    info->zimage.assign(size, 0);
+    info->zimage.clear();
+    if (!info->zimage.resize(size)) return out_of_memory();
     if (compress(info->zimage.data(), &size, info->fimage.data(), uLong(info->fimage.size())) != Z_OK) {
         LOG("Error while deflating image\n");
         return 0;
     }
-    info->zimage.resize(size);
+    (void)info->zimage.resize(size); // smaller, so it cannot fail
     info->zimage_size = int(size);
     return 1;
 }
@@ -203,11 +217,12 @@ int png_encode_bitmap(FakeFileHandle* file, PixelBitmap* bitmap) {
     PngInfo info;
     info.width = u32(bitmap->width);
     info.height = u32(bitmap->height);
-    if (!palette_rows(*bitmap, info)) true_colour_rows(*bitmap, info);
-    return png_add_filter_bytes(&info) && png_deflate_image(&info) && png_emit_chunks(file, &info);
+    const bool rows =
+        palette_form_fits(*bitmap, info) ? palette_rows(*bitmap, info) : true_colour_rows(*bitmap, info);
+    return rows && png_add_filter_bytes(&info) && png_deflate_image(&info) && png_emit_chunks(file, &info);
 }
 
-void png_save_snapshot(FakeFileHandle* file, PixelBitmap* bitmap) {
+int png_save_snapshot(FakeFileHandle* file, PixelBitmap* bitmap) {
     char text[256];
     std::snprintf(text, sizeof text, "VORN %s", VORN_VERSION_TEXT);
     png_add_text("Software", text);
@@ -215,8 +230,8 @@ void png_save_snapshot(FakeFileHandle* file, PixelBitmap* bitmap) {
     std::snprintf(text, sizeof text, "%s %s", game && game->maker ? game->maker : "",
                   game && game->full_name ? game->full_name : "");
     png_add_text("System", text);
-    if (!png_write_signature(file)) return;
-    png_encode_bitmap(file, bitmap);
+    if (!png_write_signature(file)) return 0;
+    return png_encode_bitmap(file, bitmap);
 }
 
 int mng_begin_capture(FakeFileHandle* file, const int* size) {

@@ -37,7 +37,7 @@ struct PenWalk {
 template <int Type, CachedValue V>
 u8 tile_render(TileLayer* layer, u32 x0, u32 y0, u32 flags) {
     const TileInfo& info = tile_info;
-    const std::vector<int>& order = layer->pen_to_pixel[flags & 7];
+    const HeapArray<int>& order = layer->pen_to_pixel[flags & 7];
     const u32 w = layer->cached_tile_width, h = layer->cached_tile_height;
     const PenWalk walk{info.pen_data, (flags & TILE_4BPP) != 0, w, u32(std::max(info.skip, 0))};
     const u32 group = (flags & TILE_SPLIT_GROUP) >> std::countr_zero(TILE_SPLIT_GROUP);
@@ -294,7 +294,7 @@ void draw_scroll_groups(TileDrawState& b, TileLayer* layer, const TileClip& clip
     const int W = int(layer->cached_width), H = int(layer->cached_height);
     const int size = along_x ? W : H, other = along_x ? H : W;
     const int groups = along_x ? layer->cached_scroll_cols : layer->cached_scroll_rows;
-    const std::vector<int>& values = along_x ? layer->cached_colscroll : layer->cached_rowscroll;
+    const HeapArray<int>& values = along_x ? layer->cached_colscroll : layer->cached_rowscroll;
     const int g = size / groups;
     for (int t = 0; t < groups;) {
         const int v = values[size_t(t)];

@@ -4,6 +4,7 @@
 #include "video/tile_layers.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "core/machine.h"
@@ -46,11 +47,11 @@ void tile_layer_update_mapping(TileLayer* layer) {
     }
 }
 
-void build_pen_tables(TileLayer* layer) {
+bool build_pen_tables(TileLayer* layer) {
     const u32 w = layer->cached_tile_width, h = layer->cached_tile_height;
     for (u32 i = 0; i < 8; ++i) {
-        std::vector<int>& table = layer->pen_to_pixel[i];
-        table.resize(layer->num_pixels);
+        HeapArray<int>& table = layer->pen_to_pixel[i];
+        if (!table.assign(layer->num_pixels, 0)) return false;
         // An exchange only fits a square tile; on any other it is left out.
         const bool exchange = (i & 4) && w == h;
         for (u32 j = 0; j < h; ++j)
@@ -61,6 +62,13 @@ void build_pen_tables(TileLayer* layer) {
                 table[j * w + k] = int(u + 32 * v);
             }
     }
+    return true;
+}
+
+// The layer record comes from the replaceable allocation function like its tables.
+void free_layer(TileLayer* layer) {
+    layer->~TileLayer();
+    std::free(layer);
 }
 
 // The screen's flip as the layer's orientation: a game mirror of x is a stored mirror of y once x and y are
@@ -117,48 +125,48 @@ TileLayer* tile_layer_create(TileGetInfo tile_get_info, TileMemoryOffset get_mem
     if (num_cols < 1 || num_rows < 1 || s64{num_cols} * tile_width > 0x8000 ||
         s64{num_rows} * tile_height > 0x8000)
         return nullptr;
-    auto layer = std::unique_ptr<TileLayer>(new (std::nothrow) TileLayer{});
-    if (!layer) return nullptr;
-    try {
-        const bool swap = swaps(Machine->orientation);
-        layer->num_cols = u32(num_cols);
-        layer->num_rows = u32(num_rows);
-        layer->cached_cols = swap ? u32(num_rows) : u32(num_cols);
-        layer->cached_rows = swap ? u32(num_cols) : u32(num_rows);
-        layer->cached_tile_width = swap ? u32(tile_height) : u32(tile_width);
-        layer->cached_tile_height = swap ? u32(tile_width) : u32(tile_height);
-        layer->num_tiles = u32(num_cols * num_rows);
-        layer->num_pixels = u32(tile_width * tile_height);
-        layer->cached_width = layer->cached_tile_width * layer->cached_cols;
-        layer->cached_height = layer->cached_tile_height * layer->cached_rows;
-        layer->tile_get_info = tile_get_info;
-        layer->get_memory_offset = get_memory_offset;
-        layer->orientation = Machine->orientation;
-        layer->type = type;
-        layer->cached_rowscroll.assign(layer->cached_height, 0);
-        layer->cached_colscroll.assign(layer->cached_width, 0);
-        // The board's tables in its own orientation: one entry a layer line and a layer column.
-        layer->logical_rowscroll.assign(size_t(num_rows * tile_height), 0);
-        layer->logical_colscroll.assign(size_t(num_cols * tile_width), 0);
-        layer->tile_flags.assign(layer->num_tiles, TILE_DIRTY);
-        layer->tile_flag_rows.resize(layer->cached_rows);
-        for (u32 r = 0; r < layer->cached_rows; ++r)
-            layer->tile_flag_rows[r] = &layer->tile_flags[size_t(r) * layer->cached_cols];
-        layer->pixmap = osd_alloc_bitmap(int(layer->cached_width), int(layer->cached_height), -16);
-        layer->transparency = osd_alloc_bitmap(int(layer->cached_width), int(layer->cached_height), -8);
-        if (!layer->pixmap || !layer->transparency) return nullptr;
-        u32 largest = 0;
-        for (u32 row = 0; row < layer->num_rows; ++row)
-            for (u32 col = 0; col < layer->num_cols; ++col)
-                largest = std::max(largest, get_memory_offset(col, row, layer->num_cols, layer->num_rows));
-        if (largest >= 0x1000000) return nullptr; // no board has tile memory of that size
-        layer->max_memory_offset = largest + 1;
-        layer->memory_to_cached.assign(layer->max_memory_offset, -1);
-        layer->cached_to_memory.assign(layer->num_tiles, 0);
-        build_pen_tables(layer.get());
-    } catch (const std::bad_alloc&) {
+    void* record = heap_allocate(nullptr, sizeof(TileLayer));
+    if (!record) return nullptr;
+    // Until it is linked, a layer that cannot be completed is freed without touching the list.
+    auto layer = std::unique_ptr<TileLayer, decltype(&free_layer)>(new (record) TileLayer{}, free_layer);
+    const bool swap = swaps(Machine->orientation);
+    layer->num_cols = u32(num_cols);
+    layer->num_rows = u32(num_rows);
+    layer->cached_cols = swap ? u32(num_rows) : u32(num_cols);
+    layer->cached_rows = swap ? u32(num_cols) : u32(num_rows);
+    layer->cached_tile_width = swap ? u32(tile_height) : u32(tile_width);
+    layer->cached_tile_height = swap ? u32(tile_width) : u32(tile_height);
+    layer->num_tiles = u32(num_cols * num_rows);
+    layer->num_pixels = u32(tile_width * tile_height);
+    layer->cached_width = layer->cached_tile_width * layer->cached_cols;
+    layer->cached_height = layer->cached_tile_height * layer->cached_rows;
+    layer->tile_get_info = tile_get_info;
+    layer->get_memory_offset = get_memory_offset;
+    layer->orientation = Machine->orientation;
+    layer->type = type;
+    // The logical scroll tables are in the board's own orientation: one entry a layer line and a layer
+    // column.
+    if (!layer->cached_rowscroll.assign(layer->cached_height, 0) ||
+        !layer->cached_colscroll.assign(layer->cached_width, 0) ||
+        !layer->logical_rowscroll.assign(size_t(num_rows * tile_height), 0) ||
+        !layer->logical_colscroll.assign(size_t(num_cols * tile_width), 0) ||
+        !layer->tile_flags.assign(layer->num_tiles, TILE_DIRTY) ||
+        !layer->tile_flag_rows.assign(layer->cached_rows, nullptr))
         return nullptr;
-    }
+    for (u32 r = 0; r < layer->cached_rows; ++r)
+        layer->tile_flag_rows[r] = &layer->tile_flags[size_t(r) * layer->cached_cols];
+    layer->pixmap = osd_alloc_bitmap(int(layer->cached_width), int(layer->cached_height), -16);
+    layer->transparency = osd_alloc_bitmap(int(layer->cached_width), int(layer->cached_height), -8);
+    if (!layer->pixmap || !layer->transparency) return nullptr;
+    u32 largest = 0;
+    for (u32 row = 0; row < layer->num_rows; ++row)
+        for (u32 col = 0; col < layer->num_cols; ++col)
+            largest = std::max(largest, get_memory_offset(col, row, layer->num_cols, layer->num_rows));
+    if (largest >= 0x1000000) return nullptr; // no board has tile memory of that size
+    layer->max_memory_offset = largest + 1;
+    if (!layer->memory_to_cached.assign(layer->max_memory_offset, -1) ||
+        !layer->cached_to_memory.assign(layer->num_tiles, 0) || !build_pen_tables(layer.get()))
+        return nullptr;
     tile_layer_pick_renderers(layer.get());
     tile_layer_update_mapping(layer.get());
     tile_layer_set_clip(layer.get(), &Machine->visible_rect);
@@ -174,7 +182,7 @@ void tile_layer_dispose(TileLayer* layer) {
             *at = layer->next;
             break;
         }
-    delete layer;
+    free_layer(layer);
 }
 
 void tile_layer_mark_tile_dirty(TileLayer* layer, u32 memory_offset) {
@@ -306,11 +314,7 @@ void tile_layer_set_transmask(TileLayer* layer, int group, u32 fgmask, u32 bgmas
 void tile_layer_set_depth(TileLayer* layer, int depth, int shift) {
     if (!layer || shift < 0 || shift > 31 || !Machine->machine_spec) return;
     layer->group_table.clear();
-    try {
-        layer->group_table.resize(size_t(u32(Machine->machine_spec->total_colors) >> shift));
-    } catch (const std::bad_alloc&) {
-        return;
-    }
+    if (!layer->group_table.assign(size_t(u32(Machine->machine_spec->total_colors) >> shift), 0)) return;
     layer->depth = s16(depth);
     layer->depth_shift = s16(shift);
 }

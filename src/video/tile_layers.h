@@ -6,8 +6,8 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 
+#include "base/heap.h"
 #include "base/types.h"
 #include "core/bitmap.h"
 
@@ -70,8 +70,8 @@ struct TileClip {
 
 struct TileLayer {
     TileMemoryOffset get_memory_offset = nullptr;
-    std::vector<int> memory_to_cached; // -1 where no tile lies
-    std::vector<int> cached_to_memory;
+    HeapArray<int> memory_to_cached; // -1 where no tile lies
+    HeapArray<int> cached_to_memory;
     std::array<u32, 4> flip_map{};
     TileGetInfo tile_get_info = nullptr;
     u32 max_memory_offset = 0, num_tiles = 0, num_pixels = 0;
@@ -86,26 +86,26 @@ struct TileLayer {
     int type = 0;
     int transparent_pen = -1;
     std::array<u32, 4> fgmask{}, bgmask{};
-    std::array<std::vector<int>, 8> pen_to_pixel; // u + 32 * v for each pen in pen order
+    std::array<HeapArray<int>, 8> pen_to_pixel; // u + 32 * v for each pen in pen order
     TileRenderer draw_tile = nullptr;
     TileBlit blit = nullptr; // for the screen's pixel width
     int cached_scroll_rows = 1, cached_scroll_cols = 1;
-    std::vector<int> cached_rowscroll; // one a cache line
-    std::vector<int> cached_colscroll; // one a cache column
+    HeapArray<int> cached_rowscroll; // one a cache line
+    HeapArray<int> cached_colscroll; // one a cache column
     int logical_scroll_rows = 1, logical_scroll_cols = 1;
-    std::vector<int> logical_rowscroll; // one a layer line, in game orientation
-    std::vector<int> logical_colscroll; // one a layer column
-    int orientation = 0;                // the machine's, with the layer's flips
+    HeapArray<int> logical_rowscroll; // one a layer line, in game orientation
+    HeapArray<int> logical_colscroll; // one a layer column
+    int orientation = 0;              // the machine's, with the layer's flips
     TileClip clip;
     ClipRect logical_clip{};
     bool clip_lifted = false; // the clip is the whole cache, whatever the flips
     s16 depth = 0, depth_shift = 0;
-    std::vector<u8> group_table;
-    BitmapPtr pixmap;                // cached values
-    BitmapPtr transparency;          // class bytes
-    std::vector<u8> tile_flags;      // one a cached tile
-    std::vector<u8*> tile_flag_rows; // the first flag of each cached row
-    bool told_pixel_width = false;   // a draw onto a bitmap of another pixel width has been logged
+    HeapArray<u8> group_table;
+    BitmapPtr pixmap;              // cached values
+    BitmapPtr transparency;        // class bytes
+    HeapArray<u8> tile_flags;      // one a cached tile
+    HeapArray<u8*> tile_flag_rows; // the first flag of each cached row
+    bool told_pixel_width = false; // a draw onto a bitmap of another pixel width has been logged
     TileLayer* next = nullptr;
 };
 

@@ -4,9 +4,15 @@
 #include "blockcopy/operations.h"
 
 #include <gtest/gtest.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <optional>
 #include <random>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -325,4 +331,158 @@ TEST(BlockCopy, BlendsCarryBetweenChannels) {
         EXPECT_EQ(c.bits == 16 ? blend_rgb555(c.colour, c.dest) : blend_rgb888(c.colour, c.dest), c.want)
             << std::hex << c.colour << " over " << c.dest;
     }
+}
+
+// Guard memory: pages that fault when touched hold the bytes that a pixel's outcome does not need, so a copy
+// that reads them is caught.
+namespace {
+
+sigjmp_buf guard_jump;
+void on_guard_fault(int) { siglongjmp(guard_jump, 1); }
+
+struct GuardPages {
+    static constexpr int kPages = 8;
+    size_t page = size_t(sysconf(_SC_PAGESIZE));
+    u8* base = static_cast<u8*>(
+        mmap(nullptr, kPages* page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    GuardPages() {
+        for (int i = 1; i < kPages; i += 2) mprotect(base + i * page, page, PROT_NONE);
+    }
+    ~GuardPages() { munmap(base, kPages * page); }
+    // The last bytes of readable page n (0, 2, 4, 6); whatever lies past them faults.
+    template <typename T>
+    T* before_guard(int n, int count) {
+        return reinterpret_cast<T*>(base + (n + 1) * page) - count;
+    }
+};
+
+// True when the call touched no guarded byte.
+template <typename F>
+bool touches_no_guard(F call) {
+    struct sigaction fault {
+    }, old_segv{}, old_bus{};
+    fault.sa_handler = on_guard_fault;
+    sigaction(SIGSEGV, &fault, &old_segv);
+    sigaction(SIGBUS, &fault, &old_bus);
+    bool clean = false;
+    if (sigsetjmp(guard_jump, 1) == 0) {
+        call();
+        clean = true;
+    }
+    sigaction(SIGSEGV, &old_segv, nullptr);
+    sigaction(SIGBUS, &old_bus, nullptr);
+    return clean;
+}
+
+// One run of four pixels: pens 0, 0, 1, 1. Under priority bytes 0, 0, 1, 1 and a mask of bit 1 the last two
+// are held back, and their pens entry, their destination pixels and (in an operation that no pen leaves
+// out) their source bytes lie on guarded pages.
+template <Source S, typename Op>
+void held_back_pixels_read_nothing(const Op& op, u32 pixel_zero, u8 held_priority = 0x1f) {
+    SCOPED_TRACE(typeid(Op).name());
+    GuardPages guard;
+    constexpr bool nibble = S == Source::nibble;
+    const int source_bytes = nibble ? 2 : 4;
+    // Only an operation that no pen leaves out may skip the source of a held-back pixel.
+    u8* src =
+        Op::keyed ? guard.before_guard<u8>(6, source_bytes) : guard.before_guard<u8>(0, source_bytes / 2);
+    // Pens 0, 0, 1, 1; the bytes of the last two cannot even be written where they are guarded.
+    src[0] = 0;
+    if (Op::keyed) {
+        if (nibble) {
+            src[1] = 0x11;
+        } else {
+            src[1] = 0;
+            src[2] = src[3] = 1;
+        }
+    } else if (!nibble) {
+        src[1] = 0;
+    }
+    u32* pens = guard.before_guard<u32>(2, 1);
+    pens[0] = 0x1234;
+    u16* dst = guard.before_guard<u16>(4, 2);
+    dst[0] = dst[1] = 0x0421;
+    u8 pri[4] = {0, 0, 1, 1};
+    BlockCopy<16> a;
+    a.src_origin = src;
+    a.src_width = a.dst_width = 4;
+    a.src_height = a.dst_height = 1;
+    a.src_modulo = source_bytes;
+    a.dst_start = dst;
+    a.dst_modulo = 4;
+    a.pens = pens;
+    a.pri_start = pri;
+    a.pri_mask = 1u << 1;
+    EXPECT_TRUE(
+        touches_no_guard([&] { blockcopy<16, S, Op, Colour::pens, Priority::on, Geometry::normal>(a, op); }));
+    EXPECT_EQ(dst[0], pixel_zero);
+    EXPECT_EQ(dst[1], pixel_zero);
+    // Drawn or held back, each priority byte takes the code.
+    EXPECT_EQ((std::vector<u8>{pri, pri + 4}), (std::vector<u8>{0x1f, 0x1f, held_priority, held_priority}));
+}
+
+// The same run where pens 1 are the key: their destination pixels and priority bytes are guarded.
+template <typename Op, Priority P>
+void keyed_pixels_touch_nothing(const Op& op, u32 pixel_zero) {
+    SCOPED_TRACE(typeid(Op).name());
+    GuardPages guard;
+    const u8 src[4] = {0, 0, 1, 1};
+    const u32 pens[2] = {0x1234, 0x5678};
+    u16* dst = guard.before_guard<u16>(0, 2);
+    dst[0] = dst[1] = 0x0421;
+    u8* pri = guard.before_guard<u8>(2, 2);
+    pri[0] = pri[1] = 0x40;
+    BlockCopy<16> a;
+    a.src_origin = src;
+    a.src_width = a.dst_width = a.src_modulo = 4;
+    a.src_height = a.dst_height = 1;
+    a.dst_start = dst;
+    a.dst_modulo = 4;
+    a.pens = pens;
+    a.pri_start = pri;
+    EXPECT_TRUE(
+        touches_no_guard([&] { blockcopy<16, Source::byte, Op, Colour::pens, P, Geometry::normal>(a, op); }));
+    EXPECT_EQ(dst[0], pixel_zero);
+    if (P == Priority::on) {
+        EXPECT_EQ(pri[0], 0x5f);
+    }
+}
+
+} // namespace
+
+TEST(BlockCopy, HeldBackPixelsReadNoSourceColourOrDestination) {
+    build_tables(128, 128);
+    draw_shared.penaction_table[0] = draw_shared.penaction_table[1] = PENACTION_DRAW;
+    const u32 blended = blend_rgb555(0x1234, 0x0421);
+    held_back_pixels_read_nothing<Source::byte>(Opaque{}, 0x1234);
+    held_back_pixels_read_nothing<Source::nibble>(Opaque{}, 0x1234);
+    held_back_pixels_read_nothing<Source::byte>(KeyPen{9}, 0x1234);
+    held_back_pixels_read_nothing<Source::nibble>(KeyPen{9}, 0x1234);
+    held_back_pixels_read_nothing<Source::byte>(KeyMask{1u << 9}, 0x1234);
+    const u16 game_colours[2] = {7, 7};
+    held_back_pixels_read_nothing<Source::byte>(KeyColor{game_colours, 5}, 0x1234);
+    held_back_pixels_read_nothing<Source::nibble>(KeyColor{game_colours, 5}, 0x1234);
+    held_back_pixels_read_nothing<Source::byte>(PenActionOp{9}, 0x1234);
+    held_back_pixels_read_nothing<Source::byte>(OrMix{9}, 0x1234 | 0x0421);
+    held_back_pixels_read_nothing<Source::byte>(AlphaPen{9, 0, 0x1234}, blended);
+    held_back_pixels_read_nothing<Source::byte>(AlphaPen{9, 1, 0x7fff}, 0x1234);
+    held_back_pixels_read_nothing<Source::byte>(AlphaAll{9}, blended);
+    // A shadow action held back leaves its pixel unread as well.
+    draw_shared.penaction_table[1] = PENACTION_SHADOW;
+    held_back_pixels_read_nothing<Source::byte>(PenActionOp{9}, 0x1234, 0x81);
+    draw_shared.penaction_table = {};
+}
+
+TEST(BlockCopy, KeyedPixelsTouchNeitherDestinationNorPriority) {
+    build_tables(128, 128);
+    const u32 blended = blend_rgb555(0x1234, 0x0421);
+    auto both = [](const auto& op, u32 pixel_zero) {
+        using Op = std::decay_t<decltype(op)>;
+        keyed_pixels_touch_nothing<Op, Priority::off>(op, pixel_zero);
+        keyed_pixels_touch_nothing<Op, Priority::on>(op, pixel_zero);
+    };
+    both(KeyPen{1}, 0x1234);
+    both(OrMix{1}, 0x1234 | 0x0421);
+    both(AlphaPen{1, 0, 0x1234}, blended);
+    both(AlphaAll{1}, blended);
 }

@@ -8,6 +8,7 @@
 
 #include "core/machine.h"
 #include "video/element_fixture.h"
+#include "video/failing_heap.h"
 
 namespace {
 
@@ -200,4 +201,32 @@ TEST(GraphicsElements, RefusesLayoutsThatDoNotFit) {
     EXPECT_NE(raw_ok, nullptr);
     free_tile_graphics(raw_ok);
     EXPECT_EQ(build_tile_graphics(nullptr, 100, &fits), nullptr);
+}
+
+// The record, the pen-usage words and the pixels in turn cannot be had: only the pen-usage words may be
+// missing, and the set then simply has no pen usage.
+TEST(GraphicsElements, ABlockThatCannotBeHadFailsTheSetExceptPenUsage) {
+    Orientation none(0);
+    std::vector<std::vector<u8>> pens(2, std::vector<u8>(8 * 8));
+    for (size_t i = 0; i < pens[0].size(); ++i) pens[0][i] = u8(i % 4), pens[1][i] = u8((i * 3) % 4);
+    const auto data = planar_data(pens, 8, 8, 2);
+    const TileLayout layout = planar_layout(8, 8, 2, 2);
+    struct Case {
+        int refused_block;
+        bool built;
+        bool pen_usage;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{2, false, false}}) {
+        TileGraphics* set;
+        {
+            auto heap = FailingHeap::only(c.refused_block);
+            set = build_tile_graphics(data.data(), data.size(), &layout);
+            EXPECT_EQ(heap.refused(), 1) << c.refused_block;
+        }
+        ASSERT_EQ(set != nullptr, c.built) << c.refused_block;
+        if (!set) continue;
+        EXPECT_EQ(set->pen_usage != nullptr, c.pen_usage);
+        for (int i = 0; i < 8 * 8; ++i) ASSERT_EQ(set->gfxdata[8 * 8 + i], pens[1][size_t(i)]);
+        free_tile_graphics(set);
+    }
 }

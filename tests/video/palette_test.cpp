@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "blockcopy/draw_shared.h"
+#include "video/failing_heap.h"
 #include "video/video_fixture.h"
 
 namespace {
@@ -192,4 +193,41 @@ TEST(Palette, LookupTableAndResistorProms) {
     EXPECT_EQ(Machine->remapped_color_lut[0], 3u);
     EXPECT_EQ(Machine->remapped_color_lut[2], 2u); // the default table: entry j is colour j
     EXPECT_EQ(Machine->game_color_lut[1], 9);
+}
+
+// Each table in turn cannot be had: the allocation answers 1, leaves nothing allocated and registers nothing,
+// until there is memory for all of them.
+TEST(Palette, ATableThatCannotBeHadFreesEverythingAndAnswersOne) {
+    for (u32 flags : {0u, u32{VIDEO_RGB_DIRECT}}) {
+        MachineSpec spec{};
+        spec.total_colors = 64;
+        spec.video_flags = flags;
+        spec.color_table_len = flags ? 0 : 32;
+        Machine->machine_spec = &spec;
+        Machine->depth = flags ? 32 : 16;
+        int failed_runs = 0;
+        for (int block = 0;; ++block) {
+            ASSERT_LT(block, 20);
+            state_registry_clear();
+            int result;
+            {
+                auto heap = FailingHeap::from(block);
+                result = palette_alloc_tables();
+            }
+            if (result == 0) break;
+            ++failed_runs;
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(Machine->pens, nullptr);
+            EXPECT_EQ(palette_tables().colors, nullptr);
+            EXPECT_EQ(palette_tables().shadow_table, nullptr);
+            EXPECT_EQ(draw_shared.shadow_table.size(), 0u);
+        }
+        // colors, actual colours, brightness, pens, debug pens and their table, then the lookup tables or
+        // nothing more at 32 bits, the shadow table at 16
+        EXPECT_EQ(failed_runs, flags ? 6 : 9);
+        EXPECT_NE(Machine->pens, nullptr);
+        palette_free_tables();
+    }
+    state_registry_clear();
+    Machine->machine_spec = nullptr;
 }

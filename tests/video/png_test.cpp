@@ -12,6 +12,7 @@
 
 #include "core/log_capture.h"
 #include "core/osd.h"
+#include "video/failing_heap.h"
 #include "video/video_fixture.h"
 
 namespace {
@@ -59,6 +60,8 @@ std::vector<u8> palette_png(const std::vector<std::pair<const char*, std::vector
     return file;
 }
 
+std::vector<u8> bytes(const PngBytes& block) { return {block.begin(), block.end()}; }
+
 int load(const std::vector<u8>& bytes, PngInfo& info) {
     fake_host::put_file(OSDF_ARTWORK, "", "test.png", bytes);
     FakeFileHandle* file = osd_fopen(nullptr, "test.png", OSDF_ARTWORK, 0);
@@ -69,7 +72,7 @@ int load(const std::vector<u8>& bytes, PngInfo& info) {
 
 std::vector<u8> saved_snapshot(PixelBitmap* bitmap) {
     FakeFileHandle* file = osd_fopen(nullptr, "shot.png", OSDF_SNAPSHOT, 1);
-    png_save_snapshot(file, bitmap);
+    EXPECT_EQ(png_save_snapshot(file, bitmap), 1);
     osd_file_close(file);
     const std::vector<u8>* bytes = fake_host::find_file(OSDF_SNAPSHOT, "", "shot.png");
     return bytes ? *bytes : std::vector<u8>{};
@@ -216,7 +219,7 @@ TEST(Png, RowFiltersAreUndone) {
     add_chunk(file, "IEND", {});
     PngInfo info;
     ASSERT_EQ(load(file, info), 1);
-    EXPECT_EQ(info.image, image);
+    EXPECT_EQ(bytes(info.image), image);
 
     // An unknown filter takes the row's bytes as they are, with a line per byte.
     LogCapture log;
@@ -225,7 +228,7 @@ TEST(Png, RowFiltersAreUndone) {
     add_chunk(odd, "IDAT", deflated({5, 7, 9}));
     add_chunk(odd, "IEND", {});
     ASSERT_EQ(load(odd, info), 1);
-    EXPECT_EQ(info.image, (std::vector<u8>{7, 9}));
+    EXPECT_EQ(bytes(info.image), (std::vector<u8>{7, 9}));
     EXPECT_NE(log.text().find("Unknown filter type 5\nUnknown filter type 5\n"), std::string::npos);
 }
 
@@ -244,7 +247,7 @@ TEST(Png, ChunksOfTheFileAreReadWithinTheirLength) {
               1);
     EXPECT_EQ(info.width, 3u);
     EXPECT_EQ(info.num_palette, 3u);
-    EXPECT_EQ(info.image, (std::vector<u8>{0, 1, 2, 2, 1, 0}));
+    EXPECT_EQ(bytes(info.image), (std::vector<u8>{0, 1, 2, 2, 1, 0}));
     EXPECT_EQ(info.x_res, 0u);
     const std::string text = log.text();
     EXPECT_NE(text.find("Keyword: Scr\n"), std::string::npos);
@@ -260,9 +263,9 @@ TEST(Png, ChunksOfTheFileAreReadWithinTheirLength) {
     ASSERT_EQ(load(pixels_0_and_2, info), 1);
     ASSERT_EQ(png_prune_palette(&info), 1);
     EXPECT_EQ(info.num_palette, 2u);
-    EXPECT_EQ(info.palette, (std::vector<u8>{1, 1, 1, 3, 3, 3}));
-    EXPECT_EQ(info.trans, (std::vector<u8>{10, 30}));
-    EXPECT_EQ(info.image, (std::vector<u8>{1, 0}));
+    EXPECT_EQ(bytes(info.palette), (std::vector<u8>{1, 1, 1, 3, 3, 3}));
+    EXPECT_EQ(bytes(info.trans), (std::vector<u8>{10, 30}));
+    EXPECT_EQ(bytes(info.image), (std::vector<u8>{1, 0}));
 }
 
 TEST(Png, TruncatedFilesFailCleanly) {
@@ -415,7 +418,7 @@ TEST(Png, FullDiskFailsTheSnapshotAndKeepsItsTexts) {
     LogCapture log;
     fake_host::limit_writes(20);
     FakeFileHandle* file = osd_fopen(nullptr, "full.png", OSDF_SNAPSHOT, 1);
-    png_save_snapshot(file, m.screen());
+    EXPECT_EQ(png_save_snapshot(file, m.screen()), 0);
     osd_file_close(file);
     fake_host::limit_writes(-1);
     EXPECT_NE(log.text().find("Chunk write failed\n"), std::string::npos);
@@ -425,4 +428,64 @@ TEST(Png, FullDiskFailsTheSnapshotAndKeepsItsTexts) {
     int texts = 0;
     for (const std::string& type : chunk_types(next)) texts += type.rfind("tEXt", 0) == 0;
     EXPECT_EQ(texts, 4);
+}
+
+TEST(Png, AnImageTooBigForMemoryFailsTheLoad) {
+    // About a hundred bytes that claim 20000 x 10000 true-colour pixels: 600 MB of filtered rows.
+    std::vector<u8> file = signature;
+    add_chunk(file, "IHDR", header(20000, 10000, 8, 2));
+    add_chunk(file, "IDAT", deflated(std::vector<u8>(64, 0)));
+    add_chunk(file, "IEND", {});
+    ASSERT_LT(file.size(), 120u);
+    auto heap = FailingHeap::above(64 << 20);
+    LogCapture log;
+    PngInfo info;
+    EXPECT_EQ(load(file, info), 0);
+    EXPECT_NE(log.text().find("Out of memory\n"), std::string::npos) << log.text();
+    EXPECT_TRUE(info.image.empty() && info.fimage.empty() && info.zimage.empty());
+}
+
+// Each buffer in turn cannot be had: every such run fails with the message and leaves nothing behind, until
+// enough memory lets the whole job through.
+TEST(Png, EveryBufferThatCannotBeHadFailsWithOutOfMemory) {
+    std::vector<u8> one_bit = signature;
+    add_chunk(one_bit, "IHDR", header(8, 1, 1, 3));
+    add_chunk(one_bit, "PLTE", {0, 0, 0, 255, 255, 255});
+    add_chunk(one_bit, "IDAT", deflated({0, 0xa5}));
+    add_chunk(one_bit, "IEND", {});
+    int failed_runs = 0;
+    for (int allowed = 0;; ++allowed) {
+        ASSERT_LT(allowed, 20);
+        LogCapture log;
+        PngInfo info;
+        auto heap = FailingHeap::from(allowed);
+        const bool done = load(one_bit, info) && png_widen_to_bytes(&info);
+        if (done) {
+            EXPECT_EQ(bytes(info.image), (std::vector<u8>{1, 0, 1, 0, 0, 1, 0, 1}));
+            break;
+        }
+        ++failed_runs;
+        EXPECT_NE(log.text().find("Out of memory\n"), std::string::npos) << allowed << ": " << log.text();
+    }
+    EXPECT_GE(failed_runs, 4); // chunk data, joined image data, filtered rows, rows, widened pixels
+
+    VideoMachine m;
+    m.start(16, 0, 8, 0, 4, 2);
+    failed_runs = 0;
+    for (int allowed = 0;; ++allowed) {
+        ASSERT_LT(allowed, 20);
+        LogCapture log;
+        FakeFileHandle* file = osd_fopen(nullptr, "tight.png", OSDF_SNAPSHOT, 1);
+        int result;
+        {
+            auto heap = FailingHeap::from(allowed);
+            result = png_save_snapshot(file, m.screen());
+        }
+        osd_file_close(file);
+        if (result == 1) break;
+        ++failed_runs;
+        EXPECT_EQ(result, 0);
+        EXPECT_NE(log.text().find("Out of memory\n"), std::string::npos) << allowed << ": " << log.text();
+    }
+    EXPECT_GE(failed_runs, 5); // two texts, palette, pixels, filtered rows, deflated rows, chunks
 }

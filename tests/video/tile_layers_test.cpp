@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/log_capture.h"
+#include "video/failing_heap.h"
 #include "video/video_fixture.h"
 
 namespace {
@@ -380,4 +381,36 @@ TEST(TileLayers, ABitmapOfAnotherPixelWidthIsLeftAlone) {
     vm.screen()->row<u32>(0)[3] = 0x1234;
     tile_layer_draw(vm.screen(), layer, 0, 0);
     EXPECT_EQ(vm.screen()->row<u32>(0)[3], Machine->remapped_color_lut[0]);
+}
+
+// Each block of a new layer in turn cannot be had: no layer, none linked, until every block can be had; a
+// group table that cannot be had leaves the layer's depth as it was.
+TEST(TileLayers, ABlockThatCannotBeHadLeavesNoLayer) {
+    VideoMachine vm;
+    vm.start(16, 0, 256, 0, SW, SH);
+    ASSERT_EQ(tile_layer_system_init(), 0);
+    int failed_runs = 0;
+    TileLayer* layer = nullptr;
+    for (int block = 0;; ++block) {
+        ASSERT_LT(block, 40);
+        {
+            auto heap = FailingHeap::from(block);
+            layer =
+                tile_layer_create(get_info, tile_layer_scan_rows, TILE_LAYER_TRANSPARENT, TW, TH, COLS, ROWS);
+        }
+        if (layer) break;
+        ++failed_runs;
+        EXPECT_EQ(tile_layer_list, nullptr) << block;
+    }
+    // The record, four scroll tables, the tile flags and their rows, both mappings, eight pen orders.
+    EXPECT_EQ(failed_runs, 17);
+    EXPECT_EQ(tile_layer_list, layer);
+
+    tile_layer_set_depth(layer, 2, 4);
+    {
+        auto heap = FailingHeap::from(0);
+        tile_layer_set_depth(layer, 3, 1);
+    }
+    EXPECT_EQ(layer->depth, 2);
+    EXPECT_EQ(layer->depth_shift, 4);
 }
