@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/failing_heap.h"
+#include "failing_heap.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(CoreAlloc, ABlockThatCannotBeHadIsNullAndLeavesTheLevelAsItWas) {
     tracking_push();
     void* kept = tracked_malloc(4);
     {
-        FailingHeap out_of_memory;
+        auto out_of_memory = FailingHeap::from(0);
         EXPECT_EQ(tracked_malloc(16), nullptr);
     }
     EXPECT_EQ(header_of(kept)->level, tracking_level());

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/failing_heap.h"
 #include "core/log_capture.h"
 #include "core/machine.h"
 #include "core/memory/memory.h"
+#include "failing_heap.h"
 
 namespace {
 
@@ -249,7 +249,7 @@ TEST_F(CoreCpuInterface, DummyCoreNeedsNoContextSoCannotBeSetUp) {
 
 TEST_F(CoreCpuInterface, AContextBufferThatCannotBeHadFailsTheSetUp) {
     LogCapture log;
-    FailingHeap out_of_memory;
+    auto out_of_memory = FailingHeap::from(0);
     EXPECT_EQ(cpunum_setup(0, CPU_Z80), 1);
     EXPECT_EQ(log.text(), "CPU #0 failed to allocate context buffer (8 bytes)!\n");
 }

@@ -9,12 +9,12 @@
 #include "base/bits.h"
 #include "core/bitmap.h"
 #include "core/common.h"
-#include "core/failing_heap.h"
 #include "core/log_capture.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/run_options.h"
 #include "core/samples.h"
+#include "failing_heap.h"
 #include "fake_host/fake_host.h"
 
 namespace {
@@ -73,7 +73,7 @@ TEST_F(CoreServices, BadDepthsAndSizesGiveNoBitmap) {
     EXPECT_FALSE(osd_alloc_bitmap(10, -40, 8));
     EXPECT_FALSE(osd_alloc_bitmap(0x7FFFFFFF, 0x7FFFFFFF, 32));
     for (int granted : {0, 1}) { // the row table, then the pixels
-        FailingHeap out_of_memory(granted);
+        auto out_of_memory = FailingHeap::from(granted);
         EXPECT_FALSE(osd_alloc_bitmap(320, 224, 16));
     }
     EXPECT_EQ(log.text().find("osd_alloc_bitmap() unknown depth 24\n"), 0u);
@@ -249,11 +249,11 @@ TEST_F(CoreServices, UnreadableWavFilesGiveNull) {
 TEST_F(CoreServices, SampleDataThatCannotBeHadGivesNull) {
     const std::vector<u8> good = wav({{"fmt ", fmt(1, 1, 8000, 8)}, {"data", {1, 2, 3, 4}}});
     {
-        FailingHeap out_of_memory;
+        auto out_of_memory = FailingHeap::from(0);
         EXPECT_FALSE(read_wav(good));
     }
     {
-        FailingHeap one_block(1);
+        auto one_block = FailingHeap::from(1);
         EXPECT_TRUE(read_wav(good));
     }
 }

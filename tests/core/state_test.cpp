@@ -10,11 +10,11 @@
 
 #include "base/bits.h"
 #include "core/cpu_interface.h"
-#include "core/failing_heap.h"
 #include "core/log_capture.h"
 #include "core/machine.h"
 #include "core/osd.h"
 #include "core/state_image.h"
+#include "failing_heap.h"
 #include "fake_host/fake_host.h"
 
 namespace {
@@ -299,7 +299,7 @@ TEST_F(CoreState, MemoryThatCannotBeHadIsReportedAndChangesNothing) {
     save('a');
     const std::vector<u8> old = file('a');
     fill(2);
-    FailingHeap out_of_memory;
+    auto out_of_memory = FailingHeap::from(0);
     {
         LogCapture log;
         save('a');

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "failing_heap.h"
 #include "video/element_fixture.h"
-#include "video/failing_heap.h"
 
 namespace {
 

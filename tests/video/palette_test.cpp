@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "blockcopy/draw_shared.h"
-#include "video/failing_heap.h"
+#include "failing_heap.h"
 #include "video/video_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/log_capture.h"
 #include "core/osd.h"
-#include "video/failing_heap.h"
+#include "failing_heap.h"
 #include "video/video_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/log_capture.h"
-#include "video/failing_heap.h"
+#include "failing_heap.h"
 #include "video/video_fixture.h"
 
 namespace {
@@ -402,8 +402,9 @@ TEST(TileLayers, ABlockThatCannotBeHadLeavesNoLayer) {
         ++failed_runs;
         EXPECT_EQ(tile_layer_list, nullptr) << block;
     }
-    // The record, four scroll tables, the tile flags and their rows, both mappings, eight pen orders.
-    EXPECT_EQ(failed_runs, 17);
+    // The record, four scroll tables, the tile flags and their rows, both mappings, eight pen orders, and the
+    // row table and pixels of the pixmap and of the transparency bitmap.
+    EXPECT_EQ(failed_runs, 21);
     EXPECT_EQ(tile_layer_list, layer);
 
     tile_layer_set_depth(layer, 2, 4);

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/failing_heap.h"
 #include "core/input/input_port.h"
 #include "core/machine.h"
+#include "failing_heap.h"
 #include "fake_host/fake_host.h"
 
 namespace {
@@ -178,7 +178,7 @@ TEST_F(InputCodes, HostCodesAreAppendedAndSavedByHostCode) {
 
 TEST_F(InputCodes, ATableThatCannotBeHadOrGrowAnswersWithoutEndingTheProgram) {
     {
-        FailingHeap out_of_memory;
+        auto out_of_memory = FailingHeap::from(0);
         const u32 scroll = code_from_saved(0x20000000u | SCROLL_LOCK_HOST);
         EXPECT_EQ(scroll, CODE_EMPTY) << "no room for an appended code";
         EXPECT_EQ(code_table_count(), STANDARD_CODE_COUNT);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/stdio_file.h"
-#include "core/failing_heap.h"
 #include "core/log_capture.h"
 #include "core/rom/zip_builder.h"
+#include "failing_heap.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ TEST_F(ZipReader, AnArchiveWhoseBlocksCannotBeHadDoesNotOpen) {
         LogCapture log;
         testing::internal::CaptureStdout();
         {
-            FailingHeap out_of_memory(granted);
+            auto out_of_memory = FailingHeap::from(granted);
             EXPECT_EQ(zip_archive_open(path.c_str()), nullptr);
         }
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
