@@ -9,6 +9,12 @@
 #include "host/display.h"
 #include "host/picture_stretch.h"
 
+// Measured outside the host, whose option would make the blitter tell the processor's features.
+int& host_verbose() {
+    static int quiet = 0;
+    return quiet;
+}
+
 namespace {
 
 constexpr int W = 304, H = 224, M = 3;

@@ -251,6 +251,7 @@ void test_features() {
     if (features.tested) return;
     features.tested = true;
     features.mmx = cpu_has_mmx();
+    if (host_verbose()) std::fputs(cpu_features_report(), stderr);
 }
 
 } // namespace

@@ -350,9 +350,10 @@ int draw_unstretched(PixelBitmap* bitmap, int update) {
     Rect picture = rect_centred({0, 0, l.visible_width * x, l.visible_height * y}, area);
     BlitParams request = blit_request_for(*bitmap, t.pixels, t.pitch, t.depth);
     const int bytes = (t.depth + 7) / 8;
+    // The column is aligned on the surface's first line: lines whose length is no multiple of 16 bytes
+    // leave the start misaligned, and the blit reports it.
     auto first_pixel = [&] {
-        return reinterpret_cast<uintptr_t>(t.pixels + static_cast<ptrdiff_t>(picture.top) * t.pitch +
-                                           static_cast<ptrdiff_t>(picture.left) * bytes);
+        return reinterpret_cast<uintptr_t>(t.pixels + static_cast<ptrdiff_t>(picture.left) * bytes);
     };
     while (picture.left > area.left && first_pixel() % 16 != 0) {
         --picture.left;

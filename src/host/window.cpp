@@ -180,7 +180,6 @@ int window_init() {
     std::snprintf(title, sizeof title, "VORN: %s [%s]", game && game->full_name ? game->full_name : "",
                   game && game->short_name ? game->short_name : "");
     if (!video_window_create(title, full_screen())) return 1;
-    if (host_verbose()) std::fputs(cpu_features_report(), stderr);
     WindowLayout& l = window_layout();
     const int bytes = (video_desktop_bits() + 7) / 8;
     l.align_step = bytes > 0 ? 16 / bytes : 0;

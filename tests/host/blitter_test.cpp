@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "host/display.h"
@@ -205,3 +207,33 @@ TEST(Blitter, TheEffectPatternFollowsAChangeOfPixelFormat) {
     EXPECT_EQ(read_px(dst, 2), 0x63f8u);
     EXPECT_EQ(read_px(dst + 64, 2), 0x63f8u);
 }
+
+namespace {
+
+// With the verbose option the processor's features are told once, when the first routine is made; later
+// blits of any shape say nothing more. A process of its own starts with the features untested.
+void blit_three_shapes_verbosely() {
+    host_verbose() = 1;
+    std::vector<u32> lookup(65536, 0);
+    std::vector<u16> src(32 * 2, 1);
+    alignas(16) static u8 dst[64 * 2 * 4];
+    BlitParams r;
+    r.dst = dst, r.dst_pitch = 256, r.dst_depth = 32;
+    r.src = reinterpret_cast<const u8*>(src.data()), r.src_pitch = 64, r.src_depth = 16;
+    r.lookup = lookup.data();
+    r.width = 16, r.height = 2;
+    PixelFormatShifts shifts;
+    blit_run(r, 0, shifts);
+    blit_run(r, 1, shifts);
+    r.width = 32;
+    blit_run(r, 0, shifts);
+    std::exit(0);
+}
+
+TEST(BlitterDeathTest, TheFeaturesAreToldOnceAtTheFirstGeneration) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string told = std::string("^") + cpu_features_report() + "$";
+    EXPECT_EXIT(blit_three_shapes_verbosely(), ::testing::ExitedWithCode(0), told);
+}
+
+} // namespace

@@ -314,3 +314,50 @@ INSTANTIATE_TEST_SUITE_P(Options, HostWindowUnstretched,
                          });
 
 } // namespace
+
+namespace {
+
+// Drawn straight into the window's surface, the centred picture moves left until its first pixel's column
+// starts on 16 bytes of the surface's first line: a 912 x 672 picture centred 9 pixels in moves to 8,
+// whatever line it starts on (the 930-pixel lines are not a multiple of 16 bytes, so the fifth line would
+// give 6).
+TEST_F(HostWindowPresentOpen, TheUnstretchedPictureStartsOnSixteenBytesOfItsColumn) {
+    VideoOptions& o = video_options();
+    o.ddraw = 1;
+    o.hwstretch = 0;
+    o.window = 1;
+    o.maximize = 0;
+    o.keepaspect = 1;
+    o.dirty = 0;
+    ASSERT_EQ(window_init(), 0);
+    ASSERT_EQ(osd_display_open(GAME_WIDTH, GAME_HEIGHT, 32, 60, 0, 0), 0);
+    osd_visible_area_changed(0, GAME_WIDTH - 1, 0, GAME_HEIGHT - 1);
+    // The verdict on the renderer holds for the process: an earlier open that asked for the stretch keeps it.
+    if (directdraw_stretches_in_software()) GTEST_SKIP() << "the stretch of an earlier open stands";
+    video_window_place({20, 20, 20 + 930, 20 + 682});
+    BitmapPtr bitmap = osd_alloc_bitmap(GAME_WIDTH, GAME_HEIGHT, -32);
+    ASSERT_TRUE(bitmap);
+    for (int y = 0; y < GAME_HEIGHT; ++y)
+        for (int x = 0; x < GAME_WIDTH; ++x) bitmap->row<u32>(y)[x] = game_colour(x, y);
+    window_draw(bitmap.get(), 1);
+
+    SurfacePixels shown;
+    ASSERT_TRUE(video_surface_lock(&shown, false));
+    ASSERT_EQ(shown.width, 930);
+    ASSERT_EQ(shown.height, 682);
+    if (reinterpret_cast<uintptr_t>(shown.pixels) % 16 != 0) {
+        video_surface_show();
+        GTEST_SKIP() << "a surface that does not itself start on 16 bytes";
+    }
+    const int top = (682 - 3 * GAME_HEIGHT) / 2;
+    int left = -1;
+    for (int x = 0; x < 930 && left < 0; ++x) {
+        u32 v;
+        std::memcpy(&v, shown.pixels + static_cast<ptrdiff_t>(top) * shown.pitch + x * 4, 4);
+        if (v & (shown.format.red | shown.format.green | shown.format.blue)) left = x;
+    }
+    video_surface_show();
+    EXPECT_EQ(left, 8);
+}
+
+} // namespace
