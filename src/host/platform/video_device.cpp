@@ -374,7 +374,13 @@ bool video_texture_update(const u8* pixels, int pitch) {
 bool video_present(const Rect& source, const Rect& target, bool clear) {
     if (!device.renderer || !device.texture) return false;
     SDL_SetRenderDrawColor(device.renderer, 0, 0, 0, 255);
-    if (clear) SDL_RenderClear(device.renderer);
+    // What a present leaves in the back buffer is undefined, so bands beside the picture are cleared on
+    // every frame, not only when the layout changes.
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(device.renderer, &width, &height);
+    const bool covers =
+        target.left <= 0 && target.top <= 0 && target.right >= width && target.bottom >= height;
+    if (clear || !covers) SDL_RenderClear(device.renderer);
     SDL_Rect src = to_sdl(source), dst = to_sdl(target);
     if (SDL_RenderCopy(device.renderer, device.texture, &src, &dst) != 0) return false;
     SDL_RenderPresent(device.renderer);
