@@ -267,4 +267,36 @@ TEST_F(CoreCpuInterface, ResetCallbackOnANon68kCpuEndsTheProgram) {
     EXPECT_EXIT(cpunum_set_m68k_reset_callback(0, nullptr), testing::ExitedWithCode(1), "");
 }
 
+// The properties of the four rows of the table, as each core's data sheet gives them.
+TEST(CpuCoreTable, RowsCarryTheirCoresProperties) {
+    struct Row {
+        int type, irq_lines, default_irq_vector, default_irq_line, databus_width, address_bits, endianess,
+            align_unit, max_inst_len;
+    };
+    const Row rows[] = {
+        {CPU_NONE, 1, 0, -1, 8, 16, 0, 1, 1},
+        {CPU_Z80, 1, 0xFF, -1000, 8, 16, 0, 1, 4},
+        {CPU_M68000, 8, -1, -1, 16, 24, 1, 2, 10},
+        {CPU_M68020, 8, -1, -1, 32, 32, 1, 4, 10},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.type);
+        const CpuCoreEntry& row = cpu_core_row(r.type);
+        EXPECT_EQ(row.cpu_id, r.type);
+        EXPECT_EQ(row.irq_lines, r.irq_lines);
+        EXPECT_EQ(row.default_irq_vector, r.default_irq_vector);
+        EXPECT_EQ(row.default_irq_line, r.default_irq_line);
+        EXPECT_EQ(row.clock_multiplier, 1.0);
+        EXPECT_EQ(row.databus_width, r.databus_width);
+        EXPECT_EQ(row.address_bits, r.address_bits);
+        EXPECT_EQ(row.address_shift, 0);
+        EXPECT_EQ(row.pc_base, 0);
+        EXPECT_EQ(row.endianess, r.endianess);
+        EXPECT_EQ(row.align_unit, r.align_unit);
+        EXPECT_EQ(row.max_inst_len, r.max_inst_len);
+        EXPECT_NE(row.icount, nullptr);
+    }
+    EXPECT_EQ(cpu_core_row(CPU_M68000).icount, cpu_core_row(CPU_M68020).icount) << "one shared counter";
+}
+
 } // namespace

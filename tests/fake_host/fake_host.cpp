@@ -170,6 +170,7 @@ namespace fake_host {
 void reset() {
     host = FakeHostState{};
     cheat_file_list.clear();
+    console_key_answer = 0;
 }
 
 void put_file(int type, std::string_view game, std::string_view name, std::vector<u8> data) {

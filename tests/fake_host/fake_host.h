@@ -16,6 +16,8 @@ void reset();
 
 // What the host's cheat_file option holds.
 inline std::string cheat_file_list;
+// What the console's key wait after a ROM warning answers: 1 when the user abandons the run there.
+inline int console_key_answer = 0;
 
 // Files by type, game and name. Types whose host paths use only the game (NVRAM, scores, configuration,
 // recordings) ignore the name; types whose paths use only the name (snapshots, cards, lists, databases,

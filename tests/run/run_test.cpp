@@ -275,6 +275,34 @@ TEST_F(Run, AMissingRomIsReportedAloneWithoutASecondLine) {
     EXPECT_EQ(fake_host::frames_done(), 0);
 }
 
+// Control+C at the prompt after a ROM warning abandons the run as a failed preparation; any other key plays.
+TEST_F(Run, AbandoningTheRunAtTheRomWarningFailsThePreparation) {
+    static const RomModule undumped[] = {rom_region(16, 2), rom_load("nodump.bin", 0, rom_length(16), 0),
+                                         rom_end()};
+    game.roms = undumped;
+    const std::string warning = "nodump.bin   NO GOOD DUMP KNOWN\n"
+                                "WARNING: the game might not run correctly.\n"
+                                "Press any key to continue\n";
+    for (int abandoned : {1, 0}) {
+        SCOPED_TRACE(abandoned);
+        fake_host::reset();
+        stand_ins::reset();
+        stand_ins::switches().quit_at_frame = 3;
+        hooks = Hooks{};
+        fake_host::put_file(OSDF_ROM, "scripted", "nodump.bin", std::vector<u8>(16, 0x5a));
+        fake_host::console_key_answer = abandoned;
+        const std::string out = run(abandoned ? 1 : 0);
+        if (abandoned) {
+            EXPECT_EQ(out, warning + "Unable to initialize machine emulation\n");
+            EXPECT_EQ(hooks.video_updates, 0);
+            for (const MemoryRegion& region : Machine->regions) EXPECT_EQ(region.base, nullptr);
+        } else {
+            EXPECT_EQ(out, warning);
+            EXPECT_GT(hooks.video_updates, 0);
+        }
+    }
+}
+
 // A preparation that fails late takes down what it built, as the machine's teardown does.
 TEST_F(Run, AFailedPreparationReleasesWhatItBuilt) {
     static const RomModule one_region[] = {rom_region(16, 2), rom_end()};
