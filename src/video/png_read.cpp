@@ -220,6 +220,18 @@ bool pixels_inside_palette(const PngInfo& info) {
     return true;
 }
 
+// What a load reads into the record and owns; the header values and the texts stay as they were last read.
+void drop_image(PngInfo* info) {
+    info->num_palette = 0;
+    info->num_trans = 0;
+    info->palette.clear();
+    info->trans.clear();
+    info->image.clear();
+    info->zimage.clear();
+    info->zimage_size = 0;
+    info->fimage.clear();
+}
+
 u8 paeth(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
@@ -302,22 +314,22 @@ int png_undo_row_filters(PngInfo* info) {
 }
 
 int png_load_image(FakeFileHandle* file, PngInfo* info) {
-    *info = PngInfo{};
+    drop_image(info);
     if (!png_verify_signature(file)) return 0;
     bool have_header = false;
     PngBytes idat;
     Chunk chunk;
     do {
-        if (read_chunk(file, chunk) != ChunkRead::ok) return *info = PngInfo{}, 0;
-        if (!handle_chunk(chunk, info, have_header, idat)) return *info = PngInfo{}, 0;
+        if (read_chunk(file, chunk) != ChunkRead::ok) return drop_image(info), 0;
+        if (!handle_chunk(chunk, info, have_header, idat)) return drop_image(info), 0;
     } while (!is_type(chunk, "IEND"));
     if (!have_header) {
         LOG("PNG without IHDR\n");
-        return *info = PngInfo{}, 0;
+        return drop_image(info), 0;
     }
     if (info->color_type == 3 && info->num_palette == 0) {
         LOG("PNG palette image without PLTE\n");
-        return *info = PngInfo{}, 0;
+        return drop_image(info), 0;
     }
     info->zimage = std::move(idat);
     info->zimage_size = int(std::min<size_t>(info->zimage.size(), 0x7fffffff));
@@ -326,7 +338,7 @@ int png_load_image(FakeFileHandle* file, PngInfo* info) {
     info->rowbytes = u32((bits * info->width + 7) / 8);
     if (!png_inflate_image(info) || !png_undo_row_filters(info) ||
         (info->color_type == 3 && !pixels_inside_palette(*info)))
-        return *info = PngInfo{}, 0;
+        return drop_image(info), 0;
     return 1;
 }
 

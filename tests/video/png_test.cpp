@@ -384,6 +384,12 @@ TEST(Png, ScreenText) {
     EXPECT_EQ(png_read_screen_text(file, &info), 1);
     osd_file_close(file);
     EXPECT_EQ(info.screen, (std::array<int, 4>{12, 34, 56, 78}));
+    // Loading the image into the same record keeps the place that was read.
+    file = osd_fopen(nullptr, "art.png", OSDF_ARTWORK, 0);
+    EXPECT_EQ(png_load_image(file, &info), 1);
+    osd_file_close(file);
+    EXPECT_EQ(info.screen, (std::array<int, 4>{12, 34, 56, 78}));
+    EXPECT_EQ(info.num_palette, 3u);
 
     std::vector<u8> partial = {'S', 'c', 'r', 'e', 'e', 'n', 0, '1', ' ', '2'};
     fake_host::put_file(OSDF_ARTWORK, "", "art.png", palette_png({{"tEXt", partial}}));
