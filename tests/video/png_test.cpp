@@ -401,6 +401,12 @@ TEST(Png, ScreenText) {
 }
 
 // The address space this process holds now, in bytes.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_TEST_UNDER_ASAN 1
+#endif
+#endif
+
 static size_t address_space_in_use() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
@@ -410,7 +416,7 @@ static size_t address_space_in_use() {
 
 // A text as long as the memory that is left is parsed where the file's chunk lies, not copied first.
 TEST(PngDeathTest, AScreenTextIsParsedInItsChunk) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(VORN_TEST_UNDER_ASAN)
     GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit leaves";
 #else
     constexpr size_t filler = 32 << 20;
