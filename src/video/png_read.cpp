@@ -43,9 +43,14 @@ bool depth_pairs_with(u8 color_type, u8 bit_depth) {
     }
 }
 
+// The data of a chunk is followed by one zero byte that its size does not count, so that a text in it ends
+// whatever the file holds.
 struct Chunk {
     char type[5] = {};
     PngBytes data;
+    const char* text(size_t at) const {
+        return data.empty() ? "" : reinterpret_cast<const char*>(data.data()) + at;
+    }
 };
 
 bool out_of_memory() {
@@ -74,9 +79,12 @@ ChunkRead read_chunk(FakeFileHandle* file, Chunk& chunk) {
         return ChunkRead::failed;
     }
     chunk.data.clear();
-    if (!chunk.data.resize(length)) {
-        out_of_memory();
-        return ChunkRead::failed;
+    if (length) {
+        if (!chunk.data.resize(size_t{length} + 1)) {
+            out_of_memory();
+            return ChunkRead::failed;
+        }
+        (void)chunk.data.resize(length); // smaller, so it cannot fail; the zero byte stays behind the data
     }
     if (length && !read_exact(file, chunk.data.data(), int(length))) {
         LOG("Unexpected EOF in PNG file\n");
@@ -138,8 +146,8 @@ void log_text(const Chunk& chunk) {
     const u8* d = chunk.data.data();
     const size_t length = chunk.data.size();
     const size_t keyword = std::find(d, d + length, 0) - d;
-    LOG("Keyword: %s\n", printable(d, keyword).c_str());
-    LOG("Text: %s\n", keyword < length ? printable(d + keyword + 1, length - keyword - 1).c_str() : "");
+    LOG("Keyword: %s\n", chunk.text(0));
+    LOG("Text: %s\n", keyword < length ? chunk.text(keyword + 1) : "");
 }
 
 bool handle_chunk(Chunk& chunk, PngInfo* info, bool& have_header, PngBytes& idat) {
@@ -210,6 +218,18 @@ bool pixels_inside_palette(const PngInfo& info) {
         }
     }
     return true;
+}
+
+// What a load reads into the record and owns; the header values and the texts stay as they were last read.
+void drop_image(PngInfo* info) {
+    info->num_palette = 0;
+    info->num_trans = 0;
+    info->palette.clear();
+    info->trans.clear();
+    info->image.clear();
+    info->zimage.clear();
+    info->zimage_size = 0;
+    info->fimage.clear();
 }
 
 u8 paeth(int a, int b, int c) {
@@ -294,22 +314,22 @@ int png_undo_row_filters(PngInfo* info) {
 }
 
 int png_load_image(FakeFileHandle* file, PngInfo* info) {
-    *info = PngInfo{};
+    drop_image(info);
     if (!png_verify_signature(file)) return 0;
     bool have_header = false;
     PngBytes idat;
     Chunk chunk;
     do {
-        if (read_chunk(file, chunk) != ChunkRead::ok) return *info = PngInfo{}, 0;
-        if (!handle_chunk(chunk, info, have_header, idat)) return *info = PngInfo{}, 0;
+        if (read_chunk(file, chunk) != ChunkRead::ok) return drop_image(info), 0;
+        if (!handle_chunk(chunk, info, have_header, idat)) return drop_image(info), 0;
     } while (!is_type(chunk, "IEND"));
     if (!have_header) {
         LOG("PNG without IHDR\n");
-        return *info = PngInfo{}, 0;
+        return drop_image(info), 0;
     }
     if (info->color_type == 3 && info->num_palette == 0) {
         LOG("PNG palette image without PLTE\n");
-        return *info = PngInfo{}, 0;
+        return drop_image(info), 0;
     }
     info->zimage = std::move(idat);
     info->zimage_size = int(std::min<size_t>(info->zimage.size(), 0x7fffffff));
@@ -318,7 +338,7 @@ int png_load_image(FakeFileHandle* file, PngInfo* info) {
     info->rowbytes = u32((bits * info->width + 7) / 8);
     if (!png_inflate_image(info) || !png_undo_row_filters(info) ||
         (info->color_type == 3 && !pixels_inside_palette(*info)))
-        return *info = PngInfo{}, 0;
+        return drop_image(info), 0;
     return 1;
 }
 
@@ -376,15 +396,15 @@ int png_read_screen_text(FakeFileHandle* file, PngInfo* info) {
             const u8* d = chunk.data.data();
             const size_t length = chunk.data.size();
             const size_t keyword = std::find(d, d + length, 0) - d;
-            if (keyword == length || printable(d, keyword) != "Screen") continue;
-            const std::string text = printable(d + keyword + 1, length - keyword - 1);
+            if (keyword == length || std::strcmp(chunk.text(0), "Screen") != 0) continue;
+            const char* text = chunk.text(keyword + 1);
             int v[4];
-            if (std::sscanf(text.c_str(), "%i%i%i%i", &v[0], &v[1], &v[2], &v[3]) == 4) {
+            if (std::sscanf(text, "%i%i%i%i", &v[0], &v[1], &v[2], &v[3]) == 4) {
                 std::copy(v, v + 4, info->screen.begin());
                 LOG("Screen location found at %i, %i, %i, %i\n", v[0], v[1], v[2], v[3]);
                 found = 1;
             } else {
-                LOG("Invalid %s value %s\n", "Screen", text.c_str());
+                LOG("Invalid %s value %s\n", "Screen", text);
             }
         }
     } while (!is_type(chunk, "IEND"));

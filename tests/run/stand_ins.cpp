@@ -1,6 +1,9 @@
 // Weak stand-ins for what the run calls above and beside the machine core.
 #include "run/stand_ins.h"
 
+#include <new>
+
+#include "base/heap.h"
 #include "core/machine.h"
 #include "core/services.h"
 #include "video/graphics_elements.h"
@@ -16,7 +19,10 @@ void note(const char* call) { the_trace.emplace_back(call); }
 // An 8 x 8 font with its four pens, freed by the video core's free_tile_graphics.
 TileGraphics* new_font() {
     static u32 font_pens[4] = {};
-    auto* font = new TileGraphics{};
+    // Had as the video core has its element sets, so that its free gives the block back the same way.
+    void* block = heap_allocate(nullptr, sizeof(TileGraphics));
+    if (!block) return nullptr;
+    auto* font = new (block) TileGraphics{};
     font->width = 8;
     font->height = 8;
     font->colortable = font_pens;

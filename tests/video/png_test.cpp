@@ -3,10 +3,13 @@
 #include "video/png.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -381,6 +384,12 @@ TEST(Png, ScreenText) {
     EXPECT_EQ(png_read_screen_text(file, &info), 1);
     osd_file_close(file);
     EXPECT_EQ(info.screen, (std::array<int, 4>{12, 34, 56, 78}));
+    // Loading the image into the same record keeps the place that was read.
+    file = osd_fopen(nullptr, "art.png", OSDF_ARTWORK, 0);
+    EXPECT_EQ(png_load_image(file, &info), 1);
+    osd_file_close(file);
+    EXPECT_EQ(info.screen, (std::array<int, 4>{12, 34, 56, 78}));
+    EXPECT_EQ(info.num_palette, 3u);
 
     std::vector<u8> partial = {'S', 'c', 'r', 'e', 'e', 'n', 0, '1', ' ', '2'};
     fake_host::put_file(OSDF_ARTWORK, "", "art.png", palette_png({{"tEXt", partial}}));
@@ -389,6 +398,46 @@ TEST(Png, ScreenText) {
     EXPECT_EQ(png_read_screen_text(file, &info), 0);
     osd_file_close(file);
     EXPECT_NE(log.text().find("Invalid Screen value 1 2\n"), std::string::npos);
+}
+
+// The address space this process holds now, in bytes.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+static size_t address_space_in_use() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) return size_t(std::stoull(line.substr(7))) * 1024;
+    return 0;
+}
+
+// A text as long as the memory that is left is parsed where the file's chunk lies, not copied first.
+TEST(PngDeathTest, AScreenTextIsParsedInItsChunk) {
+#if defined(__SANITIZE_ADDRESS__) || defined(VORN_TEST_UNDER_ASAN)
+    GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit leaves";
+#else
+    constexpr size_t filler = 32 << 20;
+    std::vector<u8> text = {'S', 'c', 'r', 'e', 'e', 'n', 0};
+    for (char ch : std::string("12 34 56 78")) text.push_back(u8(ch));
+    text.resize(text.size() + filler, 'x');
+    fake_host::put_file(OSDF_ARTWORK, "", "long.png", palette_png({{"tEXt", text}}));
+    text.clear();
+    text.shrink_to_fit();
+    auto read_under_limit = [] {
+        FakeFileHandle* file = osd_fopen(nullptr, "long.png", OSDF_ARTWORK, 0);
+        // Room for the chunk and a little more, not for a second copy of it.
+        const rlimit limit{address_space_in_use() + filler * 3 / 2, RLIM_INFINITY};
+        setrlimit(RLIMIT_AS, &limit);
+        PngInfo info;
+        const int found = png_read_screen_text(file, &info);
+        const std::array<int, 4> placed{12, 34, 56, 78};
+        _exit(found == 1 && info.screen == placed ? 0 : 1);
+    };
+    EXPECT_EXIT(read_under_limit(), testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(Png, MngStreamHoldsFramesBetweenHeaderAndEnd) {
