@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 #include <string_view>
-#include <vector>
 
 #include "base/byte_reader.h"
 #include "core/osd.h"
@@ -89,16 +88,17 @@ std::unique_ptr<SampleSet> sample_set_load(const char* const* names, const char*
     if (!run_options.use_samples || !names || !names[0]) return nullptr;
     const char* shared = nullptr;
     if (names[0][0] == '*') shared = names++[0] + 1;
+    size_t count = 0;
+    while (names[count]) ++count;
     auto set = std::unique_ptr<SampleSet>(new (std::nothrow) SampleSet);
-    if (!set) return nullptr;
-    for (; *names; ++names) {
-        const char* name = *names;
-        std::unique_ptr<SampleData>& sample = set->samples.emplace_back();
+    if (!set || !set->samples.assign(count, nullptr)) return nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        const char* name = names[i];
         if (!*name) continue;
         FakeFileHandle* file = osd_fopen(game, name, OSDF_SAMPLE, 0);
         if (!file && shared) file = osd_fopen(shared, name, OSDF_SAMPLE, 0);
         if (!file) continue;
-        sample = sample_read_wav(file);
+        set->samples[i] = sample_read_wav(file).release();
         osd_file_close(file);
     }
     return set;

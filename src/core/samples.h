@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "base/heap.h"
 #include "base/types.h"
@@ -21,7 +20,13 @@ struct SampleData {
 };
 
 struct SampleSet {
-    std::vector<std::unique_ptr<SampleData>> samples; // null for a sample that was missing or unreadable
+    SampleSet() = default;
+    SampleSet(const SampleSet&) = delete;
+    SampleSet& operator=(const SampleSet&) = delete;
+    ~SampleSet() {
+        for (SampleData* sample : samples) delete sample;
+    }
+    HeapArray<SampleData*> samples; // owned; null for a sample that was missing or unreadable
     u32 count() const { return static_cast<u32>(samples.size()); }
 };
 

@@ -45,7 +45,7 @@ void votrax_write(int data) {
     LOG("Speech : %s at intonation %d\n", votrax_phonemes[phoneme], intonation);
     if (phoneme == STOP_PHONEME) mixer_halt_sample(speech.channel);
     if (!speech.samples || static_cast<u32>(phoneme) >= speech.samples->count()) return;
-    const SampleData* sample = speech.samples->samples[static_cast<size_t>(phoneme)].get();
+    const SampleData* sample = speech.samples->samples[static_cast<size_t>(phoneme)];
     if (!sample) return;
     const int volume = (intonation * 800) / 255 + BASE_VOLUME;
     mixer_set_channel_volume(speech.channel, volume * 100 / FULL_VOLUME);

@@ -189,7 +189,7 @@ Found loaded_handle(FileBlock data) {
     return h;
 }
 
-Found member_handle(std::vector<u8> data) {
+Found member_handle(HeapArray<u8> data) {
     Found h(std::in_place);
     h->kind = FILE_KIND_MEMBER;
     h->member_data = std::move(data);
@@ -279,7 +279,7 @@ Found load_whole(const std::string& dir, const char* name) {
 Found load_member(const std::string& zip, const char* name, bool with_crc) {
     PathStat st;
     if (stat_now(zip, &st) != 0 || !st.regular) return std::nullopt;
-    std::vector<u8> data;
+    HeapArray<u8> data;
     u32 crc = 0; // the reader has checked the data against it
     if (load_zipped_file(zip.c_str(), name, data, &crc) != 0) return std::nullopt;
     auto h = member_handle(std::move(data));

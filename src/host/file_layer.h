@@ -48,7 +48,7 @@ struct FakeFileHandle {
     // The loaded kinds: a whole file in a block of the layer's allocator, a member as the archive reader
     // gives it.
     FileBlock file_data;
-    std::vector<u8> member_data;
+    HeapArray<u8> member_data;
     u32 offset = 0; // read position in data
     FakeFileKind kind = FILE_KIND_STREAM;
     u32 crc = 0; // CRC-32 of data, for loaded ROM and sample files
@@ -60,7 +60,7 @@ struct FakeFileHandle {
 
     std::span<const u8> data() const {
         if (file_data.bytes) return {file_data.bytes.get(), file_data.length};
-        return member_data;
+        return {member_data.data(), member_data.size()};
     }
 };
 

@@ -279,6 +279,9 @@ TEST_F(CoreServices, SampleSetsSearchTheGameThenTheSharedSet) {
     EXPECT_FALSE(sample_set_load(none, "game"));
     sample_set_free(set);
     EXPECT_FALSE(set);
+    // A set whose list of samples cannot be had is no set.
+    FailingHeap no_memory(0);
+    EXPECT_FALSE(sample_set_load(names, "game"));
 }
 
 } // namespace

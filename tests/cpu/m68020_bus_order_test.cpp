@@ -227,10 +227,10 @@ TEST(M68020BusOrder, PcRelativeOperandsInTheWindowComeInAddressOrder) {
         // The opcode base covers the code only; the window lets the operand bypass the data read.
         opcode_window().size = 0x2000;
         MemorySelection& selection = memory_detail::bus.selection;
-        selection.pcrel_start = 0x3000, selection.pcrel_end = 0x4000;
+        selection.pcrel_window_start = 0x3000, selection.pcrel_window_end = 0x4000;
         log_accesses();
         step();
-        selection.pcrel_start = selection.pcrel_end = 0;
+        selection.pcrel_window_start = selection.pcrel_window_end = 0;
         EXPECT_EQ(accesses(), c.log) << c.name;
         EXPECT_EQ(reg(D0), c.d0) << c.name;
     }

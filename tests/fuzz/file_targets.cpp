@@ -60,13 +60,13 @@ void zip_input(const u8* data, size_t size) {
     // What the ROM loader asks of a set: the directory walk with every member read, a look-up by name or
     // CRC, and the length and CRC of a member.
     if (ZipArchive* z = zip_cache_open(path)) {
-        std::vector<u8> member;
+        HeapArray<u8> member;
         while (const ZipEntry* e = zip_next_entry(*z)) {
             const ZipEntry entry = *e;
             zip_read_member(*z, entry, member);
         }
     }
-    std::vector<u8> member;
+    HeapArray<u8> member;
     load_zipped_file(path, "a.rom", member);
     u32 length = 0, crc = 0x12345678;
     zip_member_info(path, "b.rom", length, crc);

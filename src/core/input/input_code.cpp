@@ -14,6 +14,7 @@ struct CodeEntry {
     u32 memory = 0; // set while a press was reported to a once-only test and not yet seen released
     u32 host_code = 0;
     u32 kind = 0;
+    u32 passed_over = 0; // a new key that the digit scan has answered -1 for, until it is seen released
 };
 
 struct RepeatState {
@@ -67,7 +68,7 @@ const HostCodeInfo* row_for(u32 code) {
 u32 append_code(u32 host_code, u32 kind) {
     auto& table = state().table;
     if (table.size() >= CODE_EMPTY) return CODE_EMPTY; // appended codes stay below the special codes
-    if (!table.push_back({0, host_code, kind})) return CODE_EMPTY;
+    if (!table.push_back({0, host_code, kind, 0})) return CODE_EMPTY;
     return static_cast<u32>(table.size() - 1);
 }
 
@@ -229,20 +230,28 @@ u32 code_first_new_press() {
     return CODE_EMPTY;
 }
 
-// The first newly pressed code decides, as in code_first_new_press, but only a digit it reports is marked as
-// seen: a page's own control pressed first (Enter, Escape, an arrow) must still read as down to its sequence.
+// The scan of code_first_new_press: the first newly pressed code decides. Only a digit is marked as seen,
+// since a page's own control pressed first (Enter, Escape, an arrow) must still read as down to its sequence;
+// a key that is no digit is passed over by this scan alone until it is released, so that holding it keeps no
+// digit typed after it from being read.
 int code_read_hex_digit() {
     auto& table = state().table;
     for (u32 code = 0; code < table.size(); ++code) {
+        CodeEntry& e = table[code];
         if (!code_query_host(code)) {
-            table[code].memory = 0;
+            e.memory = 0;
+            e.passed_over = 0;
             continue;
         }
-        if (table[code].memory) continue;
+        if (e.memory || e.passed_over) continue;
         int digit = -1;
         if (code >= KEYCODE_A && code <= KEYCODE_F) digit = static_cast<int>(code - KEYCODE_A) + 10;
         if (code >= KEYCODE_0 && code <= KEYCODE_9) digit = static_cast<int>(code - KEYCODE_0);
-        if (digit >= 0) table[code].memory = 1;
+        if (digit < 0) {
+            e.passed_over = 1;
+            return -1;
+        }
+        e.memory = 1;
         return digit;
     }
     return -1;

@@ -348,7 +348,7 @@ void memory_set_opcode_base(int cpu, u8* base) {
 void memory_set_pcrel_window(int cpu, u32 start, u32 end) {
     MemorySystem& st = memory_system();
     if (cpu < 0 || cpu >= MEMORY_MAX_CPU) return;
-    st.cpu[cpu].pcrel_start = start;
-    st.cpu[cpu].pcrel_end = end;
+    st.cpu[cpu].pcrel_window_start = start;
+    st.cpu[cpu].pcrel_window_end = end;
     if (cpu == st.selected) memory_refresh_selection();
 }

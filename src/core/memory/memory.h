@@ -108,8 +108,8 @@ struct MemorySelection {
     const u8* cells[2][2] = {};
     u32 address_mask[2] = {};
     opbase_hook hook = nullptr;
-    u32 pcrel_start = 0;
-    u32 pcrel_end = 0;
+    u32 pcrel_window_start = 0;
+    u32 pcrel_window_end = 0;
 };
 
 // The selected CPU's fetch bases. Opcodes are read at opcode_fetch_base + pc and operands at
@@ -145,10 +145,11 @@ inline bool fetch_in_window(u32 address, u32 n) {
     return u64{static_cast<u32>(address - w.start)} + n <= w.size;
 }
 
-// The 68020 core reads PC-relative operands in [pcrel_start, pcrel_end) from the opcode fetch base.
+// The 68020 core reads PC-relative operands in [pcrel_window_start, pcrel_window_end) from the opcode fetch
+// base.
 inline bool in_pcrel_window(u32 address) {
     const MemorySelection& s = memory_detail::bus.selection;
-    return address >= s.pcrel_start && address < s.pcrel_end;
+    return address >= s.pcrel_window_start && address < s.pcrel_window_end;
 }
 
 namespace memory_detail {

@@ -52,8 +52,8 @@ struct CpuMemoryState {
     u8* ram_base = nullptr; // the program region
     u32 region_length = 0;
     opbase_hook hook = nullptr;
-    u32 pcrel_start = 0;
-    u32 pcrel_end = 0;
+    u32 pcrel_window_start = 0;
+    u32 pcrel_window_end = 0;
     AddressSpaceTables memory;
     AddressSpaceTables port;
     const MemoryReadEntry* memory_read = nullptr;

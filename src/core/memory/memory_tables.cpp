@@ -31,8 +31,8 @@ void memory_refresh_selection() {
     sel.address_mask[0] = c.memory.address_mask;
     sel.address_mask[1] = c.port.address_mask;
     sel.hook = c.hook;
-    sel.pcrel_start = c.pcrel_start;
-    sel.pcrel_end = c.pcrel_end;
+    sel.pcrel_window_start = c.pcrel_window_start;
+    sel.pcrel_window_end = c.pcrel_window_end;
 }
 
 // The newest block wins: a range that outgrew its block got a larger one, which the accessors now reach.

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <new>
 #include <random>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -43,7 +42,7 @@ struct RomLoadState {
     u8* region_base = nullptr;
     u32 region_length = 0;
     std::string message;
-    std::vector<u8> buffer;
+    std::array<u8, READ_PIECE> buffer; // a piece of an interleaved file on its way into the region
     std::minstd_rand random{RANDOM_SEED};
 };
 
@@ -158,7 +157,6 @@ int rom_load_data(RomLoadState& st, const RomModule& chunk, const char* name) {
     u8* dest = st.region_base + chunk.offset;
     if (mask == 0xff && skip == 0 && (group == 1 || !reverse)) return read_source(st, dest, length);
 
-    if (st.buffer.size() < READ_PIECE) st.buffer.resize(READ_PIECE);
     const u32 piece_size = (READ_PIECE / group) * group;
     u32 remaining = length;
     u32 position = 0; // byte within the current group

@@ -82,14 +82,11 @@ bool name_matches(const ZipEntry& e, const char* name) {
 }
 
 // Room for a member of the given size; a size the archive could not hold was refused before this.
-bool make_room(std::vector<u8>& out, u32 size) {
-    try {
-        out.assign(size, 0);
-        return true;
-    } catch (const std::bad_alloc&) {
-        std::printf("load_zipped_file(): Unable to allocate %d bytes of RAM\n", static_cast<int>(size));
-        return false;
-    }
+bool make_room(HeapArray<u8>& out, u32 size) {
+    if (out.assign(size, 0)) return true;
+    out.clear();
+    std::printf("load_zipped_file(): Unable to allocate %d bytes of RAM\n", static_cast<int>(size));
+    return false;
 }
 
 } // namespace
@@ -285,7 +282,7 @@ int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncomp
     }
 }
 
-int zip_read_raw_member(ZipArchive& z, const ZipEntry& e, std::vector<u8>& out) {
+int zip_read_raw_member(ZipArchive& z, const ZipEntry& e, HeapArray<u8>& out) {
     if (zip_seek_member_data(z, e) != 0) return -1;
     if (!make_room(out, e.compressed_size)) return -1;
     if (!read_exact(z.file.get(), out.data(), e.compressed_size)) {
@@ -295,7 +292,7 @@ int zip_read_raw_member(ZipArchive& z, const ZipEntry& e, std::vector<u8>& out) 
     return 0;
 }
 
-int zip_read_member(ZipArchive& z, const ZipEntry& e, std::vector<u8>& out) {
+int zip_read_member(ZipArchive& z, const ZipEntry& e, HeapArray<u8>& out) {
     const char* path = z.path.c_str();
     if (e.method == 0) {
         if (e.uncompressed_size != e.compressed_size) {
@@ -366,7 +363,7 @@ void zip_cache_clear() {
     for (auto& slot : cache().slots) slot.reset();
 }
 
-int load_zipped_file(const char* zip_path, const char* name, std::vector<u8>& data, u32* crc) {
+int load_zipped_file(const char* zip_path, const char* name, HeapArray<u8>& data, u32* crc) {
     ZipArchive* z = zip_cache_open(zip_path);
     if (!z) return -1;
     while (const ZipEntry* e = zip_next_entry(*z)) {

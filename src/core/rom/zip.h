@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "base/heap.h"
 #include "base/stdio_file.h"
@@ -49,8 +48,8 @@ void zip_rewind(ZipArchive& archive);
 void zip_file_close(ZipArchive& archive);
 int zip_seek_member_data(ZipArchive& archive, const ZipEntry& entry);
 // Reads the member's uncompressed bytes into out (resized to fit).
-int zip_read_member(ZipArchive& archive, const ZipEntry& entry, std::vector<u8>& out);
-int zip_read_raw_member(ZipArchive& archive, const ZipEntry& entry, std::vector<u8>& out);
+int zip_read_member(ZipArchive& archive, const ZipEntry& entry, HeapArray<u8>& out);
+int zip_read_raw_member(ZipArchive& archive, const ZipEntry& entry, HeapArray<u8>& out);
 int zip_inflate_member(std::FILE* file, u32 compressed_size, u8* out, u32 uncompressed_size);
 void zip_report_error(const char* step, const char* text, const char* path);
 
@@ -66,6 +65,6 @@ const char* zip_member_leaf(const std::string& name);
 // A member matches when its name after the last "/" equals name without regard to case, or when its CRC is
 // not 0 and written as "%08x" equals name. The member's CRC, checked against its data, goes to crc when
 // given.
-int load_zipped_file(const char* zip_path, const char* name, std::vector<u8>& data, u32* crc = nullptr);
+int load_zipped_file(const char* zip_path, const char* name, HeapArray<u8>& data, u32* crc = nullptr);
 // Length and CRC from the directory; crc is also the CRC to look for when no member has the name.
 int zip_member_info(const char* zip_path, const char* name, u32& length, u32& crc);

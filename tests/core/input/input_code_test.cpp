@@ -136,6 +136,17 @@ TEST_F(InputCodes, OncePressesAndHexDigits) {
     EXPECT_EQ(code_read_hex_digit(), -1);
     EXPECT_EQ(sequence_is_down(seq(KEYCODE_ENTER)), 1);
     EXPECT_EQ(code_first_new_press(), KEYCODE_ENTER);
+    // The first new key decides; a letter held on does not keep the digit pressed with it, or typed after
+    // it, from being read on the next scan.
+    fake_host::reset();
+    hold(KEYCODE_K);
+    hold(KEYCODE_5);
+    EXPECT_EQ(code_read_hex_digit(), -1);
+    EXPECT_EQ(code_read_hex_digit(), 5);
+    hold(KEYCODE_2);
+    EXPECT_EQ(code_read_hex_digit(), 2);
+    EXPECT_EQ(code_read_hex_digit(), -1);
+    EXPECT_EQ(sequence_is_down(seq(KEYCODE_K)), 1);
 }
 
 TEST_F(InputCodes, AutoRepeatReportsAtOnceThenAfterADelayThenEverySpeedFrames) {

@@ -14,6 +14,8 @@
 
 namespace {
 
+std::vector<u8> bytes_of(const HeapArray<u8>& block) { return {block.begin(), block.end()}; }
+
 std::vector<u8> pattern(size_t n, u8 seed) {
     std::vector<u8> v(n);
     for (size_t i = 0; i < n; ++i) v[i] = static_cast<u8>(seed + i * 7 + (i >> 5));
@@ -32,9 +34,11 @@ class ZipReader : public ::testing::Test {
     }
     // Loads a member, capturing the console text.
     int load(const std::string& path, const char* name, std::vector<u8>& data) {
+        HeapArray<u8> block;
         testing::internal::CaptureStdout();
-        const int result = load_zipped_file(path.c_str(), name, data);
+        const int result = load_zipped_file(path.c_str(), name, block);
         console = testing::internal::GetCapturedStdout();
+        data = bytes_of(block);
         return result;
     }
 
@@ -132,6 +136,28 @@ TEST_F(ZipReader, AnArchiveWhoseBlocksCannotBeHadDoesNotOpen) {
     EXPECT_NE(zip_archive_open(path.c_str()), nullptr);
 }
 
+// A member whose block cannot be had is not loaded, and its archive leaves the cache.
+TEST_F(ZipReader, AMemberWhoseBlockCannotBeHadIsNotLoaded) {
+    const std::string path = write("set.zip", build_zip({{"a.bin", pattern(300, 1), true}}));
+    ZipArchive* cached = zip_cache_open(path.c_str());
+    ASSERT_NE(cached, nullptr);
+    zip_file_close(*cached);
+    HeapArray<u8> data;
+    testing::internal::CaptureStdout();
+    {
+        FailingHeap out_of_memory(0);
+        EXPECT_EQ(load_zipped_file(path.c_str(), "a.bin", data), -1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "load_zipped_file(): Unable to allocate 300 bytes of RAM\n");
+    EXPECT_TRUE(data.empty());
+    // Released: with the file gone, the archive can no longer be had from the cache.
+    std::filesystem::remove(path);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(zip_cache_open(path.c_str()), nullptr);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(ZipReader, DirectoryWalkStopsAtAnEntryRunningPastTheDirectory) {
     ZipLayout layout;
     auto bytes = build_zip({{"a.bin", pattern(8, 1), false}, {"b.bin", pattern(8, 2), false}}, {}, &layout);
@@ -214,8 +240,9 @@ TEST_F(ZipReader, DamagedStoredArchivesGiveTheirErrors) {
             auto archive = zip_archive_open(path.c_str());
             ASSERT_NE(archive, nullptr);
             const ZipEntry entry = *zip_next_entry(*archive);
+            HeapArray<u8> block;
             testing::internal::CaptureStdout();
-            EXPECT_EQ(zip_read_member(*archive, entry, data), d.read_result);
+            EXPECT_EQ(zip_read_member(*archive, entry, block), d.read_result);
             testing::internal::GetCapturedStdout();
         }
     }
@@ -259,13 +286,13 @@ TEST_F(ZipReader, DamagedDeflatedMembersAreRefused) {
         auto archive = zip_archive_open(path.c_str());
         ASSERT_NE(archive, nullptr);
         const ZipEntry entry = *zip_next_entry(*archive);
-        std::vector<u8> data;
+        HeapArray<u8> data;
         LogCapture log;
         testing::internal::CaptureStdout();
         EXPECT_EQ(zip_read_member(*archive, entry, data), c.result);
         testing::internal::GetCapturedStdout();
         if (c.result == ZIP_OK) {
-            EXPECT_EQ(data, a);
+            EXPECT_EQ(bytes_of(data), a);
             EXPECT_EQ(log.text().find("zip size mismatch"), std::string::npos) << log.text();
             continue;
         }
@@ -333,7 +360,7 @@ TEST_F(ZipReader, ArchivesCutAtAnyLengthNeverCrash) {
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         zip_cache_clear();
         const std::string path = write("cut.zip", {whole.begin(), whole.begin() + static_cast<long>(cut)});
-        std::vector<u8> data;
+        HeapArray<u8> data;
         // Every cut loses the end record or part of what it points at.
         EXPECT_EQ(load_zipped_file(path.c_str(), "a.bin", data), -1) << cut;
         EXPECT_EQ(load_zipped_file(path.c_str(), "b.bin", data), -1) << cut;
@@ -351,12 +378,12 @@ TEST_F(ZipReader, ADamagedByteNeverGivesWrongData) {
             auto bytes = whole;
             bytes[at] ^= flip;
             const std::string path = write("flipped.zip", bytes);
-            std::vector<u8> data;
+            HeapArray<u8> data;
             if (load_zipped_file(path.c_str(), "a.bin", data) == 0) {
-                EXPECT_EQ(data, a) << at;
+                EXPECT_EQ(bytes_of(data), a) << at;
             }
             if (load_zipped_file(path.c_str(), "b.bin", data) == 0) {
-                EXPECT_EQ(data, b) << at;
+                EXPECT_EQ(bytes_of(data), b) << at;
             }
         }
     }
