@@ -280,7 +280,7 @@ TEST_F(CoreServices, SampleSetsSearchTheGameThenTheSharedSet) {
     sample_set_free(set);
     EXPECT_FALSE(set);
     // A set whose list of samples cannot be had is no set.
-    FailingHeap no_memory(0);
+    auto no_memory = FailingHeap::from(0);
     EXPECT_FALSE(sample_set_load(names, "game"));
 }
 

@@ -145,7 +145,7 @@ TEST_F(ZipReader, AMemberWhoseBlockCannotBeHadIsNotLoaded) {
     HeapArray<u8> data;
     testing::internal::CaptureStdout();
     {
-        FailingHeap out_of_memory(0);
+        auto out_of_memory = FailingHeap::from(0);
         EXPECT_EQ(load_zipped_file(path.c_str(), "a.bin", data), -1);
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
