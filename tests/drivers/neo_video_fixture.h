@@ -101,6 +101,7 @@ struct NeoScreen {
         sprite.total = region_length(REGION_SPRITES) / 128;
         TileLayout fix = fix_layout;
         fix.total = fix_tiles_;
+        free_elements(); // those of an earlier start in the same test
         Machine->gfx_sets[0] = build_tile_graphics(game_fix(), fix_tiles_ * 32, &fix);
         Machine->gfx_sets[1] = build_tile_graphics(bios_fix(), fix_tiles_ * 32, &fix);
         Machine->gfx_sets[2] = build_tile_graphics(sprites(), region_length(REGION_SPRITES), &sprite);
@@ -145,15 +146,19 @@ struct NeoScreen {
         vram[NEO_VRAM_XPOS + i] = xword;
     }
 
+    static void free_elements() {
+        for (int i = 0; i < 3; ++i) {
+            free_tile_graphics(Machine->gfx_sets[size_t(i)]);
+            Machine->gfx_sets[size_t(i)] = nullptr;
+        }
+    }
+
     // The pixel at game position (x, y), wherever the orientation stored it.
     u32 pixel(int x, int y) const { return pixel_hooks.read_pixel_hook(Machine->screen_bitmap.get(), x, y); }
 
     ~NeoScreen() {
         neo_video_stop();
-        for (int i = 0; i < 3; ++i) {
-            free_tile_graphics(Machine->gfx_sets[size_t(i)]);
-            Machine->gfx_sets[size_t(i)] = nullptr;
-        }
+        free_elements();
         region_free_all();
         Machine->screen_bitmap.reset();
         palette_free_tables();
