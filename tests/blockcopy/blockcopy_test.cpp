@@ -523,3 +523,38 @@ TEST(BlockCopy, KeyPenWordsLeaveOutOnlyTheKey) {
         EXPECT_EQ(dst, c.want) << "key " << c.key_pen << " flip " << c.flip_x;
     }
 }
+
+// Runs of every length and source alignment that end on the last byte before a guarded page: the word
+// reads stay inside the run in both geometries.
+TEST(BlockCopy, WordReadsStayInsideTheRun) {
+    GuardPages guard;
+    for (int length = 1; length <= 9; ++length)
+        for (int lead = 0; lead < 4; ++lead) {
+            u8* src =
+                guard.before_guard<u8>(0, length + lead) + lead; // `lead` bytes before the run are unused
+            for (int i = 0; i < length; ++i) src[i] = u8(i & 1 ? 2 : 1);
+            std::vector<u16> dst(81, 0);
+            BlockCopy<16> a;
+            a.src_origin = src - lead;
+            a.src_width = a.src_height = length + lead;
+            a.src_modulo = 0;
+            a.skip_left = a.skip_top = lead;
+            a.dst_start = dst.data();
+            a.dst_width = a.dst_height = length;
+            a.dst_modulo = 9;
+            a.color_base = 0x100;
+            auto run = [&]<Geometry G>() {
+                if (G == Geometry::normal)
+                    a.dst_height = 1;
+                else
+                    a.dst_width = 1;
+                blockcopy<16, Source::byte, KeyPen, Colour::raw, Priority::off, G>(a, KeyPen{2});
+                a.dst_width = a.dst_height = length;
+            };
+            EXPECT_TRUE(touches_no_guard([&] { run.template operator()<Geometry::normal>(); }))
+                << length << " from " << lead;
+            EXPECT_TRUE(touches_no_guard([&] { run.template operator()<Geometry::swapxy>(); }))
+                << length << " from " << lead;
+            EXPECT_EQ(dst[0], 0x101);
+        }
+}
