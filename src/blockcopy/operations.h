@@ -43,6 +43,7 @@ constexpr s32 key_of(u32 transparent_value) {
 // An operation that no pen leaves out: under a priority mask a held-back pixel reads not even its pen.
 struct Opaque {
     static constexpr bool keyed = false;
+    static constexpr SourceReads reads = SourceReads::bytes;
     template <typename Look>
     PixelAction action(u32, const Look&) const {
         return PixelAction::draw;
@@ -56,6 +57,7 @@ struct Opaque {
 // The key operations below write the pen's colour; only their test of the pen differs.
 struct KeyPen {
     static constexpr bool keyed = true;
+    static constexpr SourceReads reads = SourceReads::keyed_words;
     s32 key_pen;
     template <typename Look>
     PixelAction action(u32 pen, const Look&) const {
@@ -69,6 +71,7 @@ struct KeyPen {
 
 struct KeyMask {
     static constexpr bool keyed = true;
+    static constexpr SourceReads reads = SourceReads::words;
     u32 key_mask; // bit (pen & 31) set: the pen is transparent
     template <typename Look>
     PixelAction action(u32 pen, const Look&) const {
@@ -83,6 +86,7 @@ struct KeyMask {
 // Transparency by the game colour that the board's lookup table gives the pen, not by the pen.
 struct KeyColor {
     static constexpr bool keyed = true;
+    static constexpr SourceReads reads = SourceReads::bytes;
     const u16* game_color_lut; // the entry of pens entry 0
     u32 key_color;
     template <typename Look>
@@ -97,6 +101,7 @@ struct KeyColor {
 
 struct PenActionOp {
     static constexpr bool keyed = true;
+    static constexpr SourceReads reads = SourceReads::bytes;
     s32 key_pen;
     template <typename Look>
     PixelAction action(u32 pen, const Look&) const {
@@ -116,6 +121,7 @@ struct PenActionOp {
 // The operations that mix with the destination, and so read it, for the pixels they draw only.
 struct KeyedMix {
     static constexpr bool keyed = true;
+    static constexpr SourceReads reads = SourceReads::keyed_words;
     s32 key_pen;
     template <typename Look>
     PixelAction action(u32 pen, const Look&) const {
@@ -131,12 +137,12 @@ struct OrMix : KeyedMix {
     }
 };
 
+// The alpha pen's pixels blend its colour with the destination; the other pens draw their colour.
 struct AlphaPen : KeyedMix {
     s32 alpha_pen;
-    u32 alpha_colour; // the colour of alpha_pen, taken once per copy
     template <int Bits, typename Look, typename Px>
     u32 value(u32 pen, const Look& colour, const Px* d) const {
-        if (s64{pen} == alpha_pen) return blend<Bits>(alpha_colour, *d);
+        if (s64{pen} == alpha_pen) return blend<Bits>(colour(pen), *d);
         return colour(pen);
     }
 };

@@ -100,10 +100,7 @@ void run_mode(const BlockCopy<Bits>& a, const TileGraphics& gfx, int trans, u32 
         if constexpr (Bits == 8) {
             return; // no blends into 8-bit pixels
         } else if (trans == TRANS_ALPHAPEN) {
-            // A pen beyond the colour's slice occurs in no pixel, so its colour is never used.
-            const u32 alpha_pen = (value >> 8) & 0xff;
-            const u32 alpha_colour = alpha_pen < gfx.color_granularity ? a.pens[alpha_pen] : 0;
-            return copy_with_colour<Bits>(a, AlphaPen{s32(value & 0xff), s32(alpha_pen), alpha_colour}, gfx,
+            return copy_with_colour<Bits>(a, AlphaPen{s32(value & 0xff), s32((value >> 8) & 0xff)}, gfx,
                                           priority, false);
         } else {
             return copy_with_colour<Bits>(a, AlphaAll{key}, gfx, priority, false);

@@ -139,9 +139,7 @@ void zoom_mode(PixelBitmap* bitmap, const ZoomPlan& p, const TileGraphics& gfx, 
         if constexpr (Bits != 8) {
             if (trans == TRANS_ALPHAALL)
                 return zoom_form<Bits, Colour::pens>(bitmap, p, AlphaAll{key}, flags, nibbles);
-            const u32 alpha_pen = value >> 8;
-            const u32 alpha_colour = alpha_pen < gfx.color_granularity ? p.pens[alpha_pen] : 0;
-            const AlphaPen op{s32(value & 0xff), key_of(alpha_pen), alpha_colour};
+            const AlphaPen op{s32(value & 0xff), key_of(value >> 8)};
             return zoom_form<Bits, Colour::pens>(bitmap, p, op, flags, nibbles);
         }
         return; // no blends into 8-bit pixels

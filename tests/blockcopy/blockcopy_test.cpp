@@ -196,7 +196,6 @@ void run_case(std::mt19937& rng, OpKind kind, int rounds) {
         a.color_base = s.color_base;
         a.pri_start = pri.data() + kMargin * kPitch + kMargin;
         a.pri_mask = s.pri_mask;
-        const u32 alpha_colour = C == Colour::raw ? s.color_base + s.alpha_pen : s.pens[s.alpha_pen];
         Op op = [&] {
             if constexpr (std::is_same_v<Op, Opaque>)
                 return Opaque{};
@@ -205,7 +204,7 @@ void run_case(std::mt19937& rng, OpKind kind, int rounds) {
             else if constexpr (std::is_same_v<Op, KeyColor>)
                 return KeyColor{s.game_lut.data(), s.key_color};
             else if constexpr (std::is_same_v<Op, AlphaPen>)
-                return AlphaPen{s.key_pen, s.alpha_pen, alpha_colour};
+                return AlphaPen{s.key_pen, s.alpha_pen};
             else
                 return Op{s.key_pen};
         }();
@@ -464,8 +463,8 @@ TEST(BlockCopy, HeldBackPixelsReadNoSourceColourOrDestination) {
     held_back_pixels_read_nothing<Source::nibble>(KeyColor{game_colours, 5}, 0x1234);
     held_back_pixels_read_nothing<Source::byte>(PenActionOp{9}, 0x1234);
     held_back_pixels_read_nothing<Source::byte>(OrMix{9}, 0x1234 | 0x0421);
-    held_back_pixels_read_nothing<Source::byte>(AlphaPen{9, 0, 0x1234}, blended);
-    held_back_pixels_read_nothing<Source::byte>(AlphaPen{9, 1, 0x7fff}, 0x1234);
+    held_back_pixels_read_nothing<Source::byte>(AlphaPen{9, 0}, blended);
+    held_back_pixels_read_nothing<Source::byte>(AlphaPen{9, 1}, 0x1234);
     held_back_pixels_read_nothing<Source::byte>(AlphaAll{9}, blended);
     // A shadow action held back leaves its pixel unread as well.
     draw_shared.penaction_table[1] = PENACTION_SHADOW;
@@ -483,6 +482,79 @@ TEST(BlockCopy, KeyedPixelsTouchNeitherDestinationNorPriority) {
     };
     both(KeyPen{1}, 0x1234);
     both(OrMix{1}, 0x1234 | 0x0421);
-    both(AlphaPen{1, 0, 0x1234}, blended);
+    both(AlphaPen{1, 0}, blended);
     both(AlphaAll{1}, blended);
+}
+
+// A run of 9 pens starting one byte past a word boundary: three single pens, one aligned word, two single
+// pens. Only pens equal to the key are left out, whichever of the three a pen falls in; a key beyond the
+// pen range leaves out nothing, not even a word whose bytes repeat its low byte.
+TEST(BlockCopy, KeyPenWordsLeaveOutOnlyTheKey) {
+    struct Case {
+        s32 key_pen;
+        u8 word[4];
+        bool flip_x;
+        std::vector<u16> want; // destination columns 0 to 8
+    };
+    const u16 _ = 0xeeee; // untouched
+    const Case cases[] = {
+        {3, {3, 3, 3, 3}, false, {_, 0x105, _, _, _, _, _, 0x107, _}},
+        {3, {3, 6, 3, 3}, false, {_, 0x105, _, _, 0x106, _, _, 0x107, _}},
+        {3, {3, 6, 3, 3}, true, {_, 0x107, _, _, 0x106, _, _, 0x105, _}},
+        {0x103, {3, 4, 4, 4}, false, {0x103, 0x105, 0x103, 0x103, 0x104, 0x104, 0x104, 0x107, 0x103}},
+        {-1,
+         {0xff, 0xff, 0xff, 0xff},
+         false,
+         {0x103, 0x105, 0x103, 0x1ff, 0x1ff, 0x1ff, 0x1ff, 0x107, 0x103}},
+    };
+    for (const Case& c : cases) {
+        alignas(4) u8 src[12] = {0, 3, 5, 3, c.word[0], c.word[1], c.word[2], c.word[3], 7, 3, 0, 0};
+        std::vector<u16> dst(9, _);
+        BlockCopy<16> a;
+        a.src_origin = src + 1;
+        a.src_width = a.src_modulo = a.dst_width = 9;
+        a.src_height = a.dst_height = 1;
+        a.flip_x = c.flip_x;
+        a.dst_start = dst.data();
+        a.dst_modulo = 9;
+        a.color_base = 0x100;
+        blockcopy<16, Source::byte, KeyPen, Colour::raw, Priority::off, Geometry::normal>(a,
+                                                                                          KeyPen{c.key_pen});
+        EXPECT_EQ(dst, c.want) << "key " << c.key_pen << " flip " << c.flip_x;
+    }
+}
+
+// Runs of every length and source alignment that end on the last byte before a guarded page: the word
+// reads stay inside the run in both geometries.
+TEST(BlockCopy, WordReadsStayInsideTheRun) {
+    GuardPages guard;
+    for (int length = 1; length <= 9; ++length)
+        for (int lead = 0; lead < 4; ++lead) {
+            u8* src =
+                guard.before_guard<u8>(0, length + lead) + lead; // `lead` bytes before the run are unused
+            for (int i = 0; i < length; ++i) src[i] = u8(i & 1 ? 2 : 1);
+            std::vector<u16> dst(81, 0);
+            BlockCopy<16> a;
+            a.src_origin = src - lead;
+            a.src_width = a.src_height = length + lead;
+            a.src_modulo = 0;
+            a.skip_left = a.skip_top = lead;
+            a.dst_start = dst.data();
+            a.dst_width = a.dst_height = length;
+            a.dst_modulo = 9;
+            a.color_base = 0x100;
+            auto run = [&]<Geometry G>() {
+                if (G == Geometry::normal)
+                    a.dst_height = 1;
+                else
+                    a.dst_width = 1;
+                blockcopy<16, Source::byte, KeyPen, Colour::raw, Priority::off, G>(a, KeyPen{2});
+                a.dst_width = a.dst_height = length;
+            };
+            EXPECT_TRUE(touches_no_guard([&] { run.template operator()<Geometry::normal>(); }))
+                << length << " from " << lead;
+            EXPECT_TRUE(touches_no_guard([&] { run.template operator()<Geometry::swapxy>(); }))
+                << length << " from " << lead;
+            EXPECT_EQ(dst[0], 0x101);
+        }
 }
