@@ -156,13 +156,15 @@ void adpcma_write_register(Ym2610Chip& chip, int reg, int value) {
 void adpcma_reset(Ym2610Chip& chip) {
     for (int c = 0; c < 6; ++c) {
         AdpcmAChannel& ch = chip.adpcm[c];
-        // The channel's level, the shift it gave and the register values survive a reset; the multiplier,
-        // the addresses and the decoder are cleared.
+        // The channel's level, the shift it gave, the byte it last fetched and the register values survive
+        // a reset; the multiplier, the addresses and the decoder are cleared.
         const u8 level = ch.IL;
         const u8 shift = ch.vol_shift;
+        const u8 data = ch.now_data;
         ch = AdpcmAChannel{};
         ch.IL = level;
         ch.vol_shift = shift;
+        ch.now_data = data;
         ch.flag_mask = static_cast<u8>(1 << c);
         ch.pan = PAN_CENTER;
     }

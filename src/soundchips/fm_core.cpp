@@ -19,6 +19,10 @@ constexpr const char* MODULE = "YM2610";
 // Bank B's ADPCM-A level, start and end registers.
 constexpr int ADPCMA_KEPT_BEGIN = 0x108;
 constexpr int ADPCMA_KEPT_END = 0x130;
+constexpr int ADPCMA_LEVEL_END = 0x10e;
+constexpr u8 ADPCMA_PAN_CENTER_BITS = 0xc0;
+// The SSG's two port registers, which its reset does not write.
+constexpr int SSG_PORTS_BEGIN = 0x0e;
 
 struct FreeChips {
     void operator()(Ym2610Chip* chips) const { std::free(chips); }
@@ -311,11 +315,16 @@ void ym2610_reset_chip(int index) {
         ch.fc = 0;
     }
     // The register image follows the registers, so that a later state load replays the reset values. The
-    // ADPCM-A levels, starts and ends are not reset and keep theirs.
+    // ADPCM-A levels, starts and ends and the SSG's ports are not reset and keep theirs; the ADPCM-A pans
+    // return to the centre beside the kept levels.
     u8 adpcma_kept[ADPCMA_KEPT_END - ADPCMA_KEPT_BEGIN];
+    u8 ssg_ports[2];
     std::memcpy(adpcma_kept, chip.regs + ADPCMA_KEPT_BEGIN, sizeof adpcma_kept);
+    std::memcpy(ssg_ports, chip.regs + SSG_PORTS_BEGIN, sizeof ssg_ports);
     std::memset(chip.regs, 0, sizeof chip.regs);
     std::memcpy(chip.regs + ADPCMA_KEPT_BEGIN, adpcma_kept, sizeof adpcma_kept);
+    std::memcpy(chip.regs + SSG_PORTS_BEGIN, ssg_ports, sizeof ssg_ports);
+    for (int a = ADPCMA_KEPT_BEGIN; a < ADPCMA_LEVEL_END; ++a) chip.regs[a] |= ADPCMA_PAN_CENTER_BITS;
     for (int bank = 0; bank < 0x200; bank += 0x100) {
         for (int a = 0xb6; a >= 0xb4; --a) {
             chip.regs[bank + a] = 0xc0;

@@ -129,10 +129,10 @@ void stream_set_rc_filter(int channel, int r1, int r2, int r3, int c_picofarads)
 void stream_apply_rc_filter(int channel, s16* buffer, int count, int sample_rate) {
     if (!valid_slot(channel) || count <= 0) return;
     StreamSlot& s = streams.slots[channel];
+    if (s.rc_c == 0) return;
     const double r_sum = static_cast<double>(s.rc_r1) + s.rc_r2 + s.rc_r3;
-    // A filter without any resistance is off: it passes the signal and keeps no memory of it.
-    if (s.rc_c == 0 || r_sum == 0) return;
-    const double req = s.rc_r1 * (static_cast<double>(s.rc_r2) + s.rc_r3) / r_sum;
+    // Resistors that are all shorted make no resistance at all, as one shorted resistor does.
+    const double req = r_sum != 0 ? s.rc_r1 * (static_cast<double>(s.rc_r2) + s.rc_r3) / r_sum : 0;
     const float c = static_cast<float>(s.rc_c * 1e-12);
     const double time_constant = req * c * sample_rate;
     // No time constant at all lets every sample through as it is.

@@ -278,10 +278,15 @@ TEST(Streams, RcFilterFollowsItsStepAndIsOffWithoutResistance) {
     stream_set_rc_filter(channel, 1000, 1000, 1000, 1000000);
     stream_apply_rc_filter(channel, after.data(), 1, sound_rig::RATE);
     EXPECT_EQ(after[0], 500 * k / 65536);
-    std::vector<s16> pass(4, 1234);
+    // No resistance anywhere is a resistance of 0 as well: the samples pass and the last one is kept.
+    std::vector<s16> pass = {1234, -800};
     stream_set_rc_filter(channel, 0, 0, 0, 10000);
-    stream_apply_rc_filter(channel, pass.data(), 4, sound_rig::RATE);
-    EXPECT_EQ(pass, std::vector<s16>(4, 1234));
+    stream_apply_rc_filter(channel, pass.data(), 2, sound_rig::RATE);
+    EXPECT_EQ(pass, (std::vector<s16>{1234, -800}));
+    stream_set_rc_filter(channel, 1000, 1000, 1000, 1000000);
+    after[0] = 0;
+    stream_apply_rc_filter(channel, after.data(), 1, sound_rig::RATE);
+    EXPECT_EQ(after[0], -800 * k / 65536);
 }
 
 TEST(Mixer, ConfigWordsGiveLevelPanAndLabel) {

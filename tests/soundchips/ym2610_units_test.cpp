@@ -159,6 +159,23 @@ TEST(AdpcmA, ADumpStopsWithoutTheFlagAndLevelsSetTheVolume) {
     EXPECT_EQ(chip0().regs[0x108], 0xc0); // the image keeps the level, as a later state load replays it
 }
 
+TEST(AdpcmA, AResetKeepsLevelsAndLastByteAndItsImageReplaysThePanAtTheCentre) {
+    AdpcmARig rig;
+    rig.write_b(0x0a, 0x5a); // channel 3: right only, level 0x1a
+    rig.write_a(0x0e, 0x55); // an SSG port register, which the SSG's reset leaves alone
+    chip0().adpcm[2].now_data = 0x77;
+    ym2610_sound_reset();
+    EXPECT_EQ(chip0().adpcm[2].pan, PAN_CENTER);
+    EXPECT_EQ(chip0().adpcm[2].IL, 0x1a ^ 0x1f);
+    EXPECT_EQ(chip0().adpcm[2].now_data, 0x77);
+    EXPECT_EQ(chip0().regs[0x10a], 0xda);
+    EXPECT_EQ(chip0().regs[0x0e], 0x55);
+    // A state saved now replays what the reset left: the level kept, the pan at the centre.
+    ym2610_after_state_load();
+    EXPECT_EQ(chip0().adpcm[2].pan, PAN_CENTER);
+    EXPECT_EQ(chip0().adpcm[2].IL, 0x1a ^ 0x1f);
+}
+
 TEST(AdpcmA, MissingOrOutOfRangeSamplesStaySilentWithTheirMessage) {
     LogCapture log;
     {
