@@ -396,8 +396,9 @@ int png_read_screen_text(FakeFileHandle* file, PngInfo* info) {
             const u8* d = chunk.data.data();
             const size_t length = chunk.data.size();
             const size_t keyword = std::find(d, d + length, 0) - d;
-            if (keyword == length || std::strcmp(chunk.text(0), "Screen") != 0) continue;
-            const char* text = chunk.text(keyword + 1);
+            if (std::strcmp(chunk.text(0), "Screen") != 0) continue;
+            // A keyword that fills the chunk has an empty text: the zero behind the data ends both.
+            const char* text = chunk.text(keyword < length ? keyword + 1 : length);
             int v[4];
             if (std::sscanf(text, "%i%i%i%i", &v[0], &v[1], &v[2], &v[3]) == 4) {
                 std::copy(v, v + 4, info->screen.begin());

@@ -398,15 +398,21 @@ TEST(Png, ScreenText) {
     EXPECT_EQ(png_read_screen_text(file, &info), 0);
     osd_file_close(file);
     EXPECT_NE(log.text().find("Invalid Screen value 1 2\n"), std::string::npos);
+    // The keyword alone, without the zero that would end it: a Screen text with nothing in it.
+    fake_host::put_file(OSDF_ARTWORK, "", "art.png", palette_png({{"tEXt", {'S', 'c', 'r', 'e', 'e', 'n'}}}));
+    file = osd_fopen(nullptr, "art.png", OSDF_ARTWORK, 0);
+    EXPECT_EQ(png_read_screen_text(file, &info), 0);
+    osd_file_close(file);
+    EXPECT_NE(log.text().find("Invalid Screen value \n"), std::string::npos) << log.text();
 }
 
-// The address space this process holds now, in bytes.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define VORN_TEST_UNDER_ASAN 1
 #endif
 #endif
 
+// The address space this process holds now, in bytes.
 static size_t address_space_in_use() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
