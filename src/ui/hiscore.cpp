@@ -2,6 +2,7 @@
 // they hold once the game has set them up; then the saved table is written over them, and at the end of the
 // pass the areas are saved to the game's file.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -156,10 +157,15 @@ void hiscore_load() {
     hs.hiscore_loaded = true;
     FakeFileHandle* file = open_game_file(0);
     if (!file) return;
-    // A short file gives the bytes it holds; the rest of the areas keep what the game put there.
+    // A short file gives the bytes it holds; the rest of the areas keep what the game put there. An area
+    // without a buffer keeps what the game put there too, and its bytes in the file are passed over, so
+    // that each later area still gets its own.
     for (const ScoreArea& a : hs.score_areas) {
         AreaBuffer buffer(a);
-        if (!buffer.bytes) continue;
+        if (!buffer.bytes) {
+            if (osd_file_seek(file, a.length, SEEK_CUR) != 0) break;
+            continue;
+        }
         const int got = std::max(osd_file_read(file, buffer.bytes, a.length), 0);
         for (int i = 0; i < got; ++i) cpunum_write_byte(a.cpu, a.address + u32(i), buffer.bytes[i]);
         if (got < a.length) break;
@@ -182,7 +188,15 @@ void hiscore_save() {
         if (FakeFileHandle* file = open_game_file(1)) {
             for (const ScoreArea& a : hs.score_areas) {
                 AreaBuffer buffer(a);
-                if (!buffer.bytes) continue;
+                // The file holds every area in its place: one without a buffer goes a byte at a time, as
+                // leaving it out would give each later area the bytes of another at the next load.
+                if (!buffer.bytes) {
+                    for (int i = 0; i < a.length; ++i) {
+                        const u8 byte = u8(cpunum_read_byte(a.cpu, a.address + u32(i)));
+                        osd_file_write(file, &byte, 1);
+                    }
+                    continue;
+                }
                 for (int i = 0; i < a.length; ++i)
                     buffer.bytes[i] = u8(cpunum_read_byte(a.cpu, a.address + u32(i)));
                 osd_file_write(file, buffer.bytes, a.length);

@@ -149,7 +149,9 @@ TEST_F(Hiscore, AListThatCannotGrowIsLeftEmpty) {
     EXPECT_EQ(fake_host::find_file(OSDF_HISCORE, "cheatgame", ""), nullptr);
 }
 
-TEST_F(Hiscore, AnAreaWhoseBufferCannotBeHadIsSkipped) {
+// An area whose buffer cannot be had is skipped without moving the others: the file keeps every area in its
+// place, so the next load gives each area its own bytes.
+TEST_F(Hiscore, AnAreaWhoseBufferCannotBeHadLeavesTheOthersInPlace) {
     put_text(OSDF_HISCORE_LIST, "", "hiscore.dat", description);
     begin_pass();
     game_initialises_tables(0x55);
@@ -158,19 +160,24 @@ TEST_F(Hiscore, AnAreaWhoseBufferCannotBeHadIsSkipped) {
         const RefusedAllocations refused(0x20, 1000); // the buffer of the 32-byte area
         hiscore_save();
     }
-    EXPECT_EQ(file_text(OSDF_HISCORE, "cheatgame", ""), std::string("\x12\x00\x34", 3));
+    std::string table =
+        std::string(1, '\x00') + std::string(30, '\x55') + "\xff" + std::string("\x12\x00\x34", 3);
+    EXPECT_EQ(file_text(OSDF_HISCORE, "cheatgame", ""), table);
 
-    // Loading skips it too: the file's first bytes go to the next area.
-    put_text(OSDF_HISCORE, "cheatgame", "", "\x07\x08\x09");
+    // Loading passes over the bytes of the area it skips: the next area gets its own.
+    table[5] = '\x07';
+    table[33] = '\x08';
+    put_text(OSDF_HISCORE, "cheatgame", "", table);
     begin_pass();
-    game_initialises_tables(0x55);
+    game_initialises_tables(0x66);
     {
         const RefusedAllocations refused(0x20, 1000);
         hiscore_frame_check();
     }
-    EXPECT_EQ(peek(0, 0x90a1), 0x55);
-    EXPECT_EQ(peek(1, 0xa000), 0x07);
-    EXPECT_EQ(peek(1, 0xa002), 0x09);
+    EXPECT_EQ(peek(0, 0x90a5), 0x66);
+    EXPECT_EQ(peek(1, 0xa000), 0x12);
+    EXPECT_EQ(peek(1, 0xa001), 0x08);
+    EXPECT_EQ(peek(1, 0xa002), 0x34);
     hiscore_save();
     EXPECT_EQ(file_text(OSDF_HISCORE, "cheatgame", "").size(), 35u);
 }
