@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "base/heap.h"
 #include "core/bitmap.h"
 #include "core/osd.h"
+#include "failing_heap.h"
 #include "host/display.h"
 #include "host/platform/video_device.h"
 #include "host/window.h"
@@ -217,27 +217,12 @@ namespace {
 
 // Memory that cannot be had is answered: no picture buffer fails the display's open, and a renderer whose
 // staging picture cannot be had is given up, with its message, for the window's own surface.
-size_t refused_from = 0, refused_below = 0;
-void* refusing_allocator(void* old, size_t bytes) {
-    if (bytes >= refused_from && bytes < refused_below) return nullptr;
-    return std::realloc(old, bytes);
-}
-
-struct RefusedBlocks {
-    RefusedBlocks(size_t from, size_t below) {
-        refused_from = from;
-        refused_below = below;
-        heap_set_allocator(refusing_allocator);
-    }
-    ~RefusedBlocks() { heap_set_allocator(nullptr); }
-};
-
 constexpr size_t PICTURE_BYTES = 7'680'000;
 
 TEST_F(HostWindowPresentOpen, NoPictureBufferFailsTheOpen) {
     video_options().window = 1;
     ASSERT_EQ(window_init(), 0);
-    RefusedBlocks refused(PICTURE_BYTES, SIZE_MAX);
+    auto refused = FailingHeap::sized(PICTURE_BYTES, SIZE_MAX);
     EXPECT_EQ(osd_display_open(GAME_WIDTH, GAME_HEIGHT, 32, 60, 0, 0), 1);
 }
 
@@ -248,7 +233,7 @@ TEST_F(HostWindowPresentOpen, NoStagingPictureLeavesTheFrameToTheWindowSurface) 
     o.dirty = 0;
     ASSERT_EQ(window_init(), 0);
     {
-        RefusedBlocks refused(1, PICTURE_BYTES);
+        auto refused = FailingHeap::sized(1, PICTURE_BYTES);
         testing::internal::CaptureStderr();
         ASSERT_EQ(osd_display_open(GAME_WIDTH, GAME_HEIGHT, 32, 60, 0, 0), 0);
         EXPECT_NE(testing::internal::GetCapturedStderr().find("Error creating blit surface"),

@@ -2,9 +2,9 @@
 // has set them up, saved at the end of the pass, and left alone after a cheat was on.
 #include <cstdlib>
 
-#include "base/heap.h"
 #include "cheat_board.h"
 #include "core/services.h"
+#include "failing_heap.h"
 #include "fake_host/fake_host.h"
 
 namespace cheat_test {
@@ -119,27 +119,11 @@ TEST_F(Hiscore, MalformedDescriptionsLeaveTheGameAlone) {
     hiscore_save();
 }
 
-// Refuses every allocation of `refused_bytes`, or every one once `allocations_left` more have been made.
-size_t refused_bytes = 0;
-int allocations_left = 0;
-void* refusing_allocator(void* old, size_t bytes) {
-    if (bytes == refused_bytes || allocations_left-- <= 0) return nullptr;
-    return std::realloc(old, bytes);
-}
-struct RefusedAllocations {
-    RefusedAllocations(size_t bytes, int left) {
-        refused_bytes = bytes;
-        allocations_left = left;
-        heap_set_allocator(refusing_allocator);
-    }
-    ~RefusedAllocations() { heap_set_allocator(nullptr); }
-};
-
 TEST_F(Hiscore, AListThatCannotGrowIsLeftEmpty) {
     put_text(OSDF_HISCORE_LIST, "", "hiscore.dat", description);
     poke(0, 0x90a0, 0x42);
     {
-        const RefusedAllocations refused(0, 1); // the first area is had, the second is not
+        const auto refused = FailingHeap::from(1); // the first area is had, the second is not
         begin_pass();
     }
     EXPECT_EQ(peek(0, 0x90a0), 0x42);
@@ -157,7 +141,7 @@ TEST_F(Hiscore, AnAreaWhoseBufferCannotBeHadLeavesTheOthersInPlace) {
     game_initialises_tables(0x55);
     hiscore_frame_check();
     {
-        const RefusedAllocations refused(0x20, 1000); // the buffer of the 32-byte area
+        const auto refused = FailingHeap::sized(0x20, 0x21); // the buffer of the 32-byte area
         hiscore_save();
     }
     std::string table =
@@ -171,7 +155,7 @@ TEST_F(Hiscore, AnAreaWhoseBufferCannotBeHadLeavesTheOthersInPlace) {
     begin_pass();
     game_initialises_tables(0x66);
     {
-        const RefusedAllocations refused(0x20, 1000);
+        const auto refused = FailingHeap::sized(0x20, 0x21);
         hiscore_frame_check();
     }
     EXPECT_EQ(peek(0, 0x90a5), 0x66);
