@@ -576,6 +576,14 @@ class CheatMenu : public CheatBoard {
         frame();
     }
     int frame_count = 0;
+    // The editor of watchpoint 0, reached from the cheat list through the watchpoint list.
+    void open_watch_editor() {
+        load("");
+        frame();
+        for (int i = 0; i < 6; ++i) press(KEYCODE_DOWN);
+        press(KEYCODE_ENTER); // the watchpoint list
+        press(KEYCODE_ENTER); // the editor of watchpoint 0
+    }
     // Whether a full redraw was asked for since the last look.
     static bool redraw_requested() {
         const int before = fake_host::dirty_rects();
@@ -716,12 +724,8 @@ TEST_F(CheatMenu, ConfigMenuOnAnInnerPageReturnsToTheCheatList) {
 // Every change in the watchpoint editor asks for a full redraw, typed address digits and label characters
 // as much as the Left and Right keys, so that the watchpoint's old text leaves the screen.
 TEST_F(CheatMenu, WatchEditorChangesRequestAFullRedraw) {
-    load("");
-    frame();
-    for (int i = 0; i < 6; ++i) press(KEYCODE_DOWN);
-    press(KEYCODE_ENTER); // the watchpoint list
-    press(KEYCODE_ENTER); // the editor of watchpoint 0
-    press(KEYCODE_DOWN);  // its address
+    open_watch_editor();
+    press(KEYCODE_DOWN); // its address
     press(KEYCODE_ENTER);
     ASSERT_TRUE(cheat_pages::menu().edit_mode);
     redraw_requested();
@@ -742,11 +746,7 @@ TEST_F(CheatMenu, WatchEditorChangesRequestAFullRedraw) {
 
 // A watchpoint's label is never written to a cheat file, so a colon is a character like any other there.
 TEST_F(CheatMenu, WatchLabelTakesAColon) {
-    load("");
-    frame();
-    for (int i = 0; i < 6; ++i) press(KEYCODE_DOWN);
-    press(KEYCODE_ENTER); // the watchpoint list
-    press(KEYCODE_ENTER); // the editor of watchpoint 0
+    open_watch_editor();
     for (int i = 0; i < 5; ++i) press(KEYCODE_DOWN);
     press(KEYCODE_ENTER); // edits the label
     fake_host::type_chars("P1:HP");
